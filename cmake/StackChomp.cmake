@@ -1,0 +1,22 @@
+# sc_library(NAME DIR [DEPS ...]): one static library per source folder.
+# Sources are globbed so that adding a file needs no CMake edit.
+function(sc_library name)
+  cmake_parse_arguments(SC "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${SC_DEPS} PRIVATE sc_warnings ${SC_PRIVATE_DEPS})
+endfunction()
+
+# sc_test(NAME SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+function(sc_test name)
+  cmake_parse_arguments(SC "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${SC_SOURCES})
+  target_link_libraries(${name} PRIVATE ${SC_LIBS} GTest::gtest GTest::gmock GTest::gtest_main sc_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;SC_ASSETS_DIR=${PROJECT_BINARY_DIR}/assets")
+endfunction()
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(Threads REQUIRED)
