@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;  // screen pixels, origin bottom-left
+};
+
+enum class Key { Escape, U, F11, Count };
+
+// One raw input event, as SDL or a test script produces it. Positions are screen pixels, origin bottom-left.
+struct InputEvent {
+    enum class Type {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        KeyDown
+    };
+    Type type;
+    Vec2 position{};
+    int fingerId = 0;
+    Key key = Key::Escape;
+};
+
+// The input state of the current frame, built from the events queued since the last frame.
+class InputState {
+  public:
+    void Queue(const InputEvent& event) { pending_.push_back(event); }
+    // Applies the queued events; called by the World at the start of each frame.
+    void BeginFrame();
+
+    bool GetMouseButtonDown(int button) const { return button == 0 && pointerDown_; }
+    bool GetMouseButton(int button) const { return button == 0 && (pointerHeld_ || pointerDown_); }
+    bool GetMouseButtonUp(int button) const { return button == 0 && pointerUp_; }
+    Vec2 mousePosition() const { return pointer_; }
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    bool GetKeyDown(Key key) const { return keysDown_[static_cast<std::size_t>(key)]; }
+
+  private:
+    std::deque<InputEvent> pending_;
+    Vec2 pointer_{};
+    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
+    std::vector<Touch> touches_;
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keysDown_{};
+};
+
+}  // namespace engine

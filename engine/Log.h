@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+    LogLevel level;
+    std::string message;
+};
+
+// The debug log. Entries go to stderr (one line each, prefixed with the level) unless a capture is active.
+class Log {
+  public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    static void Write(LogLevel level, std::string_view message);
+
+    // Observers see every entry after it is written; the mediation log view mirrors through one.
+    using Listener = std::function<void(const LogEntry&)>;
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+
+    static std::string_view LevelName(LogLevel level);
+};
+
+// Collects log entries for a test and keeps them off stderr while it lives.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogEntry>& entries() const { return entries_; }
+    bool Contains(std::string_view text, LogLevel level) const;
+    bool Contains(std::string_view text) const;
+    int Count(std::string_view text) const;
+    void Clear() { entries_.clear(); }
+
+  private:
+    friend class Log;
+    std::vector<LogEntry> entries_;
+    LogCapture* previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/Resources.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+std::optional<std::filesystem::path>& Root() {
+    static std::optional<std::filesystem::path> root;
+    return root;
+}
+
+std::filesystem::path ExecutableDirectory() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+}  // namespace
+
+std::filesystem::path Resources::root() {
+    if (!Root()) {
+        if (const char* dir = std::getenv("SC_ASSETS_DIR"); dir && *dir) {
+            Root() = dir;
+        } else {
+            Root() = ExecutableDirectory() / "assets";
+        }
+    }
+    return *Root();
+}
+
+void Resources::SetRoot(std::filesystem::path root) {
+    Root() = std::move(root);
+}
+
+std::optional<std::filesystem::path> Resources::Find(std::string_view path,
+                                                     std::initializer_list<std::string_view> extensions) {
+    std::filesystem::path relative(path);
+    if (path.empty() || relative.is_absolute()) {
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    for (std::string_view ext : extensions) {
+        std::filesystem::path candidate = root() / relative;
+        candidate += std::string(ext);
+        if (std::filesystem::is_regular_file(candidate, ec)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine

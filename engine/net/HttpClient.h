@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "engine/net/HttpRequest.h"
+
+namespace engine {
+
+struct HttpOptions {
+    // Replies with a larger body are aborted and reported as an error.
+    std::size_t maxBodyBytes = 8 * 1024 * 1024;
+    // Limit for the whole exchange, connection included; zero waits for ever.
+    std::chrono::milliseconds timeout{30000};
+    // PEM file of certificate authorities trusted instead of the system store (a test server's own
+    // certificate, for example); empty keeps the system store. Certificates are always verified.
+    std::string caFile;
+};
+
+// Form POSTs and downloads on libcurl's multi interface. Nothing blocks and no thread is started: Poll(),
+// called once per frame, moves every transfer on as far as it can without waiting.
+class HttpClient {
+public:
+    using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+    explicit HttpClient(HttpOptions defaults = {});
+    // Requests still under way end as failed with the error "cancelled".
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // POSTs the fields as an application/x-www-form-urlencoded body, in the given order.
+    std::shared_ptr<const HttpRequest> PostForm(const std::string& url, const FormFields& fields);
+    std::shared_ptr<const HttpRequest> PostForm(const std::string& url, const FormFields& fields,
+                                                const HttpOptions& options);
+    std::shared_ptr<const HttpRequest> Get(const std::string& url);
+    std::shared_ptr<const HttpRequest> Get(const std::string& url, const HttpOptions& options);
+
+    void Poll();
+    // Requests started and not yet done.
+    std::size_t activeCount() const { return transfers_.size(); }
+
+    // "name=value&..." with every name and value percent-encoded.
+    static std::string EncodeForm(const FormFields& fields);
+
+private:
+    struct Transfer;
+
+    std::shared_ptr<const HttpRequest> Start(const std::string& url, const HttpOptions& options,
+                                             std::string* postBody);
+    void Complete(CURL* easy, CURLcode result);
+    static std::size_t ReceiveBody(char* data, std::size_t size, std::size_t count, void* transfer);
+
+    HttpOptions defaults_;
+    CURLM* multi_ = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace engine
