@@ -79,7 +79,9 @@ std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url, 
     return Start(url, options, &body);
 }
 
-std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url) { return Get(url, defaults_); }
+std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url) {
+    return Get(url, defaults_);
+}
 
 std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url, const HttpOptions& options) {
     return Start(url, options, nullptr);
@@ -115,7 +117,8 @@ std::shared_ptr<const HttpRequest> HttpClient::Start(const std::string& url, con
     if (postBody != nullptr) {
         transfer->postBody = std::move(*postBody);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->postBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(transfer->postBody.size()));
     }
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);

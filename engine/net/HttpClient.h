@@ -26,7 +26,7 @@ struct HttpOptions {
 // Form POSTs and downloads on libcurl's multi interface. Nothing blocks and no thread is started: Poll(),
 // called once per frame, moves every transfer on as far as it can without waiting.
 class HttpClient {
-public:
+  public:
     using FormFields = std::vector<std::pair<std::string, std::string>>;
 
     explicit HttpClient(HttpOptions defaults = {});
@@ -49,7 +49,7 @@ public:
     // "name=value&..." with every name and value percent-encoded.
     static std::string EncodeForm(const FormFields& fields);
 
-private:
+  private:
     struct Transfer;
 
     std::shared_ptr<const HttpRequest> Start(const std::string& url, const HttpOptions& options,

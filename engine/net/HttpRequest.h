@@ -9,7 +9,7 @@ namespace engine {
 // The outcome of one HTTP exchange started by HttpClient. The client fills it in while it is polled; readers
 // wait until isDone() and then look at the rest, which no longer changes.
 class HttpRequest {
-public:
+  public:
     explicit HttpRequest(std::string url) : url_(std::move(url)) {}
 
     const std::string& url() const { return url_; }
@@ -26,7 +26,7 @@ public:
     const std::string& text() const { return body_; }
     std::span<const std::uint8_t> bytes() const;
 
-private:
+  private:
     friend class HttpClient;
 
     void AppendBody(const char* data, std::size_t size) { body_.append(data, size); }

@@ -26,19 +26,32 @@ std::string TextBelow(const pugi::xml_node& element) {
     return text;
 }
 
+int CountRootElements(const pugi::xml_document& document) {
+    int count = 0;
+    for (pugi::xml_node node : document.children()) {
+        count += node.type() == pugi::node_element ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool XmlDocument::Parse(std::string_view text) {
     const pugi::xml_parse_result result = document_.load_buffer(text.data(), text.size());
-    parsed_ = static_cast<bool>(result);
-    if (parsed_) {
-        error_.clear();
-    } else {
-        // pugixml keeps what it read before the error; none of that may be taken for the reply's content.
-        document_.reset();
+    if (!result) {
         error_ = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+    } else if (CountRootElements(document_) != 1) {
+        // pugixml accepts several top-level elements; a well-formed document has exactly one.
+        error_ = "more than one root element";
+    } else {
+        error_.clear();
+        parsed_ = true;
+        return true;
     }
-    return parsed_;
+    // pugixml keeps what it read before the error; none of that may be taken for the reply's content.
+    document_.reset();
+    parsed_ = false;
+    return false;
 }
 
 std::optional<std::string> XmlDocument::SelectText(const std::string& path) const {

@@ -11,7 +11,7 @@ namespace engine {
 // A parsed XML text whose elements are read by absolute path. Parsing keeps the text as written: element
 // text is never trimmed, entities are decoded, and text made only of white space is dropped.
 class XmlDocument {
-public:
+  public:
     // Replaces the previous content. False when the text is not well-formed XML; the document is then empty
     // and error() says what went wrong where.
     bool Parse(std::string_view text);
@@ -23,7 +23,7 @@ public:
     // is not a valid XPath expression throws pugi::xpath_exception.
     std::optional<std::string> SelectText(const std::string& path) const;
 
-private:
+  private:
     pugi::xml_document document_;
     bool parsed_ = false;
     std::string error_;
