@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/InputScript.h"
+
+using Kind = ScriptCommand::Kind;
+
+TEST(InputScript, ParsesEveryCommandAndSortsByTime) {
+    std::string error;
+    auto script = InputScript::Parse(
+        "# the road\n"
+        "2.5 click PlayBtn\n"
+        "0 buttons\n"
+        "\n"
+        "3 down 640 360\n"
+        "3.1 move 650.5 361\n"
+        "3.2 up 650 361\n"
+        "4 key escape\n"
+        "4 key u\n"
+        "5 shot menu screen\n"
+        "6 quit\n",
+        &error);
+    ASSERT_TRUE(script) << error;
+    const auto& c = script->commands;
+    ASSERT_EQ(c.size(), 9u);
+    EXPECT_EQ(c[0].kind, Kind::Buttons);
+    EXPECT_EQ(c[1].kind, Kind::Click);
+    EXPECT_EQ(c[1].argument, "PlayBtn");
+    EXPECT_EQ(c[3].kind, Kind::Move);
+    EXPECT_FLOAT_EQ(c[3].position.x, 650.5f);
+    EXPECT_EQ(c[5].argument, "escape");
+    EXPECT_EQ(c[6].argument, "u");
+    EXPECT_EQ(c[7].argument, "menu screen");
+    EXPECT_EQ(c[8].kind, Kind::Quit);
+}
+
+TEST(InputScript, RejectsBadLinesWithTheirNumber) {
+    struct Case {
+        const char* text;
+        const char* expect;
+    } cases[] = {
+        {"abc click X\n", "line 1: expected a time"},
+        {"1 click\n", "line 1: expected a name"},
+        {"0 buttons\n1 jump\n", "line 2: unknown command 'jump'"},
+        {"1 down 3\n", "expected X and Y"},
+        {"1 key space\n", "expected key escape or u"},
+        {"-1 quit\n", "expected a time"},
+        {"1 shot ../etc/passwd\n", "path separator"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.text << " gave " << error;
+    }
+}
