@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace engine {
@@ -48,23 +49,25 @@ HttpClient::~HttpClient() {
     curl_global_cleanup();
 }
 
+std::string HttpClient::Escape(std::string_view text) {
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (escaped == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::string result(escaped);
+    curl_free(escaped);
+    return result;
+}
+
 std::string HttpClient::EncodeForm(const FormFields& fields) {
     std::string body;
-    auto append = [&body](const std::string& text) {
-        char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-        if (escaped == nullptr) {
-            throw std::bad_alloc();
-        }
-        body += escaped;
-        curl_free(escaped);
-    };
     for (const auto& [name, value] : fields) {
         if (!body.empty()) {
             body += '&';
         }
-        append(name);
+        body += Escape(name);
         body += '=';
-        append(value);
+        body += Escape(value);
     }
     return body;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,9 @@ class HttpClient {
     // Requests started and not yet done.
     std::size_t activeCount() const { return transfers_.size(); }
 
-    // "name=value&..." with every name and value percent-encoded.
+    // Every byte other than A-Z a-z 0-9 - . _ ~ percent-encoded: safe as a form value or one path segment.
+    static std::string Escape(std::string_view text);
+    // "name=value&..." with every name and value escaped.
     static std::string EncodeForm(const FormFields& fields);
 
   private:

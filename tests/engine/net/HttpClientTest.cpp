@@ -146,7 +146,13 @@ TEST_F(HttpClientTest, ReportsFailuresAsErrors) {
         {"announced oversize", "huge=1001", select, small, 200, "reply larger than 1000 bytes", ""},
         {"chunked oversize", "huge=5000&chunked=1", select, small, 200, "reply larger than 1000 bytes", ""},
         {"dropped", "drop=4096", "ADN/PromoVideos/promo.mp4", {}, 200, "Transferred a partial file", ""},
-        {"dropped chunked", "drop=4096&chunked=1", "ADN/PromoVideos/promo.mp4", {}, 200, "", ""},
+        {"dropped chunked",
+         "drop=4096&chunked=1",
+         "ADN/PromoVideos/promo.mp4",
+         {},
+         200,
+         "Transferred a partial file",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +162,6 @@ TEST_F(HttpClientTest, ReportsFailuresAsErrors) {
         Await(client, *request);
         EXPECT_FALSE(request->succeeded());
         EXPECT_EQ(request->status(), c.status);
-        EXPECT_NE(request->error(), "");
         EXPECT_EQ(request->error().rfind(c.error, 0), 0u) << request->error();
         EXPECT_EQ(request->text(), c.text);
     }
