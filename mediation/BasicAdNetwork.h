@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/Component.h"
+
+// Base of every ad-network adapter. Adapters are components on the QLUtilities object; QLUtilities drives
+// them only through these operations and learns their results through its own load and completion
+// callbacks. Every operation has a harmless default, so a plain BasicAdNetwork is a valid adapter that
+// never loads anything.
+//
+// Per ad kind an adapter is idle (neither flag), requested (a load is under way) or loaded (an ad is
+// ready), reported by the four Is... queries.
+class BasicAdNetwork : public engine::Component {
+    ENGINE_COMPONENT(BasicAdNetwork)
+
+  public:
+    BasicAdNetwork() = default;
+
+    virtual void InitializeAdNetwork() {}
+    virtual void RequestBanner() {}
+    virtual void DestroyBanner() {}
+    virtual void RequestInterstitial() {}
+    virtual void RequestVideoAd() {}
+    virtual void ShowInterstitialAd() {}
+    virtual void ShowVideoAd() {}
+    virtual void ShowForcedInterstitial() {}
+    virtual void ShowForcedVideoAd() {}
+    virtual bool IsInterstitialRequested() const { return false; }
+    virtual bool IsInterstitialLoaded() const { return false; }
+    virtual bool IsVideoAdRequested() const { return false; }
+    virtual bool IsVideoAdLoaded() const { return false; }
+
+    // Adapters are told apart by their concrete class, never by object identity: one scene object carries
+    // at most one adapter of each class.
+    bool IsSameClassAs(const BasicAdNetwork& other) const { return typeid(*this) == typeid(other); }
+    std::string_view ClassName() const { return TypeName(); }
+};
