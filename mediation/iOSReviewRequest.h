@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// Hook for an in-app review prompt. This platform offers none, so the request does nothing.
+class iOSReviewRequest : public engine::Component {
+    ENGINE_COMPONENT(iOSReviewRequest)
+
+  public:
+    static void Request() {}
+};

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/World.h"
+#include "mediation/ColorUtils.h"
+#include "mediation/QLLogScrollViewScript.h"
+
+namespace {
+
+TEST(ColorUtilsTest, ParsesTheAcceptedSpellings) {
+    const engine::Color orange{1.0f, 128 / 255.0f, 0.0f, 1.0f};
+    struct Case {
+        const char* text;
+        engine::Color expected;
+    };
+    const Case cases[] = {
+        {"#FF8000", orange},
+        {"0xFF8000", orange},
+        {"#0xFF8000", orange},
+        {"FF8000", orange},
+        {"ff8000", orange},
+        {"#FF800080", orange},  // the alpha byte is ignored
+        {"#FF8000trailing", orange},
+        {" F8000", {15 / 255.0f, 128 / 255.0f, 0.0f, 1.0f}},  // white space inside a piece
+        {"#00000A", {0.0f, 0.0f, 10 / 255.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        std::optional<engine::Color> color = ColorUtils::GetColorFromHex(c.text);
+        ASSERT_TRUE(color.has_value()) << c.text;
+        EXPECT_FLOAT_EQ(color->r, c.expected.r) << c.text;
+        EXPECT_FLOAT_EQ(color->g, c.expected.g) << c.text;
+        EXPECT_FLOAT_EQ(color->b, c.expected.b) << c.text;
+        EXPECT_FLOAT_EQ(color->a, 1.0f) << c.text;
+    }
+}
+
+TEST(ColorUtilsTest, RejectsShortOrNonHexText) {
+    for (const char* text :
+         {"", "#", "#FF80", "0xFF80", "#GG8000", "#FF80-0", "#  8000", "0XFF8000", "#+F8000"}) {
+        EXPECT_FALSE(ColorUtils::GetColorFromHex(text).has_value()) << '"' << text << '"';
+    }
+}
+
+TEST(QLLogScrollViewScriptTest, EveryEnableAndPressTogglesTheViewPosition) {
+    engine::World world;
+    engine::GameObject* view = world.CreateObject("LogView");
+    engine::GameObject* holder = world.CreateObject("LogToggle");
+    holder->SetActive(false);
+    auto* toggle = holder->AddComponent<QLLogScrollViewScript>();
+    toggle->scrollview = view;
+
+    holder->SetActive(true);
+    EXPECT_EQ(view->transform.localPosition, (engine::Vec3{1000, 0, 0}));
+    EXPECT_FALSE(toggle->visible);
+
+    toggle->Button_ShowHideLogClicked();
+    EXPECT_EQ(view->transform.localPosition, (engine::Vec3{0, 0, 0}));
+    EXPECT_TRUE(toggle->visible);
+
+    holder->SetActive(false);
+    holder->SetActive(true);
+    EXPECT_EQ(view->transform.localPosition, (engine::Vec3{1000, 0, 0}));
+    EXPECT_FALSE(toggle->visible);
+    EXPECT_TRUE(view->activeSelf());
+}
+
+}  // namespace
