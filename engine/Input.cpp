@@ -76,4 +76,15 @@ void InputState::BeginFrame() {
     }
 }
 
+void InputState::DiscardFrame() {
+    // A press that began under the cover is never seen; one held from before ends here as far as the game
+    // can tell, and so do the touches.
+    pointerDown_ = pointerUp_ = pointerHeld_ = false;
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Began; });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Canceled;
+    }
+    keysDown_.fill(false);
+}
+
 }  // namespace engine

@@ -54,6 +54,10 @@ class InputState {
 
     bool GetKeyDown(Key key) const { return keysDown_[static_cast<std::size_t>(key)]; }
 
+    // Hides this frame's presses, releases, new touches and keys from everything that reads input later in
+    // the frame: something drawn over the whole game (a full-screen ad) has taken them.
+    void DiscardFrame();
+
   private:
     std::deque<InputEvent> pending_;
     Vec2 pointer_{};
