@@ -1,0 +1,22 @@
+#include "sdk/AdLayout.h"
+
+#include "engine/render/Screen.h"
+
+namespace sdk {
+
+engine::Rect AdLayout::Screen() {
+    return {0, 0, static_cast<float>(engine::Screen::kWidth), static_cast<float>(engine::Screen::kHeight)};
+}
+
+engine::Rect AdLayout::CloseButton() {
+    engine::Rect screen = Screen();
+    return {screen.width - kMargin - kCloseButtonSize, screen.height - kMargin - kCloseButtonSize,
+            kCloseButtonSize, kCloseButtonSize};
+}
+
+engine::Rect AdLayout::Banner(BannerEdge edge) {
+    engine::Rect screen = Screen();
+    return {0, edge == BannerEdge::Top ? screen.height - kBannerHeight : 0, screen.width, kBannerHeight};
+}
+
+}  // namespace sdk

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/World.h"
+#include "sdk/AdServiceSettings.h"
+#include "sdk/FullScreenAd.h"
+#include "sdk/SeededRandom.h"
+
+namespace sdk {
+
+class IronSource;
+class VantorAds;
+
+// What a full-screen ad tells the network that showed it. Each runs at a frame start, never inside Show.
+struct FullScreenAdHandlers {
+    std::function<void()> countdownOver;
+    std::function<void()> clicked;
+    std::function<void(const FullScreenAd&)> closed;
+};
+
+// A banner strip on screen.
+struct BannerAd {
+    std::string network;
+    BannerEdge edge = BannerEdge::Bottom;
+};
+
+// The simulated ad service behind both SDK stand-ins. It decides fills and failures with a seeded generator,
+// runs their latencies in real time, keeps the one full-screen ad and the banner that are on screen, and
+// delivers every SDK event on the main thread from the frame loop: events raised during a frame reach their
+// subscribers at the start of the next one.
+//
+// Create it after the World and destroy it before: it registers itself as a frame listener. The newest
+// service is the current one, which the SDK stand-ins' static accessors use.
+class AdService : public engine::FrameListener {
+  public:
+    AdService(engine::World& world, AdServiceSettings settings = {});
+    ~AdService() override;
+    AdService(const AdService&) = delete;
+    AdService& operator=(const AdService&) = delete;
+
+    static AdService& Current();
+    static bool HasCurrent();
+
+    IronSource& ironSource() { return *ironSource_; }
+    VantorAds& vantor() { return *vantor_; }
+    const AdServiceSettings& settings() const { return settings_; }
+    engine::World& world() const { return world_; }
+
+    // --- for the SDK stand-ins ---
+    // Queues an SDK event for delivery at the next frame start.
+    void Post(std::function<void()> event);
+    // Runs `action` at the first frame start at least `seconds` of real time from now.
+    void After(double seconds, std::function<void()> action);
+    bool DrawFill() { return random_.Chance(settings_.fillRate); }
+    bool DrawShowFailure() { return random_.Chance(settings_.failureRate); }
+    double fillLatency() const { return settings_.fillLatencySeconds > 0 ? settings_.fillLatencySeconds : 0; }
+    double refetchDelay() const { return settings_.refetchSeconds > 0 ? settings_.refetchSeconds : 0; }
+
+    // Puts a full-screen ad of `network` on screen; false when one is already showing.
+    bool ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers);
+    void ShowBanner(BannerAd banner) { banner_ = std::move(banner); }
+    void HideBanner() { banner_.reset(); }
+
+    // --- what is on screen ---
+    const FullScreenAd* shownAd() const { return shown_ ? &shown_->ad : nullptr; }
+    const std::optional<BannerAd>& banner() const { return banner_; }
+    // The same as a tap on the close button; false when no ad is showing.
+    bool CloseShownAd();
+    std::size_t pendingEventCount() const { return events_.size(); }
+
+    void OnFrameStart() override;
+
+  private:
+    struct Shown {
+        FullScreenAd ad;
+        FullScreenAdHandlers handlers;
+    };
+    struct Timer {
+        double due;
+        std::uint64_t order;
+        std::function<void()> action;
+    };
+
+    // A full-screen ad covers the game: it takes this frame's taps and keys for itself.
+    void HandleAdInput();
+    void RunDueTimers();
+    void DeliverEvents();
+
+    engine::World& world_;
+    AdServiceSettings settings_;
+    SeededRandom random_;
+    std::unique_ptr<IronSource> ironSource_;
+    std::unique_ptr<VantorAds> vantor_;
+    std::vector<std::function<void()>> events_;
+    std::vector<Timer> timers_;
+    std::uint64_t nextTimerOrder_ = 0;
+    std::optional<Shown> shown_;
+    std::optional<BannerAd> banner_;
+    AdService* previous_;
+};
+
+}  // namespace sdk

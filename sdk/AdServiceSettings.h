@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sdk/AdFormat.h"
+
+namespace sdk {
+
+// A placement the Vantor Ads service knows for the game: its id and what it plays.
+struct VantorPlacementSetting {
+    std::string id;
+    AdFormat format = AdFormat::Interstitial;
+};
+
+// How the simulated ad service behaves. The app fills it from the build settings; tests fix the seed and
+// the rates so that every outcome is known.
+struct AdServiceSettings {
+    double fillRate = 1.0;            // share of loads that fill (0: never, 1: always)
+    double fillLatencySeconds = 0.5;  // real seconds from a load to its outcome
+    double failureRate = 0.0;         // share of shows of a ready ad that fail to play
+    double countdownSeconds = 5.0;    // length of a full-screen test ad
+    double refetchSeconds = 2.0;      // wait before an automatic fetch is tried again after no fill
+    bool closeWhenFinished = false;   // unattended runs: an ad closes by itself when its countdown is over
+    std::uint64_t seed = 0;           // 0: seeded from the clock
+    std::vector<VantorPlacementSetting> vantorPlacements = {{"video", AdFormat::Interstitial},
+                                                            {"rewardedVideo", AdFormat::RewardedVideo}};
+};
+
+}  // namespace sdk

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sdk/IronSourceEvents.h"
+
+namespace sdk {
+
+class AdService;
+
+enum class IronSourceBannerPosition { Top, Bottom };
+enum class IronSourceBannerSize { Smart };
+
+// Stand-in for the IronSource SDK over the simulated ad service. Interstitials are loaded on request;
+// rewarded videos are fetched by the SDK itself from initialisation on and reported through availability
+// changes; a banner strip is loaded at the top or bottom edge.
+class IronSource {
+  public:
+    static constexpr std::string_view kNetworkName = "IronSource";
+    static constexpr int kNoFill = 509;
+    static constexpr int kNotInitialised = 510;
+    static constexpr int kShowFailed = 520;
+
+    explicit IronSource(AdService& service);
+
+    // The SDK of the current ad service.
+    static IronSource& Agent();
+
+    IronSourceEvents& events() { return events_; }
+
+    void SetConsent(bool consent) { consent_ = consent; }
+    // Initialises every ad unit (rewarded video, interstitial, banner) with `appKey`.
+    void Init(const std::string& appKey);
+    // Writes a report of what is configured to the debug log.
+    void ValidateIntegration() const;
+    void OnApplicationPause(bool paused) { paused_ = paused; }
+
+    void LoadInterstitial();
+    bool IsInterstitialReady() const { return interstitial_ == Unit::Ready; }
+    void ShowInterstitial();
+
+    bool IsRewardedVideoAvailable() const { return rewardedVideo_ == Unit::Ready; }
+    void ShowRewardedVideo();
+
+    void LoadBanner(IronSourceBannerSize size, IronSourceBannerPosition position);
+    void DestroyBanner();
+
+    // --- what the SDK was told ---
+    bool initialized() const { return initialized_; }
+    const std::string& appKey() const { return appKey_; }
+    std::optional<bool> consent() const { return consent_; }
+    bool paused() const { return paused_; }
+    int interstitialLoadCount() const { return interstitialLoads_; }
+
+  private:
+    enum class Unit { Empty, Loading, Ready };
+
+    void FetchRewardedVideo();
+    void ReportAvailability(bool available);
+    void FetchBanner(std::uint64_t request, IronSourceBannerPosition position);
+
+    AdService& service_;
+    IronSourceEvents events_;
+    std::optional<bool> consent_;
+    std::string appKey_;
+    bool initialized_ = false;
+    bool paused_ = false;
+    Unit interstitial_ = Unit::Empty;
+    int interstitialLoads_ = 0;
+    Unit rewardedVideo_ = Unit::Empty;
+    std::optional<bool> reportedAvailability_;
+    std::uint64_t bannerRequest_ = 0;
+};
+
+}  // namespace sdk
