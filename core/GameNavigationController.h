@@ -1,0 +1,63 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/BasePanel.h"
+#include "core/GameState.h"
+#include "core/GameStateEvent.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+// Owns the screen panels: maps each GameState to its panel, keeps the navigation stack, shows the panel on
+// top and hides the one it covers, raises GameStateChanged and handles the back key.
+class GameNavigationController : public engine::Component {
+    ENGINE_COMPONENT(GameNavigationController)
+  public:
+    enum class Mode : int {
+        Prefabs = 0,  // panels are templates: showing clones one under "Camera", hiding destroys the copy
+        Objects = 1,  // panels are scene objects: showing activates, hiding deactivates
+    };
+
+    static constexpr const char* kTag = "GameNavigationController";
+    static constexpr const char* kCameraTag = "Camera";
+
+    // The first active controller in the scene, found on first use (and again once it is destroyed).
+    static GameNavigationController* Instance();
+    static void SetInstance(GameNavigationController* controller);
+
+    std::vector<engine::Ref<BasePanel>> panels;  // every panel (or template), in scene order
+    Mode mode = Mode::Prefabs;
+    std::unordered_map<GameState, engine::Ref<BasePanel>> panelsTable;
+    std::vector<GameState> navigationStack;                               // the current state is at the back
+    std::unordered_map<GameState, engine::Ref<BasePanel>> createdPanels;  // live copies in Prefabs mode
+    GameState initialState = GameState::MainMenu;
+    GameStateEvent GameStateChanged;
+
+    void ChangeGameStateTo(GameState g);
+    // Each of these logs an error and leaves the stack and the panels as they were when the move is
+    // impossible: a state without a panel, a pop from the first screen, a target not on the stack.
+    void PushPanel(GameState g);
+    void PopMenu();
+    void PopMenuToState(GameState g);
+    // The current state; on an empty stack logs an error and returns initialState.
+    GameState NavigationStackPeek() const;
+    void PurgeNavigationStack();
+
+    void VisitRefs(engine::RefVisitor& v) override;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+  private:
+    static inline engine::Ref<GameNavigationController> instance;
+
+    BasePanel* GetMenuForState(GameState g) const;
+    void ShowPanel(BasePanel* panel);
+    void HideMenu(BasePanel* panel);
+    void HideAllPanels();
+    void HandleGameStateChanged(GameState g);
+    void RegisterPanels();
+};

@@ -1,0 +1,202 @@
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "CoreFixture.h"
+#include "core/DataProvider.h"
+#include "core/GameManager.h"
+
+namespace {
+
+using Table = std::vector<LockUnlockItems>;
+
+struct TableCase {
+    std::function<Table()> build;
+    std::vector<LockUnlockItems> GameManager::*field;
+    std::string kind;
+    int count;
+};
+
+const std::vector<TableCase>& Tables() {
+    static const std::vector<TableCase> tables = {
+        {DataProvider::GetBreadsData, &GameManager::breadsList, "bread", 4},
+        {DataProvider::GetMeatShapeData, &GameManager::shapesList, "shape", 4},
+        {DataProvider::GetMeatData, &GameManager::meatList, "meat", 8},
+        {DataProvider::GetSaladData, &GameManager::saladList, "salad", 11},
+        {DataProvider::GetOlivesData, &GameManager::olivesList, "olive", 11},
+        {DataProvider::GetSaucesData, &GameManager::sauceList, "sauce", 9},
+        {DataProvider::GetCheeseData, &GameManager::cheeseList, "cheese", 9},
+        {DataProvider::GetCucumberData, &GameManager::cucumberList, "cucumber", 9},
+        {DataProvider::GetOnionData, &GameManager::onionList, "onion", 11},
+        {DataProvider::GetVegtableData, &GameManager::vegList, "veg", 8},
+    };
+    return tables;
+}
+
+std::string Id(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+void ExpectFreshTable(const Table& table, const TableCase& c) {
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(c.count)) << c.kind;
+    for (int n = 1; n <= c.count; ++n) {
+        const LockUnlockItems& item = table[static_cast<std::size_t>(n - 1)];
+        SCOPED_TRACE(c.kind + " " + Id(n));
+        EXPECT_EQ(item.id, Id(n));
+        EXPECT_EQ(item.name, c.kind);
+        EXPECT_EQ(item.imageName, Id(n));
+        EXPECT_EQ(item.coinPrice, 0);
+        EXPECT_EQ(item.isLocked, n > 2);
+        EXPECT_FALSE(item.lock_image);
+    }
+}
+
+class Catalogue : public coretest::CoreFixture {};
+
+TEST_F(Catalogue, FreshInstallGetDataFillsEveryTableAndStoresExactlyTheTwentyDefaultUnlocks) {
+    GameManager manager;
+    int flushesBefore = store.flushCount();
+    manager.GetData();
+    EXPECT_EQ(store.flushCount() - flushesBefore, 10);
+
+    int storedKeys = 0;
+    for (const TableCase& c : Tables()) {
+        ExpectFreshTable(manager.*c.field, c);
+        for (int n = 1; n <= c.count; ++n) {
+            std::string key = Id(n) + "_" + c.kind;
+            if (store.HasKey(key)) {
+                ++storedKeys;
+                EXPECT_EQ(store.GetString(key), "True") << key;
+                EXPECT_LE(n, 2) << key;
+            }
+        }
+    }
+    EXPECT_EQ(storedKeys, 20);
+}
+
+TEST_F(Catalogue, EveryBuildRewritesTheTwoDefaultUnlocksWhateverTheStoreHeld) {
+    for (const TableCase& c : Tables()) {
+        store.SetString("01_" + c.kind, "false");
+        store.DeleteKey("02_" + c.kind);
+        int flushesBefore = store.flushCount();
+        Table table = c.build();
+        EXPECT_EQ(store.flushCount() - flushesBefore, 1) << c.kind;
+        ExpectFreshTable(table, c);
+        EXPECT_EQ(store.GetString("01_" + c.kind), "True");
+        EXPECT_EQ(store.GetString("02_" + c.kind), "True");
+    }
+}
+
+TEST_F(Catalogue, OnlyTheExactTextTrueUnlocks) {
+    struct Case {
+        const char* stored;  // nullptr: no key
+        bool locked;
+    };
+    const Case cases[] = {
+        {nullptr, true}, {"True", false}, {"true", true}, {"TRUE", true},
+        {"", true},      {"True ", true}, {"1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(no key)");
+        if (c.stored) {
+            store.SetString("03_cheese", c.stored);
+        } else {
+            store.DeleteKey("03_cheese");
+        }
+        EXPECT_EQ(DataProvider::ValidateItem("03", "cheese"), c.locked);
+        EXPECT_EQ(DataProvider::GetCheeseData()[2].isLocked, c.locked);
+    }
+}
+
+// An item button as a selection panel holds it: the item component and its lock picture.
+struct ItemButton {
+    LockUnlockItems* item;
+    engine::GameObject* lockImage;
+};
+
+ItemButton MakeItemButton(engine::World& world, bool withLockImage) {
+    engine::GameObject* button = world.CreateObject("item");
+    auto* item = button->AddComponent<LockUnlockItems>();
+    engine::GameObject* lock = nullptr;
+    if (withLockImage) {
+        lock = world.CreateObject("lock", button);
+        item->lock_image = lock;
+    }
+    return {item, lock};
+}
+
+TEST_F(Catalogue, UnlockingAButtonHidesItsLockAtOnceAndSurvivesARebuildAfterReopeningTheStore) {
+    auto path =
+        std::filesystem::temp_directory_path() / ("core-catalogue-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    {
+        engine::PrefsStore fileStore(path);
+        engine::PlayerPrefs::Use(&fileStore);
+        Table salads = DataProvider::GetSaladData();
+        ItemButton button = MakeItemButton(world, true);
+        button.item->makeClone(salads[4]);
+        button.item->applyUIChanges();
+        EXPECT_TRUE(button.item->isLocked);
+        EXPECT_TRUE(button.lockImage->activeSelf());
+
+        int flushesBefore = fileStore.flushCount();
+        button.item->SaveData();
+        EXPECT_EQ(fileStore.flushCount() - flushesBefore, 1);
+        EXPECT_EQ(fileStore.GetString("05_salad"), "True");
+        EXPECT_FALSE(button.item->isLocked);
+        EXPECT_FALSE(button.lockImage->activeSelf());
+        // The table record is a separate copy; it changes with the next build only.
+        EXPECT_TRUE(salads[4].isLocked);
+    }
+    engine::PrefsStore reopened(path);
+    engine::PlayerPrefs::Use(&reopened);
+    Table salads = DataProvider::GetSaladData();
+    EXPECT_FALSE(salads[4].isLocked);
+    EXPECT_TRUE(salads[5].isLocked);
+    ItemButton again = MakeItemButton(world, true);
+    again.item->makeClone(salads[4]);
+    again.item->applyUIChanges();
+    EXPECT_FALSE(again.lockImage->activeSelf());
+    engine::PlayerPrefs::Use(&store);
+    std::filesystem::remove(path);
+}
+
+TEST_F(Catalogue, MakeCloneCopiesTheRecordButKeepsTheButtonsLockPicture) {
+    ItemButton button = MakeItemButton(world, true);
+    LockUnlockItems record("07", "onion", "07", 3, true);
+    button.item->makeClone(record);
+    EXPECT_EQ(button.item->id, "07");
+    EXPECT_EQ(button.item->name, "onion");
+    EXPECT_EQ(button.item->imageName, "07");
+    EXPECT_EQ(button.item->coinPrice, 3);
+    EXPECT_TRUE(button.item->isLocked);
+    EXPECT_EQ(button.item->lock_image.get(), button.lockImage);
+}
+
+TEST_F(Catalogue, ApplyUIChangesReadsTheStoreEvenWithoutALockPicture) {
+    ItemButton button = MakeItemButton(world, false);
+    button.item->makeClone(LockUnlockItems("04", "veg", "04", 0, false));
+    button.item->applyUIChanges();
+    EXPECT_TRUE(button.item->isLocked);
+    store.SetString("04_veg", "True");
+    button.item->applyUIChanges();
+    EXPECT_FALSE(button.item->isLocked);
+}
+
+TEST_F(Catalogue, BaseItemSaveDataUnlocksAndFlushes) {
+    BaseItem item("03", "bread", "03", 0, true);
+    int flushesBefore = store.flushCount();
+    item.SaveData();
+    EXPECT_FALSE(item.isLocked);
+    EXPECT_EQ(store.GetString("03_bread"), "True");
+    EXPECT_EQ(store.flushCount() - flushesBefore, 1);
+    EXPECT_FALSE(DataProvider::ValidateItem("03", "bread"));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "CoreFixture.h"
+#include "core/GameManager.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::World;
+
+class GameManagerScene : public coretest::CoreFixture {
+  protected:
+    static GameManager* AddManager(World& w, const std::string& name) {
+        GameObject* o = w.CreateObject(name);
+        o->tag = GameManager::kTag;
+        return o->AddComponent<GameManager>();
+    }
+};
+
+TEST_F(GameManagerScene, CreationBuildsTheTablesAndSurvivesSceneLoads) {
+    GameManager* manager = nullptr;
+    world.LoadScene([&](World& w) { manager = AddManager(w, "GameManager"); });
+    EXPECT_EQ(manager->breadsList.size(), 4u);
+    EXPECT_EQ(manager->vegList.size(), 8u);
+    EXPECT_EQ(store.GetString("02_cucumber"), "True");
+    world.LoadScene([](World& w) { w.CreateObject("Other"); });
+    EXPECT_EQ(GameManager::Instance(), manager);
+    EXPECT_FALSE(manager->isSoundPaused);
+}
+
+TEST_F(GameManagerScene, ALaterDuplicateRemovesItselfAndResetsTheSurvivorsSoundFlag) {
+    GameManager* survivor = nullptr;
+    world.LoadScene([&](World& w) { survivor = AddManager(w, "GameManager"); });
+    ASSERT_EQ(GameManager::Instance(), survivor);
+    survivor->isSoundPaused = true;
+    survivor->meatName = "03";
+
+    engine::Ref<GameManager> duplicate;
+    world.LoadScene([&](World& w) { duplicate = AddManager(w, "GameManager"); });
+    EXPECT_FALSE(survivor->isSoundPaused);
+    world.Step();
+    EXPECT_FALSE(duplicate);
+    EXPECT_FALSE(Singleton<GameManager>::applicationIsQuitting);
+    EXPECT_EQ(GameManager::Instance(), survivor);
+    EXPECT_EQ(survivor->meatName, "03");
+    EXPECT_EQ(world.FindGameObjectsWithTag(GameManager::kTag).size(), 1u);
+}
+
+TEST_F(GameManagerScene, DestroyingTheLastManagerStopsInstanceForGood) {
+    world.LoadScene([&](World& w) { AddManager(w, "GameManager"); });
+    world.Destroy(GameManager::Instance()->gameObject());
+    world.Step();
+    EXPECT_TRUE(Singleton<GameManager>::applicationIsQuitting);
+    log.Clear();
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains("[Singleton] Instance 'GameManager' already destroyed on application quit.",
+                             engine::LogLevel::Warning));
+}
+
+TEST_F(GameManagerScene, ReadingInstanceWithoutAManagerCreatesOneWithItsTables) {
+    GameManager* created = GameManager::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->gameObject()->name, "(singleton) GameManager");
+    EXPECT_EQ(created->saladList.size(), 11u);
+    EXPECT_TRUE(log.Contains("[Singleton] An instance of GameManager is needed in the scene"));
+    EXPECT_EQ(world.FindObjectsOfType<GameManager>().size(), 1u);
+}
+
+TEST_F(GameManagerScene, FirstSessionPlayedIsStoredWithoutAFlushAndKeptAcrossRuns) {
+    auto path = std::filesystem::temp_directory_path() / ("core-gm-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    {
+        engine::PrefsStore fileStore(path);
+        engine::PlayerPrefs::Use(&fileStore);
+        GameManager* manager = GameManager::Instance();
+        EXPECT_FALSE(manager->firstSessionPlayed());
+        int flushesBefore = fileStore.flushCount();
+        manager->firstSessionPlayed(true);
+        EXPECT_TRUE(manager->firstSessionPlayed());
+        EXPECT_EQ(fileStore.GetInt("FirstSessionPlayed"), 1);
+        EXPECT_EQ(fileStore.flushCount(), flushesBefore);
+        engine::PlayerPrefs::Save();  // the next flush of anyone else carries it to disk
+    }
+    engine::PrefsStore reopened(path);
+    engine::PlayerPrefs::Use(&reopened);
+    GameManager manager;
+    EXPECT_TRUE(manager.firstSessionPlayed());
+    manager.firstSessionPlayed(false);
+    EXPECT_FALSE(manager.firstSessionPlayed());
+    EXPECT_EQ(reopened.GetInt("FirstSessionPlayed", -1), 0);
+    engine::PlayerPrefs::Use(&store);
+    std::filesystem::remove(path);
+}
+
+TEST_F(GameManagerScene, UnPauseAfterPauseLeavesTheTimeScaleAtOneWhateverItWas) {
+    GameManager* manager = GameManager::Instance();
+    for (double before : {0.0, 0.25, 1.0, 3.0}) {
+        world.SetTimeScale(before);
+        manager->PauseGame();
+        EXPECT_TRUE(manager->isPaused);
+        EXPECT_EQ(world.time().timeScale, 0.0);
+        double timeBefore = world.time().time;
+        world.Step();
+        EXPECT_EQ(world.time().time, timeBefore) << "game time must stand still while paused";
+        manager->UnPauseGame();
+        EXPECT_FALSE(manager->isPaused);
+        EXPECT_EQ(world.time().timeScale, 1.0);
+    }
+}
+
+}  // namespace
