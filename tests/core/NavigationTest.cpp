@@ -274,6 +274,21 @@ TEST_P(Navigation, ASecondPanelForTheSameStateIsRejectedAtRegistration) {
     EXPECT_EQ(controller->panelsTable.at(GameState::Frying), controller->panels[2]);
 }
 
+TEST_P(Navigation, ALaterControllerRemovesItselfAndTheFirstSurvivesSceneLoads) {
+    BuildScene();
+    engine::Ref<GameNavigationController> later;
+    world.LoadScene([&](World& w) {
+        GameObject* o = w.CreateObject("Navigation");
+        o->tag = GameNavigationController::kTag;
+        later = o->AddComponent<GameNavigationController>();
+    });
+    world.Step();
+    EXPECT_FALSE(later);
+    EXPECT_EQ(GameNavigationController::Instance(), controller);
+    EXPECT_EQ(world.FindObjectsOfType<GameNavigationController>().size(), 1u);
+    EXPECT_EQ(controller->navigationStack, Stack{GameState::MainMenu});
+}
+
 using ObjectsMode = Navigation;
 INSTANTIATE_TEST_SUITE_P(Objects, ObjectsMode, ::testing::Values(Mode::Objects));
 
