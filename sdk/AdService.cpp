@@ -1,7 +1,8 @@
 #include "sdk/AdService.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "sdk/AdLayout.h"
@@ -56,7 +57,11 @@ AdService::~AdService() {
 }
 
 AdService& AdService::Current() {
-    assert(currentService && "no AdService exists");
+    if (!currentService) {
+        // Every SDK call needs the service; going on would dereference nothing.
+        std::fputs("sdk::AdService::Current: no ad service exists; create one with the World\n", stderr);
+        std::abort();
+    }
     return *currentService;
 }
 
