@@ -139,11 +139,11 @@ SAUCES = [
 def sauce(bread, idx, width=None):
     base, style = SAUCES[idx]
     w = width or round(BUNS[bread]["w"] / SAUCE_SCALE)
-    h = 70 if style != "thick" else 84
+    h = 92 if style != "thick" else 98
     cv = Canvas(w, h)
     r = rng(f"sauce{bread}{idx}{w}")
     x0, x1 = PAD + 4, w - PAD - 4
-    top_y = 18
+    top_y = 16
     if style == "zigzag":
         top = svg.zigzag(x0 + 10, x1 - 10, top_y + 4, 8, max(3, int(w / 60)))
         bottom = svg.zigzag(x0 + 10, x1 - 10, top_y + 30, 8, max(3, int(w / 60)))
@@ -160,7 +160,7 @@ def sauce(bread, idx, width=None):
         top = wave(x0, x1, top_y, 3, max(4, int(w / 40)))
     else:
         top = wave(x0, x1, top_y, 4, max(2, int(w / 140)), r, 1.5)
-    band = 24 if style != "thick" else 34
+    band = 24 if style != "thick" else 32
     bottom = _drip_edge(r, x0, x1, top_y + band, style, h - PAD - 2, w)
     d = svg.smooth([(x0 - 2, top_y + band / 2)] + top + [(x1 + 2, top_y + band / 2)] + bottom[::-1])
     extra = ""
@@ -192,8 +192,8 @@ def _drip_edge(r, x0, x1, y, style, ymax, w):
         if style == "lace":
             pts += [(cx - 10, y), (cx, y + 10), (cx + 10, y)]
             continue
-        length = r.uniform(0.35, 1.0) * (ymax - y)
         dw = {"thick": 18, "points": 9, "dollops": 16, "bubbles": 14}.get(style, 11)
+        length = max(dw * 2.2, r.uniform(0.4, 1.0) * (ymax - y))
         if style == "points":
             pts += [(cx - dw * 1.6, y), (cx, y + length), (cx + dw * 1.6, y)]
         elif style == "dollops":
