@@ -139,11 +139,11 @@ SAUCES = [
 def sauce(bread, idx, width=None):
     base, style = SAUCES[idx]
     w = width or round(BUNS[bread]["w"] / SAUCE_SCALE)
-    h = 92 if style != "thick" else 98
+    h = 84 if style != "thick" else 90
     cv = Canvas(w, h)
     r = rng(f"sauce{bread}{idx}{w}")
     x0, x1 = PAD + 4, w - PAD - 4
-    top_y = 16
+    top_y = h / 2 - 16  # the band crosses the middle, the drips hang below it
     if style == "zigzag":
         top = svg.zigzag(x0 + 10, x1 - 10, top_y + 4, 8, max(3, int(w / 60)))
         bottom = svg.zigzag(x0 + 10, x1 - 10, top_y + 30, 8, max(3, int(w / 60)))
