@@ -1,0 +1,56 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, Mix_Chunk* chunk) : name_(std::move(name)), chunk_(chunk) {}
+
+AudioClip::~AudioClip() {
+    if (chunk_) {
+        Mix_FreeChunk(chunk_);
+    }
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
+    auto file = Resources::Find(resourcePath, {".wav", ".ogg"});
+    if (!file) {
+        Log::Warning("AudioClip not found: \"" + std::string(resourcePath) + "\"");
+        return nullptr;
+    }
+    auto clip = LoadFile(*file);
+    if (clip) {
+        clip->name_ = std::string(resourcePath);
+    }
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
+    if (!AudioDevice::Open()) {
+        Log::Warning("AudioClip not loaded (no audio): \"" + file.string() + "\"");
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    if (!chunk) {
+        Log::Warning("AudioClip could not be decoded: \"" + file.string() + "\": " + Mix_GetError());
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(file.stem().string(), chunk);
+}
+
+double AudioClip::length() const {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!chunk_ || !Mix_QuerySpec(&frequency, &format, &channels) || frequency == 0 || channels == 0) {
+        return 0;
+    }
+    int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+    return static_cast<double>(chunk_->alen) / (static_cast<double>(frequency) * channels * bytesPerSample);
+}
+
+}  // namespace engine

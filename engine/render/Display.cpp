@@ -1,0 +1,421 @@
+#include "engine/render/Display.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/UIEventSystem.h"
+
+namespace engine {
+namespace {
+
+Display* g_current = nullptr;
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f);
+}
+
+struct Collected {
+    DrawKey key;
+    std::size_t order;
+    const Drawable* drawable;
+};
+
+void Collect(const GameObject* object, std::vector<Collected>& out, std::vector<const Camera*>& cameras) {
+    if (!object->activeSelf() || object->isDestroyPending()) {
+        return;
+    }
+    for (const auto& c : object->components()) {
+        if (!c->enabled()) {
+            continue;
+        }
+        if (auto* d = dynamic_cast<const Drawable*>(c.get())) {
+            out.push_back({d->drawKey(), out.size(), d});
+        } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
+            cameras.push_back(cam);
+        }
+    }
+    for (const auto& child : object->children()) {
+        Collect(child.get(), out, cameras);
+    }
+}
+
+// Maps a window (point) position to the frame, through the drawable size on high-DPI screens.
+Vec2 WindowPointToFrame(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    return Display::OutputToFrame({x * sx, y * sy}, ow, oh, Screen::kWidth, Screen::kHeight);
+}
+
+}  // namespace
+
+struct Display::Impl {
+    World& world;
+    DisplayOptions options;
+    SDL_Surface* frame = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<TextureCache> cache;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* windowRenderer = nullptr;
+    SDL_Texture* windowFrame = nullptr;
+    bool fullscreen = false;
+    bool videoInitialised = false;
+    std::uint64_t framesDrawn = 0;
+    UIEventSystem events;
+    Display* previous = nullptr;
+
+    explicit Impl(World& w, DisplayOptions o) : world(w), options(std::move(o)) {}
+
+    void OpenWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("Display: no video (") + SDL_GetError() + "); running headless");
+            return;
+        }
+        videoInitialised = true;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.windowWidth, options.windowHeight, flags);
+        if (window) {
+            windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+            if (!windowRenderer) {
+                windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            }
+        }
+        if (windowRenderer) {
+            windowFrame = SDL_CreateTexture(windowRenderer, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_STREAMING, frame->w, frame->h);
+        }
+        if (!window || !windowRenderer || !windowFrame) {
+            Log::Error(std::string("Display: no window (") + SDL_GetError() + "); running headless");
+            CloseWindow();
+            return;
+        }
+        if (options.fullscreen) {
+            SetFullscreen(true);
+        }
+    }
+
+    void CloseWindow() {
+        if (windowFrame) {
+            SDL_DestroyTexture(windowFrame);
+        }
+        if (windowRenderer) {
+            SDL_DestroyRenderer(windowRenderer);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        windowFrame = nullptr;
+        windowRenderer = nullptr;
+        window = nullptr;
+    }
+
+    void SetFullscreen(bool on) {
+        fullscreen = on;
+        if (window) {
+            SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+    }
+
+    void Draw() {
+        std::vector<Collected> items;
+        std::vector<const Camera*> cameras;
+        for (const auto& root : world.roots()) {
+            Collect(root.get(), items, cameras);
+        }
+        std::stable_sort(cameras.begin(), cameras.end(),
+                         [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+        std::stable_sort(items.begin(), items.end(), [](const Collected& a, const Collected& b) {
+            return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
+        });
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, Byte(clearColor().r), Byte(clearColor().g), Byte(clearColor().b),
+                               255);
+        SDL_RenderClear(renderer);
+        DrawContext context(renderer, *cache, cameras, frame->w, frame->h);
+        for (const Collected& item : items) {
+            item.drawable->Draw(context);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderFlush(renderer);
+        cache->Prune();
+        ++framesDrawn;
+    }
+
+    Color clearColor() const { return owner->clearColor; }
+    Display* owner = nullptr;
+
+    void Present(SDL_Renderer* r, SDL_Texture* frameTexture, int outW, int outH) const {
+        SDL_UpdateTexture(frameTexture, nullptr, frame->pixels, frame->pitch);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_RenderClear(r);
+        Rect box = LetterboxRect(outW, outH, frame->w, frame->h);
+        SDL_FRect dst{box.x, box.y, box.width, box.height};
+        SDL_RenderCopyF(r, frameTexture, nullptr, &dst);
+        SDL_RenderPresent(r);
+    }
+
+    void PumpEvents() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    world.RequestQuit();
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        Vec2 p = WindowPointToFrame(window, windowRenderer, static_cast<float>(e.button.x),
+                                                    static_cast<float>(e.button.y));
+                        world.input().Queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
+                                                                           : InputEvent::Type::PointerUp,
+                                             p});
+                    }
+                    break;
+                case SDL_MOUSEMOTION: {
+                    Vec2 p = WindowPointToFrame(window, windowRenderer, static_cast<float>(e.motion.x),
+                                                static_cast<float>(e.motion.y));
+                    world.input().Queue({InputEvent::Type::PointerMove, p});
+                    break;
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    int ww = 1, wh = 1;
+                    SDL_GetWindowSize(window, &ww, &wh);
+                    Vec2 p = WindowPointToFrame(window, windowRenderer, e.tfinger.x * ww, e.tfinger.y * wh);
+                    InputEvent::Type type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
+                                            : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
+                                                                     : InputEvent::Type::TouchMove;
+                    world.input().Queue({type, p, static_cast<int>(e.tfinger.fingerId % 1000)});
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    if (e.key.repeat) {
+                        break;
+                    }
+                    switch (e.key.keysym.sym) {
+                        case SDLK_ESCAPE:
+                        case SDLK_AC_BACK:
+                            world.input().Queue({InputEvent::Type::KeyDown, {}, 0, Key::Escape});
+                            break;
+                        case SDLK_u:
+                            world.input().Queue({InputEvent::Type::KeyDown, {}, 0, Key::U});
+                            break;
+                        case SDLK_F11:
+                            SetFullscreen(!fullscreen);
+                            world.input().Queue({InputEvent::Type::KeyDown, {}, 0, Key::F11});
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+};
+
+Display::Display(World& world, DisplayOptions options)
+    : impl_(std::make_unique<Impl>(world, std::move(options))) {
+    impl_->owner = this;
+    impl_->frame =
+        SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    impl_->renderer = impl_->frame ? SDL_CreateSoftwareRenderer(impl_->frame) : nullptr;
+    if (!impl_->renderer) {
+        Log::Error(std::string("Display: cannot create the frame: ") + SDL_GetError());
+    } else {
+        SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+        impl_->cache = std::make_unique<TextureCache>(impl_->renderer);
+        if (impl_->options.window) {
+            impl_->OpenWindow();
+        }
+    }
+    impl_->previous = g_current;
+    g_current = this;
+    world.AddFrameListener(this);
+}
+
+Display::~Display() {
+    impl_->world.RemoveFrameListener(this);
+    if (g_current == this) {
+        g_current = impl_->previous;
+    }
+    impl_->CloseWindow();
+    impl_->cache.reset();
+    if (impl_->renderer) {
+        SDL_DestroyRenderer(impl_->renderer);
+    }
+    if (impl_->frame) {
+        SDL_FreeSurface(impl_->frame);
+    }
+    if (impl_->videoInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+Display* Display::Current() {
+    return g_current;
+}
+
+int Display::frameWidth() const {
+    return impl_->frame ? impl_->frame->w : Screen::kWidth;
+}
+
+int Display::frameHeight() const {
+    return impl_->frame ? impl_->frame->h : Screen::kHeight;
+}
+
+bool Display::hasWindow() const {
+    return impl_->window != nullptr;
+}
+
+void Display::RenderFrame() {
+    if (impl_->renderer) {
+        impl_->Draw();
+    }
+}
+
+std::uint64_t Display::framesDrawn() const {
+    return impl_->framesDrawn;
+}
+
+void Display::ReadFrame(Rect source, Texture2D& dest, int destX, int destY) const {
+    SDL_Surface* f = impl_->frame;
+    if (!f) {
+        return;
+    }
+    int sx = static_cast<int>(std::floor(source.x)), sy = static_cast<int>(std::floor(source.y));
+    int w = static_cast<int>(std::lround(source.width)), h = static_cast<int>(std::lround(source.height));
+    const auto* src = static_cast<const std::uint8_t*>(f->pixels);
+    auto& out = dest.pixels();
+    for (int row = 0; row < h; ++row) {
+        int fy = sy + row, ty = destY + row;  // both bottom-up
+        if (fy < 0 || fy >= f->h || ty < 0 || ty >= dest.height()) {
+            continue;
+        }
+        const std::uint8_t* line =
+            src + static_cast<std::size_t>(f->h - 1 - fy) * static_cast<std::size_t>(f->pitch);
+        for (int col = 0; col < w; ++col) {
+            int fx = sx + col, tx = destX + col;
+            if (fx < 0 || fx >= f->w || tx < 0 || tx >= dest.width()) {
+                continue;
+            }
+            std::memcpy(
+                out.data() + (static_cast<std::size_t>(tx) + static_cast<std::size_t>(ty) * dest.width()) * 4,
+                line + static_cast<std::size_t>(fx) * 4, 4);
+        }
+    }
+}
+
+Color32 Display::FramePixel(int x, int y) const {
+    SDL_Surface* f = impl_->frame;
+    if (!f || x < 0 || y < 0 || x >= f->w || y >= f->h) {
+        return {};
+    }
+    const auto* p = static_cast<const std::uint8_t*>(f->pixels) +
+                    static_cast<std::size_t>(f->h - 1 - y) * static_cast<std::size_t>(f->pitch) +
+                    static_cast<std::size_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TexturePtr Display::CaptureFrame() const {
+    auto texture = std::make_shared<Texture2D>(frameWidth(), frameHeight());
+    ReadFrame({0, 0, static_cast<float>(frameWidth()), static_cast<float>(frameHeight())}, *texture, 0, 0);
+    texture->Apply();
+    return texture;
+}
+
+bool Display::SaveFramePng(const std::filesystem::path& file) const {
+    if (!impl_->frame) {
+        return false;
+    }
+    if (IMG_SavePNG(impl_->frame, file.string().c_str()) != 0) {
+        Log::Error("Display: cannot save " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Rect Display::LetterboxRect(int outputWidth, int outputHeight, int fw, int fh) {
+    if (outputWidth <= 0 || outputHeight <= 0 || fw <= 0 || fh <= 0) {
+        return {};
+    }
+    float scale = std::min(static_cast<float>(outputWidth) / fw, static_cast<float>(outputHeight) / fh);
+    float w = std::round(fw * scale), h = std::round(fh * scale);
+    return {std::floor((outputWidth - w) * 0.5f), std::floor((outputHeight - h) * 0.5f), w, h};
+}
+
+Vec2 Display::OutputToFrame(Vec2 output, int outputWidth, int outputHeight, int fw, int fh) {
+    Rect box = LetterboxRect(outputWidth, outputHeight, fw, fh);
+    if (box.width <= 0 || box.height <= 0) {
+        return {};
+    }
+    float x = (output.x - box.x) * fw / box.width;
+    float yDown = (output.y - box.y) * fh / box.height;
+    return {x, static_cast<float>(fh) - yDown};
+}
+
+void Display::PresentInto(SDL_Surface* target) const {
+    if (!target || !impl_->frame) {
+        return;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    if (!r) {
+        return;
+    }
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                       impl_->frame->w, impl_->frame->h);
+    if (t) {
+        impl_->Present(r, t, target->w, target->h);
+        SDL_DestroyTexture(t);
+    }
+    SDL_DestroyRenderer(r);
+}
+
+void Display::SetFullscreen(bool fullscreen) {
+    impl_->SetFullscreen(fullscreen);
+}
+
+bool Display::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+UIEventSystem& Display::events() {
+    return impl_->events;
+}
+
+void Display::OnFrameStart() {
+    impl_->events.Process(impl_->world);
+}
+
+void Display::OnRender() {
+    RenderFrame();
+}
+
+void Display::OnPresent() {
+    if (!impl_->window) {
+        return;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(impl_->windowRenderer, &ow, &oh);
+    impl_->Present(impl_->windowRenderer, impl_->windowFrame, ow, oh);
+    impl_->PumpEvents();
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/World.h"
+#include "engine/render/Texture2D.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class UIEventSystem;
+
+struct DisplayOptions {
+    bool window = false;  // false: headless, an offscreen frame only
+    std::string title = "Stack & Chomp";
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+};
+
+// Draws the scene each frame into a 1280x720 RGBA frame (a software renderer on an offscreen surface, so
+// read-back is exact and needs no display), and in window mode scales and letterboxes that frame into a
+// resizable, high-DPI aware SDL window whose mouse, touch and key events it turns into World input in frame
+// coordinates. It also runs the UI's pointer events. One display is current at a time.
+class Display : public FrameListener {
+  public:
+    explicit Display(World& world, DisplayOptions options = {});
+    ~Display() override;
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    static Display* Current();
+
+    int frameWidth() const;
+    int frameHeight() const;
+    bool hasWindow() const;
+    Color clearColor{0, 0, 0, 1};
+
+    // Draws the scene into the frame now.
+    void RenderFrame();
+    std::uint64_t framesDrawn() const;
+
+    // Copies `source` (frame pixels, origin bottom-left) to (destX, destY) of `dest`, clipped to both.
+    void ReadFrame(Rect source, Texture2D& dest, int destX, int destY) const;
+    Color32 FramePixel(int x, int y) const;  // origin bottom-left
+    TexturePtr CaptureFrame() const;
+    bool SaveFramePng(const std::filesystem::path& file) const;
+
+    // Where the frame lands in an output of the given pixel size: scaled to fit, aspect kept, centred.
+    // Origin top-left, output pixels.
+    static Rect LetterboxRect(int outputWidth, int outputHeight, int frameWidth = 1280,
+                              int frameHeight = 720);
+    // An output pixel (origin top-left) as a frame position (origin bottom-left).
+    static Vec2 OutputToFrame(Vec2 output, int outputWidth, int outputHeight, int frameWidth = 1280,
+                              int frameHeight = 720);
+    // Scales and letterboxes the frame into `target` exactly as the window is presented.
+    void PresentInto(SDL_Surface* target) const;
+
+    void SetFullscreen(bool fullscreen);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+    bool fullscreen() const;
+
+    UIEventSystem& events();
+
+    void OnFrameStart() override;
+    void OnRender() override;
+    void OnPresent() override;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/render/DrawContext.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+namespace {
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f);
+}
+
+struct AlignedQuad {
+    std::array<Vec2, 4> corners;
+    Rect uv;
+};
+
+// Four points on the corners of an axis-aligned rectangle whose uv grow to the right and upwards.
+std::optional<AlignedQuad> AsAlignedQuad(std::span<const Vec2> p, std::span<const Vec2> uv) {
+    float x0 = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), x1 = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+    float y0 = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), y1 = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+    if (x0 == x1 || y0 == y1) {
+        return std::nullopt;
+    }
+    // Frame y grows downwards: the bottom-left corner is (x0, y1).
+    const Vec2 want[4] = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
+    Vec2 at[4];
+    bool seen[4] = {};
+    for (std::size_t i = 0; i < 4; ++i) {
+        int k = 0;
+        while (k < 4 && !(p[i] == want[k])) {
+            ++k;
+        }
+        if (k == 4 || seen[k]) {
+            return std::nullopt;
+        }
+        seen[k] = true;
+        at[k] = uv[i];
+    }
+    if (!(at[0].x == at[1].x && at[2].x == at[3].x && at[0].y == at[3].y && at[1].y == at[2].y) ||
+        at[3].x <= at[0].x || at[1].y <= at[0].y) {
+        return std::nullopt;
+    }
+    return AlignedQuad{{want[0], want[1], want[2], want[3]},
+                       {at[0].x, at[0].y, at[3].x - at[0].x, at[1].y - at[0].y}};
+}
+
+}  // namespace
+
+DrawContext::DrawContext(SDL_Renderer* renderer, TextureCache& cache, std::vector<const Camera*> cameras,
+                         int width, int height)
+    : renderer_(renderer), cache_(cache), cameras_(std::move(cameras)), width_(width), height_(height) {}
+
+Vec2 DrawContext::SceneToFrame(int layer, Vec3 world) const {
+    for (const Camera* cam : cameras_) {
+        if (layer >= 0 && layer < 32 && (cam->cullingMask & (1u << layer))) {
+            Vec3 s = cam->WorldToScreenPoint(world);
+            return {s.x, static_cast<float>(height_) - s.y};
+        }
+    }
+    return UiToFrame(world);
+}
+
+void DrawContext::SetClip(std::optional<Rect> frameRect) {
+    if (frameRect == clip_) {
+        return;
+    }
+    clip_ = frameRect;
+    if (!frameRect) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect r{static_cast<int>(std::floor(frameRect->x)), static_cast<int>(std::floor(frameRect->y)),
+               static_cast<int>(std::ceil(frameRect->width)), static_cast<int>(std::ceil(frameRect->height))};
+    if (r.w <= 0 || r.h <= 0) {
+        // SDL treats an empty clip rectangle as "no clipping"; clip to a point outside the frame instead.
+        r = SDL_Rect{-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& c, Rect uv, Color tint) {
+    if (tint.a <= 0) {
+        return;
+    }
+    SDL_Texture* tex = texture ? cache_.Get(*texture) : nullptr;
+    if (texture && !tex) {
+        return;
+    }
+    bool axisAligned = c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y &&
+                       c[0].x < c[3].x && c[1].y < c[0].y;
+    // The blitter clips in whole texels (a stretched 1x1 picture would vanish), so clipped draws take the
+    // triangle path, which clips per pixel.
+    if (axisAligned && tex && !clip_) {
+        // The common case (unrotated widgets) goes through the blitter, which is much faster than triangles.
+        int tw = texture->width(), th = texture->height();
+        SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)),
+                     static_cast<int>(std::lround((1.0f - uv.y - uv.height) * th)),
+                     static_cast<int>(std::lround(uv.width * tw)),
+                     static_cast<int>(std::lround(uv.height * th))};
+        SDL_FRect dst{c[1].x, c[1].y, c[3].x - c[1].x, c[3].y - c[1].y};
+        SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+        SDL_SetTextureAlphaMod(tex, Byte(tint.a));
+        if (src.w > 0 && src.h > 0) {
+            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        }
+        return;
+    }
+    const std::array<Vec2, 4> uvs{Vec2{uv.x, uv.y}, Vec2{uv.x, uv.y + uv.height},
+                                  Vec2{uv.x + uv.width, uv.y + uv.height}, Vec2{uv.x + uv.width, uv.y}};
+    static constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+    DrawTriangles(texture, c, uvs, kQuad, tint);
+}
+
+void DrawContext::DrawTriangles(const Texture2D* texture, std::span<const Vec2> points,
+                                std::span<const Vec2> uv, std::span<const int> indices, Color tint) {
+    if (tint.a <= 0 || points.empty()) {
+        return;
+    }
+    // SDL's software triangles sample textures slightly off (u maps to width - 1 texels); a mesh that is an
+    // unrotated textured rectangle, like the full-screen canvas, is drawn exactly through the quad path.
+    if (texture && !clip_ && points.size() == 4 && uv.size() == 4 && indices.size() == 6) {
+        if (auto quad = AsAlignedQuad(points, uv)) {
+            DrawQuad(texture, quad->corners, quad->uv, tint);
+            return;
+        }
+    }
+    SDL_Texture* tex = texture ? cache_.Get(*texture) : nullptr;
+    if (texture && !tex) {
+        return;
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    SDL_Color color{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    std::vector<SDL_Vertex> vertices(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vec2 t = i < uv.size() ? uv[i] : Vec2{};
+        // SDL textures are top-down; uv has its origin at the bottom.
+        vertices[i] = SDL_Vertex{{points[i].x, points[i].y}, color, {t.x, 1.0f - t.y}};
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, tex, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+}  // namespace engine

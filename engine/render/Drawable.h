@@ -1,0 +1,28 @@
+#pragma once
+
+#include <tuple>
+
+namespace engine {
+
+class DrawContext;
+
+// Order in the frame: lower render queue first, then layer (panel depth or sorting order), then depth; equal
+// keys keep scene order.
+struct DrawKey {
+    int queue = 0;
+    int layer = 0;
+    int depth = 0;
+    friend bool operator<(DrawKey a, DrawKey b) {
+        return std::tie(a.queue, a.layer, a.depth) < std::tie(b.queue, b.layer, b.depth);
+    }
+};
+
+// A component that draws into the frame; the display collects every active, enabled one each frame.
+class Drawable {
+  public:
+    virtual ~Drawable() = default;
+    virtual DrawKey drawKey() const = 0;
+    virtual void Draw(DrawContext& context) const = 0;
+};
+
+}  // namespace engine

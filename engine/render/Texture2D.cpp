@@ -1,0 +1,207 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/render/Display.h"
+
+namespace engine {
+namespace {
+
+// Decodes PNG (or any format SDL_image knows) into bottom-up RGBA bytes.
+bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
+                 std::vector<std::uint8_t>& out) {
+    if (bytes.empty()) {
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!decoded) {
+        return false;
+    }
+    // SDL_image hands out whatever layout the file had; the CPU copy is always RGBA bytes.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(decoded);
+    if (!rgba) {
+        return false;
+    }
+    width = rgba->w;
+    height = rgba->h;
+    out.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out.data() + static_cast<std::size_t>(height - 1 - y) * row,
+                    src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), row);
+    }
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height) {
+    Reinitialize(width, height);
+}
+
+void Texture2D::Reinitialize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    destroyed_ = false;
+    Apply();
+}
+
+std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
+    auto file = Resources::Find(resourcePath, {".png", ".jpg"});
+    if (!file) {
+        Log::Warning("Texture not found: \"" + std::string(resourcePath) + "\"");
+        return nullptr;
+    }
+    auto texture = LoadFile(*file);
+    if (texture) {
+        texture->name = std::string(resourcePath);
+    }
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        bytes.clear();
+    }
+    auto texture = FromImageBytes(bytes, file.string());
+    if (texture) {
+        texture->name = file.stem().string();
+    }
+    return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::span<const std::uint8_t> bytes,
+                                                     std::string_view nameForLog) {
+    auto texture = std::make_shared<Texture2D>(0, 0);
+    if (!texture->LoadImage(bytes)) {
+        Log::Warning("Texture could not be decoded: \"" + std::string(nameForLog) + "\"");
+        return nullptr;
+    }
+    return texture;
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> decoded;
+    if (!DecodeImage(bytes, w, h, decoded)) {
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    pixels_ = std::move(decoded);
+    destroyed_ = false;
+    Apply();
+    return true;
+}
+
+bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() != pixels_.size()) {
+        Log::Error("LoadRawTextureData: " + std::to_string(bytes.size()) + " bytes for a " +
+                   std::to_string(width_) + "x" + std::to_string(height_) + " texture");
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), pixels_.begin());
+    return true;
+}
+
+Color32 Texture2D::GetPixel32(int x, int y) const {
+    if (width_ == 0 || height_ == 0) {
+        return {};
+    }
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    const std::uint8_t* p =
+        pixels_.data() + (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width_) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    Color32 c = GetPixel32(x, y);
+    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+void Texture2D::SetPixel32(int x, int y, Color32 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return;
+    }
+    std::uint8_t* p =
+        pixels_.data() + (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * width_) * 4;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+void Texture2D::SetPixel(int x, int y, Color c) {
+    SetPixel32(x, y, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+    Display* display = Display::Current();
+    if (!display) {
+        Log::Error("ReadPixels: there is no display to read from");
+        return;
+    }
+    display->ReadFrame(source, *this, destX, destY);
+}
+
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+    std::vector<std::uint8_t> out;
+    if (width_ <= 0 || height_ <= 0) {
+        return out;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        return out;
+    }
+    std::size_t row = static_cast<std::size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(
+            static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+            pixels_.data() + static_cast<std::size_t>(height_ - 1 - y) * row, row);
+    }
+    // SDL has no growing memory stream; encode into a buffer sized for the worst case.
+    std::vector<std::uint8_t> buffer(row * static_cast<std::size_t>(height_) * 2 + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    if (rw && IMG_SavePNG_RW(surface, rw, 0) == 0) {
+        Sint64 size = SDL_RWtell(rw);
+        if (size > 0) {
+            buffer.resize(static_cast<std::size_t>(size));
+            out = std::move(buffer);
+        }
+    }
+    if (rw) {
+        SDL_RWclose(rw);
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+void Texture2D::Destroy() {
+    destroyed_ = true;
+    width_ = height_ = 0;
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    Apply();
+}
+
+}  // namespace engine

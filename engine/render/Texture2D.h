@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class TextureWrapMode { Clamp, Repeat };
+
+// One pixel as four bytes in R, G, B, A order.
+struct Color32 {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(Color32, Color32) = default;
+};
+
+// A picture with a CPU copy of its pixels: RGBA bytes, row 0 is the BOTTOM row (origin bottom-left), so
+// the byte index of (x, y) is (x + y * width) * 4. Apply() marks the copy for upload; the display uploads
+// lazily before drawing, without mipmaps. Shared as std::shared_ptr<Texture2D>.
+class Texture2D : public Object {
+  public:
+    Texture2D(int width, int height);
+
+    // A picture from the resource folders ("meat/02" finds meat/02.png); nullptr and one log line when it is
+    // missing or unreadable.
+    static std::shared_ptr<Texture2D> Load(std::string_view resourcePath);
+    static std::shared_ptr<Texture2D> LoadFile(const std::filesystem::path& file);
+    // A picture from encoded bytes (PNG, as downloaded); nullptr and one log line when they do not decode.
+    static std::shared_ptr<Texture2D> FromImageBytes(std::span<const std::uint8_t> bytes,
+                                                     std::string_view nameForLog = "image");
+
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::vector<std::uint8_t>& pixels() { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+    // Replaces the pixels with `bytes` (width * height * 4, bottom row first); a wrong size is refused and
+    // logged.
+    bool LoadRawTextureData(std::span<const std::uint8_t> bytes);
+    // Replaces size and pixels with a decoded PNG; false (texture unchanged) when the bytes do not decode.
+    bool LoadImage(std::span<const std::uint8_t> bytes);
+    // New size, pixels zeroed.
+    void Reinitialize(int width, int height);
+
+    // Coordinates outside the picture are clamped to its edge.
+    Color32 GetPixel32(int x, int y) const;
+    Color GetPixel(int x, int y) const;
+    // Ignored outside the picture.
+    void SetPixel32(int x, int y, Color32 c);
+    void SetPixel(int x, int y, Color c);
+
+    // Copies the rectangle `source` of the frame drawn last (screen pixels, origin bottom-left) to (destX,
+    // destY) of this texture; parts outside either are skipped.
+    void ReadPixels(Rect source, int destX, int destY);
+
+    // The picture as PNG bytes (empty when it cannot be encoded).
+    std::vector<std::uint8_t> EncodeToPNG() const;
+
+    void Apply() { ++version_; }
+    std::uint64_t version() const { return version_; }
+
+    // Frees the pixels; the texture then reads as 0 x 0 and draws nothing.
+    void Destroy();
+    bool isDestroyed() const { return destroyed_; }
+
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    std::uint64_t version_ = 1;
+    bool destroyed_ = false;
+};
+
+using TexturePtr = std::shared_ptr<Texture2D>;
+
+}  // namespace engine

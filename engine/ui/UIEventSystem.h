@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class World;
+
+// Turns the primary pointer into hover, press and click events on the top-most enabled click area
+// (BoxCollider) under it. A press that moves further than `dragThreshold` pixels is a drag and clicks
+// nothing. The display runs it at the start of each frame, after input.
+class UIEventSystem {
+  public:
+    float dragThreshold = 10;
+
+    void Process(World& world);
+
+    GameObject* hovered() const { return hovered_.get(); }
+    GameObject* pressed() const { return pressed_.get(); }
+
+    // The object whose click area is top-most at a screen point (origin bottom-left), or nullptr.
+    static GameObject* HitTest(World& world, Vec2 screen);
+
+    struct Clickable {
+        GameObject* object;
+        Vec2 screenPosition;  // the centre of its click area, origin bottom-left
+    };
+    // Every object that a click at the centre of its own click area would reach, in scene order.
+    static std::vector<Clickable> ClickableObjects(World& world);
+
+  private:
+    Ref<GameObject> hovered_;
+    Ref<GameObject> pressed_;
+    Vec2 pressPosition_{};
+    bool dragged_ = false;
+};
+
+}  // namespace engine

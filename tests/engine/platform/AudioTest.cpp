@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PlatformFixture.h"
+#include "engine/audio/AudioSource.h"
+
+namespace platform_test {
+namespace {
+
+using namespace engine;
+
+class AudioTest : public PlatformTest {
+  protected:
+    AudioTest() {
+        WriteWav("sounds/music.wav", 5.0);
+        WriteWav("sounds/click.wav", 2.0);
+        AudioDevice::ClearOneShotLog();
+        AudioListener::SetPaused(false);
+    }
+    ~AudioTest() override { AudioListener::SetPaused(false); }
+
+    static std::vector<std::string> Audible() {
+        std::vector<std::string> out;
+        for (const PlayingSound& s : AudioDevice::Playing()) {
+            if (!s.paused && s.volume > 0) {
+                out.push_back(s.clip);
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(AudioTest, OneShotPlaysBesideTheMusicAndPauseSilencesBoth) {
+    auto* music = world.CreateObject("music")->AddComponent<AudioSource>();
+    music->clip = AudioClip::Load("sounds/music");
+    ASSERT_NE(music->clip, nullptr);
+    music->loop = true;
+    music->Play();
+    auto click = AudioClip::Load("sounds/click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_NEAR(click->length(), 2.0, 0.01);
+
+    music->PlayOneShot(click);
+    Step();
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(Audible(), (std::vector<std::string>{"sounds/click", "sounds/music"}));
+    EXPECT_EQ(AudioDevice::OneShotLog(), std::vector<std::string>{"sounds/click"});
+
+    AudioListener::SetPaused(true);
+    EXPECT_TRUE(AudioListener::IsPaused());
+    EXPECT_TRUE(Audible().empty());
+    // A sound started during the pause stays silent too.
+    music->PlayOneShot(click);
+    EXPECT_TRUE(Audible().empty());
+    EXPECT_EQ(AudioDevice::Playing().size(), 3u);
+
+    AudioListener::SetPaused(false);
+    EXPECT_EQ(Audible(), (std::vector<std::string>{"sounds/click", "sounds/click", "sounds/music"}));
+}
+
+TEST_F(AudioTest, MuteVolumeStopAndDisable) {
+    auto* source = world.CreateObject("src")->AddComponent<AudioSource>();
+    source->clip = AudioClip::Load("sounds/music");
+    source->Play();
+    source->mute = true;
+    Step();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(Audible().empty());
+    source->mute = false;
+    source->volume = 0.25f;
+    Step();
+    ASSERT_EQ(AudioDevice::Playing().size(), 1u);
+    EXPECT_FLOAT_EQ(AudioDevice::Playing()[0].volume, 0.25f);
+
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    source->Play();
+    source->PlayOneShot(AudioClip::Load("sounds/click"));
+    source->gameObject()->SetActive(false);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(AudioDevice::Playing().empty());
+    // Inactive sources do not start.
+    source->Play();
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioTest, BadAudioGivesNoClipAndOneLogLine) {
+    WriteFile("sounds/broken.wav", "RIFF....WAVEnot really");
+    for (const char* path : {"sounds/missing", "sounds/broken"}) {
+        log.Clear();
+        EXPECT_EQ(AudioClip::Load(path), nullptr) << path;
+        EXPECT_EQ(log.Count("AudioClip"), 1) << path;
+    }
+    // A source without a clip plays nothing and does not fail.
+    auto* source = world.CreateObject("src")->AddComponent<AudioSource>();
+    source->Play();
+    source->PlayOneShot(nullptr);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+}  // namespace
+}  // namespace platform_test

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "PlatformFixture.h"
+#include "engine/render/Texture2D.h"
+
+namespace platform_test {
+namespace {
+
+using namespace engine;
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+
+using TextureTest = PlatformTest;
+
+TEST_F(TextureTest, LoadsPngBottomRowFirstAsRgba) {
+    WritePng("meat/02.png", 3, 2, kRed, kBlue);
+    TexturePtr t = Texture2D::Load("meat/02");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width(), 3);
+    EXPECT_EQ(t->height(), 2);
+    ASSERT_EQ(t->pixels().size(), 3u * 2u * 4u);
+    // Row 0 is the bottom of the picture; the file's first (top) row is red.
+    EXPECT_EQ(t->GetPixel32(0, 0), kBlue);
+    EXPECT_EQ(t->GetPixel32(2, 1), kRed);
+    EXPECT_EQ(t->pixels()[(2 + 1 * 3) * 4 + 0], 255);
+    EXPECT_EQ(t->pixels()[0 * 4 + 2], 255);
+}
+
+TEST_F(TextureTest, BadPicturesGiveNoTextureAndOneLogLine) {
+    WriteFile("meat/broken.png", "\x89PNG\r\n\x1a\n this is not a picture");
+    struct Case {
+        const char* path;
+        const char* logged;
+    };
+    for (Case c :
+         {Case{"meat/missing", "Texture not found: \"meat/missing\""},
+          Case{"meat/broken", "Texture could not be decoded"}, Case{"../escape", "Texture not found"}}) {
+        log.Clear();
+        EXPECT_EQ(Texture2D::Load(c.path), nullptr) << c.path;
+        EXPECT_EQ(log.entries().size(), 1u) << c.path;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.path;
+    }
+    std::vector<std::uint8_t> garbage{1, 2, 3};
+    EXPECT_EQ(Texture2D::FromImageBytes(garbage, "banner"), nullptr);
+    EXPECT_EQ(Texture2D::FromImageBytes({}, "empty"), nullptr);
+}
+
+TEST_F(TextureTest, PngBytesRoundTripKeepsPixels) {
+    Texture2D t(4, 3);
+    t.SetPixel32(0, 0, kRed);
+    t.SetPixel32(3, 2, Color32{10, 20, 30, 128});
+    std::vector<std::uint8_t> png = t.EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+    TexturePtr back = Texture2D::FromImageBytes(png);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixels(), t.pixels());
+}
+
+TEST_F(TextureTest, RawDataPixelAccessAndDestroy) {
+    Texture2D t(2, 2);
+    EXPECT_EQ(t.pixels(), std::vector<std::uint8_t>(16, 0));
+    std::vector<std::uint8_t> raw(16);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        raw[i] = static_cast<std::uint8_t>(i);
+    }
+    EXPECT_TRUE(t.LoadRawTextureData(raw));
+    EXPECT_EQ(t.GetPixel32(1, 1), (Color32{12, 13, 14, 15}));
+    // Outside reads clamp to the edge; outside writes are ignored.
+    EXPECT_EQ(t.GetPixel32(5, -3), (Color32{4, 5, 6, 7}));
+    t.SetPixel32(2, 0, kRed);
+    EXPECT_EQ(t.pixels(), raw);
+    EXPECT_FALSE(t.LoadRawTextureData(std::vector<std::uint8_t>(15)));
+    EXPECT_TRUE(log.Contains("LoadRawTextureData", LogLevel::Error));
+    EXPECT_EQ(t.pixels(), raw);
+
+    std::uint64_t before = t.version();
+    t.Apply();
+    EXPECT_GT(t.version(), before);
+    t.Destroy();
+    EXPECT_TRUE(t.isDestroyed());
+    EXPECT_EQ(t.width(), 0);
+    EXPECT_TRUE(t.pixels().empty());
+}
+
+}  // namespace
+}  // namespace platform_test
