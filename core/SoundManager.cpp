@@ -1,0 +1,108 @@
+#include "core/SoundManager.h"
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+void SoundManager::Awake() {
+    world().DontDestroyOnLoad(gameObject());
+}
+
+void SoundManager::Start() {
+    if (isMultipleSounds) {
+        PlayMenuBackgroundSound();
+    } else {
+        PlayBackgroundSound();
+    }
+    engine::AudioSource* own = OwnSource();
+    if (own && !own->isPlaying()) {
+        own->Play();
+    }
+}
+
+engine::AudioSource* SoundManager::OwnSource() const {
+    engine::AudioSource* own = GetComponent<engine::AudioSource>();
+    if (!own) {
+        engine::Log::Error("SoundManager: '" + gameObject()->name + "' has no audio source");
+    }
+    return own;
+}
+
+void SoundManager::PlayOnce(const engine::AudioClipPtr& clip) const {
+    if (!clip) {
+        return;
+    }
+    if (engine::AudioSource* own = OwnSource()) {
+        own->PlayOneShot(clip);
+    }
+}
+
+void SoundManager::SetMusic(const engine::AudioClipPtr& clip) const {
+    if (!clip) {
+        return;
+    }
+    if (engine::AudioSource* own = OwnSource()) {
+        own->clip = clip;
+    }
+}
+
+void SoundManager::PlayButtonClickSound() {
+    PlayOnce(buttonClickSound);
+}
+void SoundManager::PlayEatingSound() {
+    PlayOnce(eatingSound);
+}
+void SoundManager::PlayWaterSound() {
+    PlayOnce(waterSound);
+}
+void SoundManager::PlaySparkleSound() {
+    PlayOnce(sparkleSound);
+}
+void SoundManager::PlayDailyBonusSound() {
+    PlayOnce(dailyBonusSound);
+}
+
+void SoundManager::PlayMenuBackgroundSound() {
+    SetMusic(menuBGSound);
+}
+void SoundManager::PlayBackgroundSound() {
+    SetMusic(gameBGSound);
+}
+void SoundManager::PlayEndGameSound() {
+    SetMusic(endGameBGSound);
+}
+
+void SoundManager::StopInGameLoop() {
+    if (inGameLoopAudioSource) {
+        inGameLoopAudioSource->Stop();
+    }
+}
+
+void SoundManager::PlayLoop(const engine::AudioClipPtr& clip) {
+    StopInGameLoop();
+    if (clip && inGameLoopAudioSource) {
+        inGameLoopAudioSource->clip = clip;
+        inGameLoopAudioSource->Play();
+    }
+}
+
+void SoundManager::PlaySaltPourSound() {
+    PlayLoop(saltPourSound);
+}
+void SoundManager::PlayBlenderSound() {
+    PlayLoop(blenderSound);
+}
+
+void SoundManager::PlayMuteSound() {
+    isSound = false;
+    if (engine::AudioSource* own = OwnSource()) {
+        own->mute = true;
+    }
+}
+
+void SoundManager::PlayUnMuteSound() {
+    isSound = true;
+    if (engine::AudioSource* own = OwnSource()) {
+        own->mute = false;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/Singleton.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+
+// The game's music and sound effects. The audio source on the manager's own object carries the music and
+// every one-shot; inGameLoopAudioSource carries the longer in-game loops.
+class SoundManager : public Singleton<SoundManager> {
+    ENGINE_COMPONENT(SoundManager)
+  public:
+    engine::Ref<engine::AudioSource> inGameLoopAudioSource;
+    bool isMultipleSounds = false;  // at start: true picks the menu music, false the game music
+    bool isSound = true;
+
+    engine::AudioClipPtr buttonClickSound;
+    engine::AudioClipPtr eatingSound;
+    engine::AudioClipPtr waterSound;
+    engine::AudioClipPtr sparkleSound;
+    engine::AudioClipPtr dailyBonusSound;
+    engine::AudioClipPtr saltPourSound;
+    engine::AudioClipPtr blenderSound;
+    engine::AudioClipPtr menuBGSound;
+    engine::AudioClipPtr gameBGSound;
+    engine::AudioClipPtr endGameBGSound;
+
+    // One-shots on the own source, over whatever it plays. A clip that is not set plays nothing.
+    void PlayButtonClickSound();
+    void PlayEatingSound();
+    void PlayWaterSound();
+    void PlaySparkleSound();
+    void PlayDailyBonusSound();
+
+    // Make the clip the own source's music; it sounds only when the source is next started.
+    void PlayMenuBackgroundSound();
+    void PlayBackgroundSound();
+    void PlayEndGameSound();
+
+    void StopInGameLoop();
+    // Replace whatever loop runs with the salt-pour or blender loop.
+    void PlaySaltPourSound();
+    void PlayBlenderSound();
+
+    // Silence or restore the own source (music and one-shots); the loop source is left alone.
+    void PlayMuteSound();
+    void PlayUnMuteSound();
+
+    void VisitRefs(engine::RefVisitor& v) override { v(inGameLoopAudioSource); }
+
+  protected:
+    void Awake() override;
+    void Start() override;
+
+  private:
+    engine::AudioSource* OwnSource() const;
+    void PlayOnce(const engine::AudioClipPtr& clip) const;
+    void SetMusic(const engine::AudioClipPtr& clip) const;
+    void PlayLoop(const engine::AudioClipPtr& clip);
+};

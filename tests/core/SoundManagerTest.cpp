@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "CoreFixture.h"
+#include "core/SoundManager.h"
+#include "engine/audio/AudioDevice.h"
+
+namespace {
+
+using engine::AudioClipPtr;
+using engine::AudioSource;
+using engine::PlayingSound;
+
+// Writes a mono 16-bit tone of `seconds` as a WAV file.
+void WriteTone(const std::filesystem::path& file, double seconds) {
+    const std::uint32_t rate = 22050;
+    const auto samples = static_cast<std::uint32_t>(seconds * rate);
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 0.05))));
+    }
+}
+
+// One clip per sound of the manager, named after its role.
+class Clips {
+  public:
+    Clips()
+        : folder_(std::filesystem::temp_directory_path() / ("core-sounds-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder_);
+    }
+    ~Clips() { std::filesystem::remove_all(folder_); }
+
+    AudioClipPtr Get(const std::string& name) {
+        auto& clip = clips_[name];
+        if (!clip) {
+            auto file = folder_ / (name + ".wav");
+            WriteTone(file, 3);
+            clip = engine::AudioClip::LoadFile(file);
+        }
+        return clip;
+    }
+
+  private:
+    std::filesystem::path folder_;
+    std::map<std::string, AudioClipPtr> clips_;
+};
+
+class Sound : public coretest::CoreFixture {
+  protected:
+    Sound() { Singleton<SoundManager>::applicationIsQuitting = false; }
+    ~Sound() override {
+        // Quitting runs the disable handlers, which stop every channel before the next test.
+        world.Quit();
+        Singleton<SoundManager>::applicationIsQuitting = false;
+    }
+
+    SoundManager* BuildManager(bool withClips, bool isMultipleSounds = false) {
+        engine::GameObject* o = world.CreateObject("SoundManager");
+        own = o->AddComponent<AudioSource>();
+        own->loop = true;
+        manager = o->AddComponent<SoundManager>();
+        loops = world.CreateObject("Loops")->AddComponent<AudioSource>();
+        loops->loop = true;
+        manager->inGameLoopAudioSource = loops;
+        manager->isMultipleSounds = isMultipleSounds;
+        if (withClips) {
+            manager->buttonClickSound = clips.Get("click");
+            manager->eatingSound = clips.Get("eating");
+            manager->waterSound = clips.Get("water");
+            manager->sparkleSound = clips.Get("sparkle");
+            manager->dailyBonusSound = clips.Get("bonus");
+            manager->saltPourSound = clips.Get("salt");
+            manager->blenderSound = clips.Get("blender");
+            manager->menuBGSound = clips.Get("menu");
+            manager->gameBGSound = clips.Get("game");
+            manager->endGameBGSound = clips.Get("endgame");
+        }
+        world.Step();
+        return manager;
+    }
+
+    static const PlayingSound* Find(const std::vector<PlayingSound>& playing, const std::string& clip) {
+        auto it = std::find_if(playing.begin(), playing.end(),
+                               [&](const PlayingSound& p) { return p.clip == clip; });
+        return it == playing.end() ? nullptr : &*it;
+    }
+    static std::vector<std::string> Names(const std::vector<PlayingSound>& playing) {
+        std::vector<std::string> names;
+        for (const auto& p : playing) {
+            names.push_back(p.clip);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    Clips clips;
+    SoundManager* manager = nullptr;
+    AudioSource* own = nullptr;
+    AudioSource* loops = nullptr;
+};
+
+class SoundStart : public Sound, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(MultipleSoundsFlag, SoundStart, ::testing::Bool());
+
+TEST_P(SoundStart, StartPlaysTheMenuMusicWhenMultipleSoundsIsSetAndTheGameMusicOtherwise) {
+    BuildManager(true, GetParam());
+    const char* music = GetParam() ? "menu" : "game";
+    EXPECT_EQ(own->clip, clips.Get(music));
+    EXPECT_TRUE(own->isPlaying());
+    EXPECT_EQ(Names(engine::AudioDevice::Playing()), std::vector<std::string>{music});
+}
+
+TEST_F(Sound, EffectsPlayOverTheMusicWithoutInterruptingIt) {
+    BuildManager(true);
+    const std::pair<std::function<void()>, const char*> effects[] = {
+        {[&] { manager->PlayButtonClickSound(); }, "click"},
+        {[&] { manager->PlayEatingSound(); }, "eating"},
+        {[&] { manager->PlayWaterSound(); }, "water"},
+        {[&] { manager->PlaySparkleSound(); }, "sparkle"},
+        {[&] { manager->PlayDailyBonusSound(); }, "bonus"},
+    };
+    for (const auto& [play, clip] : effects) {
+        SCOPED_TRACE(clip);
+        engine::AudioDevice::ClearOneShotLog();
+        play();
+        world.Step();
+        EXPECT_EQ(engine::AudioDevice::OneShotLog(), std::vector<std::string>{clip});
+        const PlayingSound* effect = Find(engine::AudioDevice::Playing(), clip);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->oneShot);
+        EXPECT_TRUE(own->isPlaying());
+        EXPECT_EQ(own->clip, clips.Get("game"));
+    }
+    EXPECT_FALSE(loops->isPlaying());
+}
+
+TEST_F(Sound, MusicChangesTakeEffectOnlyWhenTheSourceIsNextStarted) {
+    BuildManager(true);
+    const std::pair<std::function<void()>, const char*> changes[] = {
+        {[&] { manager->PlayEndGameSound(); }, "endgame"},
+        {[&] { manager->PlayMenuBackgroundSound(); }, "menu"},
+        {[&] { manager->PlayBackgroundSound(); }, "game"},
+    };
+    for (const auto& [change, clip] : changes) {
+        SCOPED_TRACE(clip);
+        change();
+        world.Step();
+        EXPECT_EQ(own->clip, clips.Get(clip));
+        EXPECT_EQ(Names(engine::AudioDevice::Playing()), std::vector<std::string>{"game"});
+    }
+}
+
+TEST_F(Sound, ALoopReplacesTheRunningLoopOnTheLoopSource) {
+    BuildManager(true);
+    manager->PlaySaltPourSound();
+    world.Step();
+    EXPECT_EQ(Names(engine::AudioDevice::Playing()), (std::vector<std::string>{"game", "salt"}));
+    manager->PlayBlenderSound();
+    world.Step();
+    EXPECT_EQ(Names(engine::AudioDevice::Playing()), (std::vector<std::string>{"blender", "game"}));
+    EXPECT_EQ(loops->clip, clips.Get("blender"));
+    manager->StopInGameLoop();
+    world.Step();
+    EXPECT_EQ(Names(engine::AudioDevice::Playing()), std::vector<std::string>{"game"});
+}
+
+TEST_F(Sound, MuteSilencesMusicAndEffectsButNotTheLoop) {
+    BuildManager(true);
+    manager->PlaySaltPourSound();
+    manager->PlayMuteSound();
+    manager->PlayButtonClickSound();
+    world.Step();
+    EXPECT_FALSE(manager->isSound);
+    auto playing = engine::AudioDevice::Playing();
+    ASSERT_NE(Find(playing, "game"), nullptr);
+    ASSERT_NE(Find(playing, "click"), nullptr);
+    ASSERT_NE(Find(playing, "salt"), nullptr);
+    EXPECT_EQ(Find(playing, "game")->volume, 0.0f);
+    EXPECT_EQ(Find(playing, "click")->volume, 0.0f);
+    EXPECT_EQ(Find(playing, "salt")->volume, 1.0f);
+
+    manager->PlayUnMuteSound();
+    world.Step();
+    EXPECT_TRUE(manager->isSound);
+    playing = engine::AudioDevice::Playing();
+    EXPECT_EQ(Find(playing, "game")->volume, 1.0f);
+    EXPECT_EQ(Find(playing, "click")->volume, 1.0f);
+}
+
+TEST_F(Sound, WithoutClipsEveryOperationDoesNothing) {
+    BuildManager(false);
+    const std::function<void()> operations[] = {
+        [&] { manager->PlayButtonClickSound(); }, [&] { manager->PlayEatingSound(); },
+        [&] { manager->PlayWaterSound(); },       [&] { manager->PlaySparkleSound(); },
+        [&] { manager->PlayDailyBonusSound(); },  [&] { manager->PlayMenuBackgroundSound(); },
+        [&] { manager->PlayBackgroundSound(); },  [&] { manager->PlayEndGameSound(); },
+        [&] { manager->PlaySaltPourSound(); },    [&] { manager->PlayBlenderSound(); },
+    };
+    for (const auto& operation : operations) {
+        operation();
+    }
+    world.Step();
+    EXPECT_TRUE(engine::AudioDevice::Playing().empty());
+    EXPECT_EQ(own->clip, nullptr);
+    EXPECT_EQ(loops->clip, nullptr);
+    EXPECT_FALSE(log.Contains("SoundManager", engine::LogLevel::Error));
+}
+
+TEST_F(Sound, TheManagerSurvivesSceneLoadsAndIsTheSingleton) {
+    BuildManager(true);
+    world.LoadScene([](engine::World&) {});
+    EXPECT_EQ(SoundManager::Instance(), manager);
+    EXPECT_TRUE(own->isPlaying());
+    world.Destroy(manager->gameObject());
+    world.Step();
+    EXPECT_TRUE(Singleton<SoundManager>::applicationIsQuitting);
+    EXPECT_EQ(SoundManager::Instance(), nullptr);
+}
+
+}  // namespace
