@@ -182,11 +182,17 @@ def pan():
 
 
 def oil():
+    """A shiny golden puddle of oil, seen from above as it lies in the pan."""
     cv = Canvas(320, 200)
-    d = svg.smooth([(20, 100), (50, 40), (140, 20), (250, 34), (300, 90), (270, 160), (160, 182), (60, 160)])
-    blob(cv, d, "#ffd84a", "#f2b22a", 10, None, sw=5)
-    svg.ellipse(cv, 120, 70, 46, 14, "#ffffff", sw=0, rot=-10, opacity=0.6)
-    svg.ellipse(cv, 210, 120, 18, 7, "#ffffff", sw=0, rot=-10, opacity=0.6)
+    r = rng("oil")
+    rim = [(160 + math.cos(a) * (140 + r.uniform(-8, 8)), 100 + math.sin(a) * (78 + r.uniform(-6, 6)))
+           for a in [k * math.pi / 8 for k in range(16)]]
+    d = svg.smooth(rim)
+    rings = "".join(f'<circle cx="{r.uniform(70, 250):.0f}" cy="{r.uniform(70, 140):.0f}" r="{r.uniform(5, 9):.0f}" '
+                    f'fill="none" stroke="#fff3b0" stroke-width="3"/>' for _ in range(7))
+    blob(cv, d, "#ffd84a", "#f5b82a", 8, None, sw=4, outline="#c98a1a", extra=rings)
+    svg.ellipse(cv, 120, 74, 52, 14, "#ffffff", sw=0, rot=-8, opacity=0.65)
+    svg.ellipse(cv, 214, 126, 22, 7, "#ffffff", sw=0, rot=-8, opacity=0.6)
     return cv
 
 

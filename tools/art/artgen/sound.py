@@ -35,9 +35,10 @@ def _tone(freq, seconds, rate, attack=0.005, decay=8.0, partials=((1, 1.0),), gl
     for i in range(n):
         t = i / rate
         f = freq * (1 + glide * t / seconds) * (1 + vibrato * math.sin(2 * math.pi * 5.5 * t))
-        env = min(1.0, t / attack) * math.exp(-decay * t)
+        rise = math.sin(0.5 * math.pi * t / attack) ** 2 if t < attack else 1.0  # no corner at the onset
+        env = rise * math.exp(-decay * t)
         if i > n - fade:
-            env *= (n - i) / fade
+            env *= math.sin(0.5 * math.pi * (n - i) / fade) ** 2
         v = 0.0
         for k, (mult, amp) in enumerate(partials):
             phases[k] += 2 * math.pi * f * mult / rate
@@ -46,21 +47,27 @@ def _tone(freq, seconds, rate, attack=0.005, decay=8.0, partials=((1, 1.0),), gl
     return out
 
 
-def _noise(seconds, rate, seed, lowpass=1.0, highpass=0.0, decay=0.0, attack=0.001):
+def _noise(seconds, rate, seed, lowpass=1.0, highpass=0.0, decay=0.0, attack=0.001, poles=1):
+    """Noise through a one-pole (or cascaded) low-pass and an optional high-pass, with a soft start and end."""
     r = random.Random(seed)
     n = int(seconds * rate)
     out = [0.0] * n
-    lp = hp_prev_in = hp = 0.0
+    lps = [0.0] * poles
+    hp_prev_in = hp = 0.0
+    fade = max(1, int(0.003 * rate))
     for i in range(n):
-        x = r.uniform(-1, 1)
-        lp += lowpass * (x - lp)
-        y = lp
+        y = r.uniform(-1, 1)
+        for k in range(poles):
+            lps[k] += lowpass * (y - lps[k])
+            y = lps[k]
         if highpass:
             hp = (1 - highpass) * (hp + y - hp_prev_in)
             hp_prev_in = y
             y = hp
         t = i / rate
         env = min(1.0, t / attack) * (math.exp(-decay * t) if decay else 1.0)
+        if i > n - fade:
+            env *= (n - i) / fade
         out[i] = y * env
     return out
 
@@ -97,7 +104,7 @@ def click():
 def eating():
     buf = _buf(0.32, FX_RATE)
     for k, (at, dur) in enumerate(((0.0, 0.07), (0.05, 0.06), (0.1, 0.08), (0.16, 0.05))):
-        _add(buf, int(at * FX_RATE), [v * (1 - k * 0.15) for v in _noise(dur, FX_RATE, 10 + k, 0.45, 0.08, decay=45)])
+        _add(buf, int(at * FX_RATE), [v * (1 - k * 0.15) for v in _noise(dur, FX_RATE, 10 + k, 0.3, 0.08, decay=45, attack=0.003, poles=2)])
     munch = _tone(150, 0.13, FX_RATE, 0.02, 14, ((1, 1.0), (2, 0.35), (3, 0.1)), vibrato=0.04)
     _add(buf, int(0.185 * FX_RATE), [v * 0.5 for v in munch])
     return _finish(buf, 10), FX_RATE
@@ -148,7 +155,7 @@ def salt_pour_loop():
     r = random.Random(7)
     for g in range(900):
         start = int(r.uniform(0, seconds) * FX_RATE)
-        grain = _noise(0.006, FX_RATE, 100 + g, 0.9, 0.6, decay=500)
+        grain = _noise(0.006, FX_RATE, 100 + g, 0.35, 0.2, decay=500)
         _add(buf, start, [v * r.uniform(0.2, 1.0) for v in grain], wrap=True)
     _add(buf, 0, [v * 0.08 for v in _loop_noise(seconds, FX_RATE, 8, 0.3)], wrap=True)
     return _finish(buf, loop=True), FX_RATE
@@ -158,7 +165,7 @@ def _loop_noise(seconds, rate, seed, lowpass):
     """Filtered noise whose last 50 ms cross-fade into its start."""
     fade = int(0.05 * rate)
     n = int(seconds * rate)
-    raw = _noise(seconds + 0.06, rate, seed, lowpass)
+    raw = _noise(seconds + 0.06, rate, seed, lowpass, poles=2)
     out = raw[:n]
     for i in range(fade):
         t = i / fade
@@ -179,7 +186,7 @@ def blender_loop():
         for k in range(1, 7):
             v += math.sin(2 * math.pi * base * k * t) / (k * 1.4)
         buf[i] = v * 0.35 * load
-    _add(buf, 0, [v * 0.5 for v in _loop_noise(seconds, FX_RATE, 9, 0.25)])
+    _add(buf, 0, [v * 0.6 for v in _loop_noise(seconds, FX_RATE, 9, 0.06)])
     return _finish(buf, loop=True), FX_RATE
 
 

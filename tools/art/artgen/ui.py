@@ -59,8 +59,8 @@ def pictogram(name, s):
         spk = [(-0.75, -0.25), (-0.35, -0.25), (0.1, -0.65), (0.1, 0.65), (-0.35, 0.25), (-0.75, 0.25)]
         out = f'<path d="{svg.polygon([(x * s, y * s) for x, y in spk])}" {W}/>'
         if name == "sound":
-            for rr in (0.45, 0.75):
-                out += (f'<path d="M{s * 0.28:.1f},{-s * rr * 0.8:.1f} Q{s * (0.28 + rr * 0.7):.1f},0 {s * 0.28:.1f},{s * rr * 0.8:.1f}" '
+            for rr in (0.3, 0.62):
+                out += (f'<path d="M{s * (0.25 + rr * 0.3):.1f},{-s * rr:.1f} Q{s * (0.35 + rr * 0.9):.1f},0 {s * (0.25 + rr * 0.3):.1f},{s * rr:.1f}" '
                         f'fill="none" stroke="#ffffff" stroke-width="{s * 0.14:.1f}" stroke-linecap="round"/>')
         else:
             out += (f'<path d="M{s * 0.3:.1f},{-s * 0.3:.1f} L{s * 0.85:.1f},{s * 0.3:.1f} M{s * 0.85:.1f},{-s * 0.3:.1f} '
@@ -167,9 +167,10 @@ def bread_icon(bread, size=220):
     c = size / 2
     plate(cv, c, size * 0.46)
     up, down = food.bun_up(bread), food.bun_down(bread)
-    scale = size * 0.72 / up.width
-    svg.merge(cv, down, c - down.width * scale / 2, c + 4, scale)
-    svg.merge(cv, up, c - up.width * scale / 2, c - up.height * scale + 2, scale)
+    scale = size * 0.78 / up.width
+    cut_edge = up.height / 2 + food.UP_EDGE_BELOW_CENTRE
+    svg.merge(cv, down, c - down.width * scale / 2, c + 4 - 22 * scale, scale)
+    svg.merge(cv, up, c - up.width * scale / 2, c - 2 - cut_edge * scale, scale)
     return cv
 
 
