@@ -57,14 +57,51 @@ def _shelf(cv, x, y, w, items):
             cv.add(f'<path d="M{cx - 30},{y} Q{cx - 34},{y - 56} {cx},{y - 56} Q{cx + 34},{y - 56} {cx + 30},{y} Z" fill="{color}" stroke="{OUTLINE}" stroke-width="5"/>')
 
 
+def _bunting(cv, y=0, sag=40):
+    colors = ["#f0504a", "#ffcc33", "#4cc25a", "#3aa0e8", "#f06ba8", "#9b6ddb"]
+    svg.path(cv, f"M-10,{y + 10} Q{W / 2},{y + 10 + sag * 2} {W + 10},{y + 10}", stroke=OUTLINE, width=5)
+    for k in range(18):
+        t = (k + 0.5) / 18
+        x = W * t
+        top = y + 10 + sag * 2 * 2 * t * (1 - t)
+        cv.add(f'<path d="M{x - 26:.0f},{top:.0f} L{x + 26:.0f},{top:.0f} L{x:.0f},{top + 48:.0f} Z" '
+               f'fill="{svg.lighter(colors[k % 6], 0.35)}" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>')
+
+
+def _utensils(cv, x, y):
+    cv.add(f'<rect x="{x - 10}" y="{y}" width="220" height="14" rx="7" fill="#c3ccd3" stroke="{OUTLINE}" stroke-width="5"/>')
+    for k, kind in enumerate(("spatula", "ladle", "whisk")):
+        cx = x + 30 + k * 75
+        svg.line(cv, (cx, y + 14), (cx, y + 110), OUTLINE, 12)
+        svg.line(cv, (cx, y + 14), (cx, y + 110), "#e8c79a", 6)
+        if kind == "spatula":
+            cv.add(f'<rect x="{cx - 22}" y="{y + 100}" width="44" height="54" rx="8" fill="#ff8a3d" stroke="{OUTLINE}" stroke-width="5"/>')
+        elif kind == "ladle":
+            cv.add(f'<path d="M{cx - 26},{y + 110} A26,26 0 0 0 {cx + 26},{y + 110} Z" fill="#3aa0e8" stroke="{OUTLINE}" stroke-width="5"/>')
+        else:
+            cv.add(f'<ellipse cx="{cx}" cy="{y + 134}" rx="18" ry="30" fill="none" stroke="{OUTLINE}" stroke-width="5"/>')
+            cv.add(f'<ellipse cx="{cx}" cy="{y + 134}" rx="7" ry="30" fill="none" stroke="{OUTLINE}" stroke-width="4"/>')
+
+
+def _plant(cv, x, y):
+    for a in (-40, -15, 10, 35):
+        rad = math.radians(a - 90)
+        tip = (x + math.cos(rad) * 80, y - 40 + math.sin(rad) * 80)
+        blob(cv, f"M{x},{y - 40} Q{(x + tip[0]) / 2 - 20:.0f},{(y - 40 + tip[1]) / 2:.0f} {tip[0]:.0f},{tip[1]:.0f} "
+                 f"Q{(x + tip[0]) / 2 + 20:.0f},{(y - 40 + tip[1]) / 2:.0f} {x},{y - 40} Z", "#8fd46a", "#6cc04a", 4, None, sw=4)
+    blob(cv, f"M{x - 40},{y - 50} L{x + 40},{y - 50} L{x + 30},{y} L{x - 30},{y} Z", "#ff9a6a", "#e8784a", 6, None, sw=5)
+
+
 def background(screen):
     cv = Canvas(W, H)
     if screen == "menu":
         _wall(cv, "#fff3d6", "#ffeac0")
         _tiles(cv, 430, H, "#d8f0f4", "#b9dde4")
-        _window(cv, 90, 70, 300, 230)
-        _shelf(cv, 880, 200, 320, [("#f7b2b8", "jar"), ("#bfe3a0", "pot"), ("#ffe08a", "jar")])
+        _window(cv, 90, 110, 300, 230)
+        _shelf(cv, 880, 250, 320, [("#f7b2b8", "jar"), ("#bfe3a0", "pot"), ("#ffe08a", "jar")])
         _counter(cv, 560)
+        _plant(cv, 1120, 560)
+        _bunting(cv)
     elif screen == "bread":
         _wall(cv, "#fdebdc")
         _shelf(cv, 120, 230, 420, [("#f2b45a", "pot"), ("#e89a38", "pot"), ("#b97a45", "pot")])
@@ -89,14 +126,19 @@ def background(screen):
             svg.ellipse(cv, cx, 520, 220, 86, "#9aa5ae", sw=5)
             svg.ellipse(cv, cx, 520, 120, 46, "#7f8a93", sw=5)
         cv.add(f'<rect x="-6" y="{H - 80}" width="{W + 12}" height="90" fill="#c3ccd3" stroke="{OUTLINE}" stroke-width="6"/>')
+        _utensils(cv, 960, 60)
+        _window(cv, 80, 50, 240, 180)
     elif screen == "making":
         _wall(cv, "#fff0e0", "#ffe6cc")
-        _window(cv, 960, 60, 260, 200)
+        _window(cv, 960, 90, 260, 200)
+        _shelf(cv, 60, 300, 260, [("#f7b2b8", "jar"), ("#ffe08a", "jar"), ("#bfe3a0", "jar")])
         _counter(cv, 600, "#e8c79a", "#d9ad78")
+        _bunting(cv)
     else:  # toppings and eating: a table with a checked cloth
         _wall(cv, "#e9f5fb")
-        _window(cv, 80, 60, 280, 210)
-        _window(cv, 920, 60, 280, 210, sun=False)
+        _window(cv, 80, 90, 280, 210)
+        _window(cv, 920, 90, 280, 210, sun=False)
+        _bunting(cv, sag=30)
         cv.add(f'<rect x="-6" y="470" width="{W + 12}" height="{H - 460}" fill="#fde8e8" stroke="{OUTLINE}" stroke-width="6"/>')
         for x in range(0, W, 80):
             cv.add(f'<rect x="{x}" y="470" width="40" height="{H - 470}" fill="#f7b8b8" opacity="0.6"/>')
