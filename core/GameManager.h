@@ -6,6 +6,7 @@
 #include "core/LockUnlockItems.h"
 #include "core/Singleton.h"
 #include "engine/GameObject.h"
+#include "engine/render/Texture2D.h"
 
 // The game in progress: the ten catalogue tables, the player's choices while a burger is built, and the
 // pause and sound-toggle flags.
@@ -29,6 +30,9 @@ class GameManager : public Singleton<GameManager> {
     std::vector<LockUnlockItems> onionList;
     std::vector<LockUnlockItems> vegList;
     std::vector<LockUnlockItems> cucumberList;
+
+    // The burger snapshot being eaten; the toppings panel destroys the previous one before storing a new one.
+    engine::TexturePtr burgerImage;
 
     bool isPaused = false;
     bool isSoundPaused = false;  // shown by the overlay menu's sound button; in memory only

@@ -148,7 +148,8 @@ TEST_F(Sound, EffectsPlayOverTheMusicWithoutInterruptingIt) {
         play();
         world.Step();
         EXPECT_EQ(engine::AudioDevice::OneShotLog(), std::vector<std::string>{clip});
-        const PlayingSound* effect = Find(engine::AudioDevice::Playing(), clip);
+        auto playing = engine::AudioDevice::Playing();
+        const PlayingSound* effect = Find(playing, clip);
         ASSERT_NE(effect, nullptr);
         EXPECT_TRUE(effect->oneShot);
         EXPECT_TRUE(own->isPlaying());
