@@ -1,0 +1,108 @@
+#include "panels/GameServices.h"
+
+#include <string>
+
+#if __has_include("core/SoundManager.h")
+#include "core/SoundManager.h"
+#define PANELS_HAVE_SOUND 1
+#endif
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+namespace panels {
+
+namespace {
+
+void LogMissing(std::string_view caller, std::string_view what) {
+    engine::Log::Warning(std::string(caller) + ": there is no " + std::string(what) +
+                         " in the scene; the call is skipped");
+}
+
+template <class Q>
+void CallHideCrossPromo(Q* q) {
+    if constexpr (requires { q->HideCrossPromo(); }) {
+        q->HideCrossPromo();
+    }
+}
+template <class Q>
+void CallShowCrossPromo(Q* q) {
+    if constexpr (requires { q->ShowCrossPromo(); }) {
+        q->ShowCrossPromo();
+    }
+}
+
+}  // namespace
+
+GameManager* Game(std::string_view caller) {
+    GameManager* game = GameManager::Instance();
+    if (!game) {
+        LogMissing(caller, "GameManager");
+    }
+    return game;
+}
+
+GameNavigationController* Navigation(std::string_view caller) {
+    GameNavigationController* navigation = GameNavigationController::Instance();
+    if (!navigation) {
+        LogMissing(caller, "GameNavigationController");
+    }
+    return navigation;
+}
+
+QLUtilities* Mediation(std::string_view caller) {
+    QLUtilities* mediation = QLUtilities::Instance();
+    if (!mediation) {
+        LogMissing(caller, "QLUtilities");
+    }
+    return mediation;
+}
+
+void PlayButtonClickSound() {
+#ifdef PANELS_HAVE_SOUND
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlayButtonClickSound();
+    }
+#endif
+}
+
+void PushPanel(GameState state, std::string_view caller) {
+    if (GameNavigationController* navigation = Navigation(caller)) {
+        navigation->PushPanel(state);
+    }
+}
+
+void PopMenuToState(GameState state, std::string_view caller) {
+    if (GameNavigationController* navigation = Navigation(caller)) {
+        navigation->PopMenuToState(state);
+    }
+}
+
+void HideCrossPromo(std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        CallHideCrossPromo(mediation);
+    }
+}
+
+void ShowCrossPromo(std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        CallShowCrossPromo(mediation);
+    }
+}
+
+void ShowRateControlledInterstitial(std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        mediation->ShowInterstitialAd(true, {});
+    }
+}
+
+void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        mediation->ShowVideoAd(std::move(reward), {});
+    }
+}
+
+void OpenStorePage(std::string_view bundleIdentifier) {
+    engine::Application::OpenURL("market://details?id=" + std::string(bundleIdentifier));
+}
+
+}  // namespace panels

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
+#include "mediation/QLUtilities.h"
+
+// The calls every panel makes into the game core and the mediation library. Each one checks that its
+// service exists: a scene without it logs the skipped call instead of crashing.
+namespace panels {
+
+// The game manager, or nullptr (logged) when there is none.
+GameManager* Game(std::string_view caller);
+// The navigation controller, or nullptr (logged) when the scene has none.
+GameNavigationController* Navigation(std::string_view caller);
+// The mediation library's instance, or nullptr (logged) when the scene has none.
+QLUtilities* Mediation(std::string_view caller);
+
+void PlayButtonClickSound();
+void PushPanel(GameState state, std::string_view caller);
+void PopMenuToState(GameState state, std::string_view caller);
+
+void HideCrossPromo(std::string_view caller);
+void ShowCrossPromo(std::string_view caller);
+// A rate-controlled interstitial without a completion action; the mediation core decides whether it shows.
+void ShowRateControlledInterstitial(std::string_view caller);
+// Asks for a rewarded video whose completion runs `reward`; nothing runs when none is available.
+void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller);
+
+// The store page of this game.
+void OpenStorePage(std::string_view bundleIdentifier);
+
+}  // namespace panels

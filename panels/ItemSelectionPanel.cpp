@@ -1,0 +1,57 @@
+#include "panels/ItemSelectionPanel.h"
+
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "panels/GameServices.h"
+
+void ItemSelectionPanel::applyGameStateOnDecorationList(std::vector<engine::Ref<engine::GameObject>>& buttons,
+                                                        const std::vector<LockUnlockItems>& records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i >= buttons.size()) {
+            engine::Log::Warning("applyGameStateOnDecorationList: no button for catalogue item " +
+                                 records[i].id + "_" + records[i].name + "; it is skipped");
+            continue;
+        }
+        engine::GameObject* button = buttons[i].get();
+        if (!button) {
+            continue;
+        }
+        auto* item = button->GetComponent<LockUnlockItems>();
+        if (!item) {
+            engine::Log::Warning("applyGameStateOnDecorationList: button '" + button->name +
+                                 "' has no LockUnlockItems; it is skipped");
+            continue;
+        }
+        item->makeClone(records[i]);
+        item->applyUIChanges();
+    }
+}
+
+void ItemSelectionPanel::RewardUser() {
+    if (!itemToUnlock) {
+        engine::Log::Warning("RewardUser: no item was clicked; nothing is unlocked");
+        return;
+    }
+    itemToUnlock->SaveData();
+}
+
+LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* button, std::string_view handler) {
+    if (!button) {
+        engine::Log::Warning(std::string(handler) + ": called without a button; the click is ignored");
+        return nullptr;
+    }
+    auto* item = button->GetComponent<LockUnlockItems>();
+    if (!item) {
+        engine::Log::Warning(std::string(handler) + ": button '" + button->name +
+                             "' has no LockUnlockItems; the click is ignored");
+        return nullptr;
+    }
+    itemToUnlock = item;
+    return item;
+}
+
+void ItemSelectionPanel::OfferUnlockVideo(std::string_view handler) {
+    panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), handler);
+}

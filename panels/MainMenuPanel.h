@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "core/BasePanel.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+
+// The first screen: play, rate the game, the publisher's other games. Hides the cross-promotion at start.
+//
+// Scene: bind the buttons to PlayBtnClicked, RateUsBtnClicked and MorefunBtnClicked; set
+// storeBundleIdentifier from the build settings.
+class MainMenuPanel : public BasePanel {
+    ENGINE_COMPONENT(MainMenuPanel)
+  public:
+    MainMenuPanel() { state = GameState::MainMenu; }
+
+    // Scene objects of a music control; the panel itself does not use them.
+    engine::Ref<engine::GameObject> musicOn;
+    engine::Ref<engine::GameObject> musicOff;
+    // The application id under which the game is listed in the store (the rate link).
+    std::string storeBundleIdentifier;
+
+    // Goes straight to meat shape selection (the bread panel is not on this road).
+    void PlayBtnClicked();
+    void RateUsBtnClicked();
+    void MorefunBtnClicked();
+
+    void VisitRefs(engine::RefVisitor& v) override {
+        v(musicOn);
+        v(musicOff);
+    }
+
+  protected:
+    void Start() override;
+};

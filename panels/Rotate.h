@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// Spins its object about its own z axis at a constant speed (game time).
+class Rotate : public engine::Component {
+    ENGINE_COMPONENT(Rotate)
+  public:
+    float speed = 0;  // degrees per second
+
+  protected:
+    void Update() override;
+};

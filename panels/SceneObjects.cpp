@@ -1,0 +1,18 @@
+#include "panels/SceneObjects.h"
+
+#include <string>
+
+#include "engine/Log.h"
+
+namespace panels {
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown, std::string_view field) {
+    if (!object) {
+        engine::Log::Warning("'" + std::string(field) + "' is not set; it cannot be " +
+                             (shown ? "shown" : "hidden"));
+        return;
+    }
+    object->SetActive(shown);
+}
+
+}  // namespace panels

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "PanelScene.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "panels/BreadSelection.h"
+#include "panels/MainMenuPanel.h"
+#include "panels/MeatSelection.h"
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+// Main menu, bread and meat shape panels with four buttons each, in Objects mode.
+class SelectionPanels : public PanelScene {
+  protected:
+    void SetUp() override {
+        Build([this](engine::World& w, GameObject* camera) {
+            GameObject* menuObject = w.CreateObject("MainMenuPanel", camera);
+            menu = menuObject->AddComponent<MainMenuPanel>();
+            menu->storeBundleIdentifier = "com.example.stackchomp";
+            Register(menu);
+
+            GameObject* breadObject = w.CreateObject("BreadSelection", camera);
+            bread = breadObject->AddComponent<BreadSelection>();
+            bread->breads = MakeItemButtons(w, breadObject, 4);
+            Register(bread);
+
+            GameObject* meatObject = w.CreateObject("MeatSelection", camera);
+            meat = meatObject->AddComponent<MeatSelection>();
+            meat->shapes = MakeItemButtons(w, meatObject, 4);
+            Register(meat);
+
+            // Stands in for the frying panel, the target of a picked shape.
+            GameObject* fryingObject = w.CreateObject("Frying", camera);
+            fryingObject->AddComponent<BasePanel>()->state = GameState::Frying;
+            Register(fryingObject->GetComponent<BasePanel>());
+        });
+    }
+
+    // Play from the main menu; the meat panel starts in the next frame.
+    void OpenMeatSelection() {
+        menu->PlayBtnClicked();
+        world->Step();
+    }
+
+    MainMenuPanel* menu = nullptr;
+    BreadSelection* bread = nullptr;
+    MeatSelection* meat = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SelectionPanels, PlayGoesStraightToMeatSelection) {
+    ASSERT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
+    OpenMeatSelection();
+    EXPECT_EQ(Stack(), (std::vector<GameState>{GameState::MainMenu, GameState::MeatSelection}));
+    EXPECT_EQ(VisiblePanels(), std::vector<GameState>{GameState::MeatSelection});
+}
+
+TEST_F(SelectionPanels, StoreButtonsOpenTheirPagesAndStayOnTheMenu) {
+    menu->RateUsBtnClicked();
+    menu->MorefunBtnClicked();
+    EXPECT_EQ(openedUrls, (std::vector<std::string>{"market://details?id=com.example.stackchomp",
+                                                    "market://search?q=pub:Brackel"}));
+    EXPECT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
+    EXPECT_EQ(VisiblePanels(), std::vector<GameState>{GameState::MainMenu});
+}
+
+TEST_F(SelectionPanels, FreshInstallShowsLocksOnItemsThreeAndFourOnly) {
+    OpenMeatSelection();
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Overlay(meat->shapes[i])->activeSelf(), i >= 2) << "shape " << i + 1;
+        EXPECT_EQ(meat->shapes[i]->GetComponent<LockUnlockItems>()->LockKey(),
+                  meat->shapes[i]->name + "_shape");
+    }
+}
+
+TEST_F(SelectionPanels, MeatSelectionAsksForARateControlledInterstitialAtStart) {
+    OpenMeatSelection();
+    // No interstitial is queued, so the core asks the top network for one.
+    EXPECT_EQ(ads->interstitialRequests, 1);
+}
+
+TEST_F(SelectionPanels, LockedShapeOffersTheVideoAndChangesNothingElse) {
+    OpenMeatSelection();
+    MakeVideoReady();
+    const std::string meatBefore = game->meatName;
+    meat->ItemClicked(meat->shapes[2]);
+    EXPECT_EQ(ads->videoShows, 1);
+    EXPECT_EQ(meat->itemToUnlock.get(), meat->shapes[2]->GetComponent<LockUnlockItems>());
+    EXPECT_EQ(game->meatName, meatBefore);
+    EXPECT_EQ(Stack().back(), GameState::MeatSelection);
+}
+
+TEST_F(SelectionPanels, CompletedVideoUnlocksTheShapeForGoodAndTheNextClickSelectsIt) {
+    OpenMeatSelection();
+    MakeVideoReady();
+    meat->ItemClicked(meat->shapes[3]);
+    CompleteVideo();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("04_shape"), "True");
+    EXPECT_FALSE(Overlay(meat->shapes[3])->activeSelf());
+    EXPECT_EQ(Stack().back(), GameState::MeatSelection) << "the reward does not select the shape";
+
+    meat->ItemClicked(meat->shapes[3]);
+    EXPECT_EQ(game->meatName, "04") << "the button's object name, not the record name";
+    EXPECT_EQ(Stack().back(), GameState::Frying);
+}
+
+TEST_F(SelectionPanels, VideoForTheFirstLockedItemUnlocksTheItemClickedLast) {
+    OpenMeatSelection();
+    MakeVideoReady();
+    meat->ItemClicked(meat->shapes[2]);
+    meat->ItemClicked(meat->shapes[3]);
+    CompleteVideo();
+    EXPECT_NE(engine::PlayerPrefs::GetString("03_shape"), "True");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("04_shape"), "True");
+    EXPECT_TRUE(Overlay(meat->shapes[2])->activeSelf());
+    EXPECT_FALSE(Overlay(meat->shapes[3])->activeSelf());
+}
+
+TEST_F(SelectionPanels, WithoutAReadyVideoALockedClickHasNoVisibleEffect) {
+    OpenMeatSelection();
+    meat->ItemClicked(meat->shapes[2]);
+    EXPECT_EQ(ads->videoShows, 0);
+    EXPECT_EQ(ads->videoRequests, 1);
+    EXPECT_TRUE(Overlay(meat->shapes[2])->activeSelf());
+    EXPECT_EQ(Stack().back(), GameState::MeatSelection);
+}
+
+TEST_F(SelectionPanels, MeatBackButtonReturnsToTheMainMenu) {
+    OpenMeatSelection();
+    meat->ItemClicked(meat->shapes[0]);
+    ASSERT_EQ(Stack().back(), GameState::Frying);
+    navigation->PopMenuToState(GameState::MeatSelection);
+    meat->PrevBtnClicked();
+    EXPECT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
+    EXPECT_EQ(VisiblePanels(), std::vector<GameState>{GameState::MainMenu});
+}
+
+TEST_F(SelectionPanels, BreadPanelStoresTheButtonNameAndMovesOnOnlyForUnlockedBreads) {
+    navigation->PushPanel(GameState::BreadSelection);
+    world->Step();
+    EXPECT_FALSE(Overlay(bread->breads[1])->activeSelf());
+    EXPECT_TRUE(Overlay(bread->breads[2])->activeSelf());
+
+    bread->ItemClicked(bread->breads[2]);
+    EXPECT_EQ(game->sandwichName, "01");
+    EXPECT_EQ(bread->itemToUnlock.get(), bread->breads[2]->GetComponent<LockUnlockItems>());
+    EXPECT_EQ(Stack().back(), GameState::BreadSelection);
+
+    bread->ItemClicked(bread->breads[1]);
+    EXPECT_EQ(game->sandwichName, "02");
+    EXPECT_EQ(Stack().back(), GameState::MeatSelection);
+}
+
+TEST_F(SelectionPanels, BreadRewardUnlocksTheBreadClickedLast) {
+    navigation->PushPanel(GameState::BreadSelection);
+    world->Step();
+    MakeVideoReady();
+    bread->ItemClicked(bread->breads[3]);
+    CompleteVideo();
+    EXPECT_EQ(engine::PlayerPrefs::GetString("04_bread"), "True");
+    EXPECT_FALSE(Overlay(bread->breads[3])->activeSelf());
+    bread->ItemClicked(bread->breads[3]);
+    EXPECT_EQ(game->sandwichName, "04");
+}
+
+// Slots the scene left empty, too few buttons, or buttons without an item: logged and skipped.
+TEST(LockStateApplication, SkipsEmptySlotsMissingButtonsAndButtonsWithoutItems) {
+    engine::PrefsStore store("");
+    engine::PlayerPrefs::Use(&store);
+    engine::World world;
+    std::vector<LockUnlockItems> records;
+    for (const char* id : {"01", "02", "03", "04"}) {
+        records.emplace_back(id, "salad", id, 0, true);
+    }
+    engine::PlayerPrefs::SetString("01_salad", "True");
+    std::vector<Ref<GameObject>> buttons = PanelScene::MakeItemButtons(world, nullptr, 1);
+    buttons.emplace_back(nullptr);
+    buttons.emplace_back(world.CreateObject("plain"));
+
+    engine::LogCapture log;
+    ItemSelectionPanel::applyGameStateOnDecorationList(buttons, records);
+    auto* first = buttons[0]->GetComponent<LockUnlockItems>();
+    EXPECT_EQ(first->id, "01");
+    EXPECT_FALSE(first->isLocked);
+    EXPECT_FALSE(first->lock_image->activeSelf());
+    EXPECT_EQ(log.Count("has no LockUnlockItems"), 1);
+    EXPECT_EQ(log.Count("no button for catalogue item 04_salad"), 1);
+}

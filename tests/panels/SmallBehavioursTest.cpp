@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UITexture.h"
+#include "panels/MyDestroyObject.h"
+#include "panels/Rotate.h"
+#include "panels/SetRenderQueue.h"
+#include "panels/SpriteAnimation.h"
+
+using engine::GameObject;
+using engine::Ref;
+using engine::World;
+
+TEST(RepeatIndex, WrapsIntoRangeAndIsZeroWithoutFrames) {
+    struct Case {
+        int val, max, expected;
+    };
+    for (Case c : {Case{-1, 4, 3}, Case{4, 4, 0}, Case{9, 4, 1}, Case{5, 0, 0}, Case{0, 4, 0}, Case{-9, 4, 3},
+                   Case{3, 4, 3}, Case{2, -3, 0}}) {
+        EXPECT_EQ(SpriteAnimation::RepeatIndex(c.val, c.max), c.expected) << c.val << " in " << c.max;
+    }
+}
+
+namespace {
+
+class SpriteAnimationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        object = world.CreateObject("anim");
+        image = object->AddComponent<engine::UITexture>();
+        for (int i = 0; i < 4; ++i) {
+            frames.push_back(std::make_shared<engine::Texture2D>(1, 1));
+        }
+        animation = object->AddComponent<SpriteAnimation>();
+        animation->frames = frames;
+    }
+
+    // The frame index the image shows, or -1 when it shows none of the frames.
+    int Shown() const {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (image->mainTexture == frames[i]) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    // Steps frames and records every change of the shown frame with the real time it happened.
+    struct Change {
+        int frame;
+        double time;
+    };
+    std::vector<Change> Run(int steps) {
+        std::vector<Change> changes;
+        int last = Shown();
+        for (int i = 0; i < steps; ++i) {
+            world.Step();
+            if (Shown() != last) {
+                last = Shown();
+                changes.push_back({last, world.time().unscaledTime});
+            }
+        }
+        return changes;
+    }
+
+    World world;
+    GameObject* object = nullptr;
+    engine::UITexture* image = nullptr;
+    SpriteAnimation* animation = nullptr;
+    std::vector<engine::TexturePtr> frames;
+};
+
+}  // namespace
+
+TEST_F(SpriteAnimationTest, LoopingForwardShowsEachFrameInTurnAtLeastOneFramePeriodApart) {
+    std::vector<Change> changes = Run(60);
+    ASSERT_GE(changes.size(), 6u);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].frame, static_cast<int>(i % 4)) << "change " << i;
+        if (i > 0) {
+            EXPECT_GE(changes[i].time - changes[i - 1].time, 0.05 - 1e-6) << "change " << i;
+        }
+    }
+    EXPECT_TRUE(animation->isPlaying());
+}
+
+TEST_F(SpriteAnimationTest, BackwardsWithoutLoopStopsAtFirstFrameAndPlayRewinds) {
+    animation->framerate = -10;
+    animation->loop = false;
+    world.Step();
+    animation->ResetToBeginning();
+    EXPECT_EQ(Shown(), 3);
+    std::vector<Change> changes = Run(60);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].frame, 2);
+    EXPECT_EQ(changes[1].frame, 1);
+    EXPECT_EQ(changes[2].frame, 0);
+    EXPECT_FALSE(animation->isPlaying());
+
+    animation->Play();
+    EXPECT_TRUE(animation->isPlaying());
+    EXPECT_EQ(Shown(), 3);
+}
+
+TEST_F(SpriteAnimationTest, ZeroFrameRateHoldsTheFrameAndKeepsPlaying) {
+    Run(4);
+    const int held = Shown();
+    animation->framesPerSecond(0);
+    EXPECT_TRUE(Run(30).empty());
+    EXPECT_EQ(Shown(), held);
+    EXPECT_TRUE(animation->isPlaying());
+}
+
+TEST_F(SpriteAnimationTest, GameTimeAnimationStandsStillWhileTimeIsFrozen) {
+    animation->ignoreTimeScale = false;
+    world.Step();
+    world.SetTimeScale(0);
+    EXPECT_TRUE(Run(30).empty());
+    world.SetTimeScale(1);
+    EXPECT_FALSE(Run(30).empty());
+}
+
+TEST_F(SpriteAnimationTest, WithoutFramesOrWithoutImageItDisablesItself) {
+    animation->frames.clear();
+    world.Step();
+    EXPECT_FALSE(animation->isPlaying());
+
+    GameObject* bare = world.CreateObject("bare");
+    auto* lonely = bare->AddComponent<SpriteAnimation>();
+    lonely->frames = frames;
+    world.Step();
+    EXPECT_FALSE(lonely->isPlaying());
+}
+
+TEST(Rotate, TurnsAboutZBySpeedTimesGameTime) {
+    World world;
+    GameObject* spinner = world.CreateObject("spinner");
+    spinner->AddComponent<Rotate>()->speed = 90;
+    world.StepFrames(60);
+    EXPECT_NEAR(spinner->transform.localRotationZ, 90, 1e-3);
+    world.SetTimeScale(0);
+    world.StepFrames(30);
+    EXPECT_NEAR(spinner->transform.localRotationZ, 90, 1e-3);
+}
+
+TEST(MyDestroyObject, RemovesItsObjectAfterTheDelayInGameTime) {
+    World world;
+    Ref<GameObject> confetti = world.CreateObject("confetti");
+    confetti->AddComponent<MyDestroyObject>()->destroyTime = 2;
+    world.StepSeconds(1.9);
+    ASSERT_TRUE(confetti);
+    world.SetTimeScale(0);
+    world.StepSeconds(1);
+    ASSERT_TRUE(confetti);
+    world.SetTimeScale(1);
+    world.StepSeconds(0.2);
+    EXPECT_FALSE(confetti);
+}
+
+TEST(SetRenderQueue, GivesTheRendererAPrivateMaterialWithTheQueue) {
+    World world;
+    auto shared = std::make_shared<engine::Material>("Shared");
+    GameObject* effect = world.CreateObject("effect");
+    auto* renderer = effect->AddComponent<engine::MeshRenderer>();
+    renderer->SetMaterial(shared);
+    auto* queue = effect->AddComponent<SetRenderQueue>();
+    queue->renderQueue = 3100;
+    world.Step();
+    ASSERT_TRUE(queue->mMat);
+    EXPECT_EQ(renderer->sharedMaterial, queue->mMat);
+    EXPECT_NE(renderer->sharedMaterial, shared);
+    EXPECT_EQ(queue->mMat->renderQueue, 3100);
+    EXPECT_EQ(shared->renderQueue, engine::Material::kGeometryQueue);
+
+    engine::LogCapture log;
+    GameObject* bare = world.CreateObject("bare");
+    auto* idle = bare->AddComponent<SetRenderQueue>();
+    GameObject* unpainted = world.CreateObject("unpainted");
+    unpainted->AddComponent<engine::MeshRenderer>();
+    auto* noMaterial = unpainted->AddComponent<SetRenderQueue>();
+    world.StepFrames(2);
+    EXPECT_FALSE(idle->mMat);
+    EXPECT_FALSE(noMaterial->mMat);
+    EXPECT_EQ(log.Count("has no material"), 1);
+}
