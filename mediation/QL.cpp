@@ -2,9 +2,39 @@
 
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/ui/UILabel.h"
+
+namespace {
+
+// The text label two levels below the scene's active "QLLogScrollView", if the scene has one.
+engine::UILabel* LogViewLabel() {
+    if (!engine::World::HasCurrent()) {
+        return nullptr;
+    }
+    engine::GameObject* view = engine::World::Current().Find("QLLogScrollView");
+    if (!view || view->childCount() == 0) {
+        return nullptr;
+    }
+    engine::GameObject* content = view->GetChild(0);
+    if (content->childCount() == 0) {
+        return nullptr;
+    }
+    return content->GetChild(0)->GetComponent<engine::UILabel>();
+}
+
+}  // namespace
 
 void QL::Log(std::string_view text) {
+    if (engine::UILabel* label = LogViewLabel()) {
+        label->text += "\n----------------------------------\n";
+        label->text += std::to_string(logCounter);
+        label->text += " - ";
+        label->text += text;
+        ++logCounter;
+    }
     std::string line = "<color=yellow>QLINFO - \"";
     line += text;
     line += "\"</color>";

@@ -9,7 +9,9 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"
+#include "engine/audio/AudioSource.h"
 #include "mediation/QL.h"
+#include "mediation/QLMessagePanel.h"
 
 namespace {
 
@@ -139,7 +141,9 @@ void QLUtilities::InterstitialLoadSuccess(BasicAdNetwork* adapter) {
     if (!adapter) {
         return;
     }
-    if (!Enqueue(interstitialImplementsPrioritized, interstitialQueue, adapter)) {
+    if (Enqueue(interstitialImplementsPrioritized, interstitialQueue, adapter)) {
+        SetInterstitialAdButtonsUsable(true);
+    } else {
         QL::Log("Loaded BasicAdNetwork (" + std::string(adapter->ClassName()) +
                 ") is not found in the interstitialImplementsPrioritized list");
     }
@@ -151,7 +155,10 @@ void QLUtilities::InterstitialLoadFailed(BasicAdNetwork* adapter) {
         return;
     }
     // A failed adapter holds no ready ad: showing it would never complete and would leave audio paused.
-    std::erase(interstitialQueue, engine::Ref<BasicAdNetwork>(adapter));
+    if (std::erase(interstitialQueue, engine::Ref<BasicAdNetwork>(adapter)) > 0 &&
+        interstitialQueue.empty()) {
+        SetInterstitialAdButtonsUsable(false);
+    }
     RequestBelow(interstitialImplementsPrioritized, *adapter, kInterstitial);
 }
 
@@ -208,12 +215,17 @@ void QLUtilities::ShowInterstitialWorker() {
     // the queue as it will stay.
     BasicAdNetwork* adapter = TakeHead(interstitialQueue);
     if (adapter) {
+        SetSoundOff();
         adapter->ShowInterstitialAd();
+    }
+    if (interstitialQueue.empty()) {
+        SetInterstitialAdButtonsUsable(false);
     }
     RequestTopPriorityInterstitial();
 }
 
 void QLUtilities::InterstitialCompleted() {
+    SetSoundOn();
     RequestTopPriorityInterstitial();
     // The action stays stored; the next ShowInterstitialAd replaces it.
     Run(interstitialAdCompleteAction);
@@ -229,6 +241,7 @@ void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
         return;
     }
     if (BasicAdNetwork* adapter = TakeHead(videoAdQueue)) {
+        SetSoundOff();
         adapter->ShowVideoAd();
         RequestTopPriorityVideoAd();
         return;
@@ -238,12 +251,56 @@ void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
 }
 
 void QLUtilities::VideoAdCompleted(BasicAdNetwork*) {
+    SetSoundOn();
     RequestTopPriorityVideoAd();
     // Cleared before it runs: one reward per show, even if the adapter reports twice or the reward action
     // asks for the next video.
     engine::Action reward = std::exchange(rewardedVideoCompleteAction, engine::Action());
     if (reward) {
         reward();
+    }
+}
+
+void QLUtilities::SetSoundOff() {
+    StartCoroutine(SetSoundOffWithDelay());
+}
+
+void QLUtilities::SetSoundOn() {
+    StartCoroutine(SetSoundOnWithDelay());
+}
+
+engine::Routine QLUtilities::SetSoundOffWithDelay() {
+    co_await engine::WaitForSeconds{kAudioDelaySeconds};
+    engine::AudioListener::SetPaused(true);
+}
+
+engine::Routine QLUtilities::SetSoundOnWithDelay() {
+    co_await engine::WaitForSeconds{kAudioDelaySeconds};
+    engine::AudioListener::SetPaused(false);
+}
+
+void QLUtilities::SetInterstitialAdButtonsUsable(bool usable) {
+    for (const engine::Ref<engine::UIButton>& button : interstitialAdButtons) {
+        if (button) {
+            button->SetIsEnabled(usable);
+        }
+    }
+}
+
+void QLUtilities::ShowMessagePopUp(std::string_view p_title, std::string_view p_message) {
+    if (!qlMessagePanel) {
+        engine::Log::Error("QLUtilities: no message panel to show");
+        return;
+    }
+    qlMessagePanel->SetActive(true);
+    if (auto* panel = qlMessagePanel->GetComponent<Quillon::UI::QLMessagePanel>()) {
+        panel->ShowMessage(p_title, p_message);
+    }
+}
+
+void QLUtilities::HideMessagePopUp() {
+    if (qlMessagePanel) {
+        qlMessagePanel->SetActive(false);
     }
 }
 
@@ -263,6 +320,8 @@ void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     }
     v(videoAdQueue);
     v(BANNERNETWORK);
+    v(qlMessagePanel);
+    v(interstitialAdButtons);
     interstitialAdCompleteAction.VisitRefs(v);
     rewardedVideoCompleteAction.VisitRefs(v);
     rewardedVideoNotAvailableAction.VisitRefs(v);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Action.h"
@@ -10,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/ui/UIButton.h"
 #include "mediation/BasicAdNetwork.h"
 
 // The mediation library's central component: one per process, on a scene object that survives scene
@@ -59,6 +61,9 @@ class QLUtilities : public engine::Component {
     engine::Ref<BasicAdNetwork> BANNERNETWORK;
     bool ADNETWORKSTARTED = false;
 
+    engine::Ref<engine::GameObject> qlMessagePanel;
+    // Buttons that are usable only while an interstitial is ready.
+    std::vector<engine::Ref<engine::UIButton>> interstitialAdButtons;
     float timeInterstitialShown = 0;  // game time of the last rate-controlled interstitial
 
     InterstitialAdAction interstitialAdCompleteAction;
@@ -79,6 +84,10 @@ class QLUtilities : public engine::Component {
                      RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
     void DestroyBannerAd();
 
+    // --- message pop-up: shows `qlMessagePanel` with its QLMessagePanel filled in ---
+    void ShowMessagePopUp(std::string_view p_title, std::string_view p_message);
+    void HideMessagePopUp();
+
     // --- what the adapters call, always with themselves ---
     void InterstitialLoadSuccess(BasicAdNetwork* adapter);
     void InterstitialLoadFailed(BasicAdNetwork* adapter);
@@ -92,9 +101,21 @@ class QLUtilities : public engine::Component {
     void RequestTopPriorityInterstitial();
     void RequestTopPriorityVideoAd();
     void ShowInterstitialWorker();
+    void SetInterstitialAdButtonsUsable(bool usable);
+
+    // --- audio around ads and application pauses ---
+    // Start the delayed pause or resume of all audio. The delay is in game time, so while the time scale
+    // is 0 the change waits until time runs again.
+    void SetSoundOff();
+    void SetSoundOn();
 
     void VisitRefs(engine::RefVisitor& v) override;
 
   private:
+    static constexpr double kAudioDelaySeconds = 0.01;
+
+    engine::Routine SetSoundOffWithDelay();
+    engine::Routine SetSoundOnWithDelay();
+
     static inline engine::Ref<QLUtilities> instance_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,16 +118,19 @@ TEST_F(DisplayPolicyTest, InterstitialCompletionRunsTheLatestActionAndAsksForThe
 }
 
 TEST_F(DisplayPolicyTest, ActionThatReplacesItselfWhileRunningIsSafe) {
-    int runs = 0;
+    // The action's state lives on the heap and is read after the action has replaced itself, so running
+    // the stored action in place would read freed memory (the sanitizer build reports it).
+    auto runs = std::make_shared<int>(0);
+    const std::string label(64, 'x');
     ReadyInterstitial();
-    core->ShowInterstitialAd(false, engine::Action([&] {
-                                 ++runs;
-                                 core->ShowInterstitialAd(false, engine::Action([&] { runs += 10; }));
+    core->ShowInterstitialAd(false, engine::Action([this, runs, label] {
+                                 core->ShowInterstitialAd(false, engine::Action([runs] { *runs += 100; }));
+                                 *runs += static_cast<int>(label.size());
                              }));
     core->InterstitialCompleted();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(*runs, 64);
     core->InterstitialCompleted();
-    EXPECT_EQ(runs, 11);
+    EXPECT_EQ(*runs, 164);
 }
 
 TEST(DisplayPolicyTableTest, VideoRequestOutcomes) {
@@ -162,6 +166,8 @@ TEST(DisplayPolicyTableTest, VideoRequestOutcomes) {
         EXPECT_EQ(notAvailable, c.expectedNotAvailable);
         // Every path but test mode leaves the top adapter asked for the next video.
         EXPECT_EQ(fresh.first->video.requested, c.expectedRewardsAtOnce == 0);
+        // Test mode keeps the reward stored.
+        EXPECT_EQ(static_cast<bool>(fresh.core->rewardedVideoCompleteAction), true);
     }
     engine::Application::SetIsEditor(false);
 }

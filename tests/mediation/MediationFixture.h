@@ -71,4 +71,4 @@ struct MediationHarness {
     ThirdNetwork* third = nullptr;
 };
 
-class MediationFixture : public ::testing::Test, protected MediationHarness {};
+class MediationFixture : public ::testing::Test, public MediationHarness {};

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/ui/UILabel.h"
+#include "mediation/QL.h"
+
+namespace {
+
+const std::string kSeparator = "\n----------------------------------\n";
+
+class LoggerTest : public ::testing::Test {
+  protected:
+    LoggerTest() { QL::logCounter = 1; }
+
+    // "QLLogScrollView" with its text label two levels below, as the scene provides it.
+    engine::UILabel* AddLogView() {
+        engine::GameObject* view = world.CreateObject("QLLogScrollView");
+        engine::GameObject* content = world.CreateObject("Content", view);
+        return world.CreateObject("Text", content)->AddComponent<engine::UILabel>();
+    }
+
+    engine::LogCapture log;
+    engine::World world;
+};
+
+TEST_F(LoggerTest, DebugLineCarriesTheTagQuotesAndMarkup) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"URL = x", "<color=yellow>QLINFO - \"URL = x\"</color>"},
+        {"", "<color=yellow>QLINFO - \"\"</color>"},
+    };
+    for (const auto& c : cases) {
+        log.Clear();
+        QL::Log(c.text);
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].message, c.line);
+        EXPECT_EQ(log.entries()[0].level, engine::LogLevel::Info);
+    }
+}
+
+TEST_F(LoggerTest, WithoutALogViewOnlyTheDebugLineIsWritten) {
+    QL::Log("a");
+    world.CreateObject("QLLogScrollView");  // no label below it
+    QL::Log("b");
+    EXPECT_EQ(QL::logCounter, 1);
+    EXPECT_EQ(log.entries().size(), 2u);
+}
+
+TEST_F(LoggerTest, EntriesReachingTheViewAreNumberedFromOne) {
+    engine::UILabel* label = AddLogView();
+    label->text = "start";
+    QL::Log("first");
+    QL::Log("second");
+    EXPECT_EQ(label->text, "start" + kSeparator + "1 - first" + kSeparator + "2 - second");
+    EXPECT_EQ(QL::logCounter, 3);
+
+    // A hidden view receives nothing and the count stands still.
+    label->gameObject()->parent()->parent()->SetActive(false);
+    QL::Log("unseen");
+    label->gameObject()->parent()->parent()->SetActive(true);
+    QL::Log("third");
+    EXPECT_EQ(label->text,
+              "start" + kSeparator + "1 - first" + kSeparator + "2 - second" + kSeparator + "3 - third");
+    EXPECT_EQ(log.Count("QLINFO - \"unseen\""), 1);
+}
+
+TEST_F(LoggerTest, ErrorsGoToTheErrorLog) {
+    QL::LogError("Game Bundle Not Set");
+    EXPECT_TRUE(log.Contains("Game Bundle Not Set", engine::LogLevel::Error));
+}
+
+}  // namespace
