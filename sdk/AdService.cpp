@@ -46,6 +46,7 @@ AdService::AdService(engine::World& world, AdServiceSettings settings)
       random_(SeedFor(settings_)),
       ironSource_(std::make_unique<IronSource>(*this)),
       vantor_(std::make_unique<VantorAds>(*this)),
+      overlay_(world),
       previous_(currentService) {
     currentService = this;
     world_.AddFrameListener(this);
@@ -84,7 +85,18 @@ bool AdService::ShowFullScreen(std::string network, AdFormat format, FullScreenA
     }
     shown_.emplace(
         Shown{FullScreenAd(std::move(network), format, settings_.countdownSeconds), std::move(handlers)});
+    overlay_.Sync(shownAd(), banner_);
     return true;
+}
+
+void AdService::ShowBanner(BannerAd banner) {
+    banner_ = std::move(banner);
+    overlay_.Sync(shownAd(), banner_);
+}
+
+void AdService::HideBanner() {
+    banner_.reset();
+    overlay_.Sync(shownAd(), banner_);
 }
 
 bool AdService::CloseShownAd() {
@@ -95,6 +107,7 @@ bool AdService::CloseShownAd() {
     Shown closing = std::move(*shown_);
     shown_.reset();
     closing.ad.Close();
+    overlay_.Sync(shownAd(), banner_);
     if (closing.handlers.closed) {
         closing.handlers.closed(closing.ad);
     }
@@ -115,6 +128,7 @@ void AdService::OnFrameStart() {
     }
     RunDueTimers();
     DeliverEvents();
+    overlay_.Sync(shownAd(), banner_);
 }
 
 void AdService::HandleAdInput() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "sdk/AdOverlay.h"
 #include "sdk/AdServiceSettings.h"
 #include "sdk/FullScreenAd.h"
 #include "sdk/SeededRandom.h"
@@ -64,12 +65,14 @@ class AdService : public engine::FrameListener {
 
     // Puts a full-screen ad of `network` on screen; false when one is already showing.
     bool ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers);
-    void ShowBanner(BannerAd banner) { banner_ = std::move(banner); }
-    void HideBanner() { banner_.reset(); }
+    void ShowBanner(BannerAd banner);
+    void HideBanner();
 
     // --- what is on screen ---
     const FullScreenAd* shownAd() const { return shown_ ? &shown_->ad : nullptr; }
     const std::optional<BannerAd>& banner() const { return banner_; }
+    // The widgets that show the ad and the banner in the game window.
+    const AdOverlay& overlay() const { return overlay_; }
     // The same as a tap on the close button; false when no ad is showing.
     bool CloseShownAd();
     std::size_t pendingEventCount() const { return events_.size(); }
@@ -102,6 +105,7 @@ class AdService : public engine::FrameListener {
     std::uint64_t nextTimerOrder_ = 0;
     std::optional<Shown> shown_;
     std::optional<BannerAd> banner_;
+    AdOverlay overlay_;
     AdService* previous_;
 };
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/World.h"
+#include "engine/render/Texture2D.h"
+#include "sdk/AdFormat.h"
+
+namespace sdk {
+
+class FullScreenAd;
+struct BannerAd;
+
+// What the ad service puts in the game window, made of UI widgets above everything else: the full-screen
+// test ad (network name, "Test ad", countdown, close button, over a cover that keeps taps from the game's
+// buttons) and the banner strip. The objects survive scene loads and are built on first use.
+class AdOverlay {
+  public:
+    static constexpr int kPanelDepth = 10000;
+    static constexpr int kRenderQueue = 5000;
+
+    explicit AdOverlay(engine::World& world) : world_(world) {}
+    ~AdOverlay();
+    AdOverlay(const AdOverlay&) = delete;
+    AdOverlay& operator=(const AdOverlay&) = delete;
+
+    // Makes the window show `ad` (none: no full-screen ad) and `banner`.
+    void Sync(const FullScreenAd* ad, const std::optional<BannerAd>& banner);
+
+    engine::GameObject* root() const { return root_.get(); }
+
+  private:
+    void Build();
+
+    engine::World& world_;
+    engine::Ref<engine::GameObject> root_;
+    engine::TexturePtr white_;
+};
+
+}  // namespace sdk
