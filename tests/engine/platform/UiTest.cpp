@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlatformFixture.h"
+#include "engine/render/Collider.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/SpringPanel.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Tweens.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIGrid.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UIScrollView.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITexture.h"
+#include "engine/ui/ValueTween.h"
+
+namespace platform_test {
+namespace {
+
+using namespace engine;
+
+constexpr Color32 kBlack{0, 0, 0, 255};
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+
+class UiTest : public PlatformTest {
+  protected:
+    UiTest() { SpriteAtlas::ClearCache(); }
+};
+
+// Receives the completion message of a value tween.
+struct MessageCounter : Component {
+    ENGINE_COMPONENT(MessageCounter)
+    int done = 0;
+    bool ReceiveMessage(std::string_view m) override {
+        if (m == "ToBigDone") {
+            ++done;
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(UiTest, GridPlacesChildrenInCellsInLayoutOrder) {
+    GameObject* gridObject = world.CreateObject("grid");
+    gridObject->transform.localPosition = {-300, 100, 0};
+    auto* grid = gridObject->AddComponent<UIGrid>();
+    grid->cellWidth = 100;
+    grid->cellHeight = 80;
+    grid->maxPerLine = 2;
+    const Color32 colours[] = {kRed, kGreen, kBlue, kWhite};
+    for (int i = 0; i < 4; ++i) {
+        Quad("item" + std::to_string(i), {}, 50, 50, colours[i], gridObject);
+    }
+    GameObject* hidden = Quad("hidden", {}, 50, 50, kRed, gridObject);
+    hidden->SetActive(false);
+    hidden->SetSiblingIndex(1);
+    Step();
+    auto list = grid->GetChildList();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1]->name, "item1");
+    // Cells from the grid origin (screen 340, 460): right by cell width, down by cell height.
+    EXPECT_EQ(Pixel(340, 460), kRed);
+    EXPECT_EQ(Pixel(440, 460), kGreen);
+    EXPECT_EQ(Pixel(340, 380), kBlue);
+    EXPECT_EQ(Pixel(440, 380), kWhite);
+    EXPECT_EQ(Pixel(540, 460), kBlack);
+
+    grid->arrangement = UIGrid::Arrangement::Vertical;
+    grid->maxPerLine = 0;
+    grid->repositionNow = true;
+    Step();
+    EXPECT_EQ(Pixel(340, 460 - 3 * 80), kWhite);
+}
+
+TEST_F(UiTest, AlphaTweenHalfwayGivesHalfAlpha) {
+    GameObject* q = Quad("fade", {}, 40, 40, kWhite);
+    auto* tween = q->AddComponent<TweenAlpha>();
+    tween->from = 1;
+    tween->to = 0;
+    tween->duration = 1;
+    Step();  // the first frame starts the clock
+    world.StepSeconds(0.5);
+    EXPECT_NEAR(tween->tweenFactor(), 0.5, 1e-3);
+    Color32 p = Pixel(640, 360);
+    EXPECT_NEAR(p.r, 128, 2);
+    EXPECT_NEAR(p.g, 128, 2);
+    world.StepSeconds(0.6);
+    EXPECT_FALSE(tween->enabled());
+    EXPECT_EQ(Pixel(640, 360), kBlack);
+}
+
+TEST_F(UiTest, TweensResetPlayForwardAndBackAndStartWhenEnabled) {
+    GameObject* o = world.CreateObject("button");
+    auto* scale = o->AddComponent<TweenScale>();
+    scale->from = {1, 1, 1};
+    scale->to = {2, 2, 1};
+    scale->duration = 0.5f;
+    int finished = 0;
+    scale->onFinished.push_back(Action([&] { ++finished; }));
+    scale->SetEnabled(false);
+    auto* move = o->AddComponent<TweenPosition>();
+    move->from = {0, 0, 0};
+    move->to = {100, 0, 0};
+    move->style = UITweener::Style::PingPong;
+    move->duration = 1;
+    auto* turn = o->AddComponent<TweenRotation>();
+    turn->to = {0, 0, 90};
+    turn->method = UITweener::Method::EaseInOut;
+
+    // Disabled tweens stand still; enabled ones play on their own.
+    world.StepSeconds(0.25);
+    EXPECT_EQ(o->transform.localScale, (Vec3{1, 1, 1}));
+    EXPECT_GT(o->transform.localPosition.x, 10);
+
+    scale->ResetToBeginning();
+    scale->PlayForward();
+    world.StepSeconds(1);
+    EXPECT_EQ(o->transform.localScale, (Vec3{2, 2, 1}));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(scale->enabled());
+
+    scale->PlayReverse();
+    world.StepSeconds(0.25);
+    EXPECT_NEAR(o->transform.localScale.x, 1.5, 0.05);
+    world.StepSeconds(0.5);
+    EXPECT_EQ(o->transform.localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(finished, 2);
+    EXPECT_NEAR(turn->tweenFactor(), 1, 1e-6);
+    EXPECT_FLOAT_EQ(o->transform.localRotationZ, 90);
+
+    // Ping-pong turns back at the end and keeps going.
+    EXPECT_TRUE(move->enabled());
+    EXPECT_LT(o->transform.localPosition.x, 100);
+}
+
+TEST_F(UiTest, ValueTweenScalesInGameTimeAndSendsItsMessage) {
+    GameObject* o = world.CreateObject("pulse");
+    auto* counter = o->AddComponent<MessageCounter>();
+    TweenOptions ht;
+    ht.scale = Vec3{0.9f, 0.9f, 0.9f};
+    ht.time = 0.5f;
+    ht.easeType = EaseType::Linear;
+    ht.onComplete = "ToBigDone";
+    ValueTween::ScaleTo(o, ht);
+    world.StepSeconds(0.25);
+    EXPECT_NEAR(o->transform.localScale.x, 0.95, 0.01);
+    world.SetTimeScale(0);
+    world.StepSeconds(1);
+    EXPECT_NEAR(o->transform.localScale.x, 0.95, 0.01);
+    EXPECT_EQ(counter->done, 0);
+    world.SetTimeScale(1);
+    world.StepSeconds(0.27);
+    EXPECT_FLOAT_EQ(o->transform.localScale.x, 0.9f);
+    EXPECT_EQ(counter->done, 1);
+    EXPECT_EQ(o->GetComponent<ValueTween>(), nullptr);
+
+    // A second tween of the same kind replaces the first; only the last one reports.
+    ht.scale = Vec3{2, 2, 2};
+    ValueTween::ScaleTo(o, ht);
+    ht.scale = Vec3{1, 1, 1};
+    ValueTween::ScaleTo(o, ht);
+    world.StepSeconds(1);
+    EXPECT_FLOAT_EQ(o->transform.localScale.x, 1);
+    EXPECT_EQ(counter->done, 2);
+    ht.Clear();
+    EXPECT_FALSE(ht.scale.has_value());
+    EXPECT_TRUE(ht.onComplete.empty());
+}
+
+TEST_F(UiTest, ScrollViewDragsWithMomentumAndSpringsToATarget) {
+    GameObject* view = world.CreateObject("scroll");
+    auto* panel = view->AddComponent<UIPanel>();
+    panel->clipping = UIPanel::Clipping::Clip;
+    panel->baseClipRegion = {0, 0, 400, 200};
+    auto* scroll = view->AddComponent<UIScrollView>();
+    Quad("item", {0, 0, 0}, 40, 40, kRed, view);
+    Step();
+
+    world.input().Queue({InputEvent::Type::PointerDown, {640, 360}});
+    Step();
+    for (int i = 1; i <= 5; ++i) {
+        world.input().Queue({InputEvent::Type::PointerMove, {640.0f + 10 * i, 360.0f + 7 * i}});
+        Step();
+    }
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_FLOAT_EQ(view->transform.localPosition.x, 50);
+    EXPECT_FLOAT_EQ(view->transform.localPosition.y, 0);  // horizontal only
+    // The view stays where it was on screen while the contents move.
+    EXPECT_FLOAT_EQ(panel->clipOffset.x, -50);
+    EXPECT_EQ(Pixel(690, 360), kRed);
+
+    world.input().Queue({InputEvent::Type::PointerUp, {690, 395}});
+    Step();
+    float released = view->transform.localPosition.x;
+    world.StepSeconds(0.2);
+    float glided = view->transform.localPosition.x;
+    EXPECT_GT(glided, released + 5);
+    world.StepSeconds(2);
+    EXPECT_NEAR(scroll->momentum().x, 0, 1e-6);
+
+    float strongAt = 0, weakAt = 0;
+    for (float strength : {8.0f, 2.0f}) {
+        view->transform.localPosition = {};
+        panel->clipOffset = {};
+        SpringPanel* spring = SpringPanel::Begin(view, {-300, 0, 0}, strength);
+        int arrivals = 0;
+        spring->onFinished = Action([&] { ++arrivals; });
+        world.StepSeconds(0.25);
+        (strength == 8 ? strongAt : weakAt) = view->transform.localPosition.x;
+        EXPECT_FLOAT_EQ(panel->clipOffset.x, -view->transform.localPosition.x);
+        world.StepSeconds(8);
+        EXPECT_EQ(view->transform.localPosition, (Vec3{-300, 0, 0}));
+        EXPECT_EQ(arrivals, 1);
+        EXPECT_FALSE(spring->enabled());
+    }
+    // A stronger spring covers more of the way in the same time.
+    EXPECT_LT(strongAt, weakAt);
+    EXPECT_LT(weakAt, 0);
+}
+
+TEST_F(UiTest, SpritesByNameLabelsAndButtonStatePictures) {
+    WritePng("ui/button_sound.png", 30, 20, kGreen, kGreen);
+    WritePng("ui/button_mute.png", 16, 16, kRed, kRed);
+    GameObject* b = world.CreateObject("SoundButton");
+    b->transform.localPosition = {200, 0, 0};
+    auto* sprite = b->AddComponent<UISprite>();
+    sprite->spriteName = "button_sound";
+    sprite->MakePixelPerfect();
+    EXPECT_EQ(sprite->width, 30);
+    EXPECT_EQ(sprite->height, 20);
+    b->AddComponent<BoxCollider>();
+    auto* button = b->AddComponent<UIButton>();
+    button->SetSprites("button_sound");
+    Step();
+    EXPECT_EQ(Pixel(840, 360), kGreen);
+
+    button->SetSprites("button_mute");
+    Step();
+    EXPECT_EQ(sprite->spriteName, "button_mute");
+    EXPECT_EQ(Pixel(840, 360), kRed);
+
+    // State pictures: pressed while held, disabled when the click area is off.
+    button->normalSprite = "button_sound";
+    button->pressedSprite = "button_mute";
+    button->hoverSprite.clear();  // falls back to the normal picture
+    Step();
+    EXPECT_EQ(sprite->spriteName, "button_sound");
+    world.input().Queue({InputEvent::Type::PointerDown, {840, 360}});
+    Step();
+    EXPECT_EQ(button->state(), UIButton::State::Pressed);
+    EXPECT_EQ(sprite->spriteName, "button_mute");
+    world.input().Queue({InputEvent::Type::PointerUp, {840, 360}});
+    Step();
+    EXPECT_EQ(sprite->spriteName, "button_sound");
+
+    // An unknown sprite draws nothing and is reported once.
+    log.Clear();
+    sprite->spriteName = "no_such_sprite";
+    button->normalSprite.clear();
+    button->pressedSprite.clear();
+    Step(3);
+    EXPECT_EQ(Pixel(840, 360), kBlack);
+    EXPECT_EQ(log.Count("no_such_sprite"), 1);
+
+    auto* label = world.CreateObject("label")->AddComponent<UILabel>();
+    label->text = "Stack & Chomp";
+    label->fontSize = 40;
+    Step();
+    EXPECT_GT(label->width, 150);
+    EXPECT_GT(label->height, 30);
+    int lit = 0;
+    for (int x = 640 - label->width / 2; x < 640 + label->width / 2; ++x) {
+        lit += Pixel(x, 360).r > 200;
+    }
+    EXPECT_GT(lit, 10);
+}
+
+TEST_F(UiTest, FrameAnimationTargetsShowTheirSprite) {
+    auto sheet = std::make_shared<Texture2D>(4, 2);
+    for (int x = 0; x < 4; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            sheet->SetPixel32(x, y, x < 2 ? kRed : kBlue);
+        }
+    }
+    sheet->Apply();
+    auto left = std::make_shared<Sprite>(Sprite{sheet, {0, 0, 2, 2}, "left"});
+    auto right = std::make_shared<Sprite>(Sprite{sheet, {2, 0, 2, 2}, "right"});
+
+    auto* image = world.CreateObject("image")->AddComponent<UIImage>();
+    image->sprite = right;
+    image->MakePixelPerfect();
+    EXPECT_EQ(image->width, 2);
+    image->width = image->height = 40;
+    GameObject* so = world.CreateObject("sprite");
+    so->transform.localPosition = {-200, 0, 0};
+    so->transform.localScale = {20, 20, 1};
+    auto* sr = so->AddComponent<SpriteRenderer>();
+    sr->sprite = left;
+    Step();
+    EXPECT_EQ(Pixel(640, 360), kBlue);
+    EXPECT_EQ(Pixel(440, 360), kRed);
+    image->sprite = left;
+    sr->sprite = right;
+    Step();
+    EXPECT_EQ(Pixel(640, 360), kRed);
+    EXPECT_EQ(Pixel(440, 360), kBlue);
+}
+
+TEST_F(UiTest, MissingPictureLeavesTheTextureWidgetEmpty) {
+    auto* w = world.CreateObject("meat")->AddComponent<UITexture>();
+    w->width = 77;
+    w->SetTexture(Texture2D::Load("meat/none"));
+    w->MakePixelPerfect();
+    Step();
+    EXPECT_EQ(w->mainTexture, nullptr);
+    EXPECT_EQ(w->width, 77);
+    EXPECT_EQ(log.Count("meat/none"), 1);
+    EXPECT_EQ(Pixel(640, 360), kBlack);
+
+    WritePng("meat/02.png", 64, 32, kRed, kRed);
+    w->SetTexture(Texture2D::Load("meat/02"));
+    w->MakePixelPerfect();
+    EXPECT_EQ(w->width, 64);
+    EXPECT_EQ(w->height, 32);
+}
+
+}  // namespace
+}  // namespace platform_test
