@@ -116,7 +116,7 @@ def draw(template, b):
         "ql/button_log": lambda: ui.round_button("#5b6670", "log"),
         "ql/preloader": ui.preloader,
         "QLResources/socialShareTexture": scenes.share_texture,
-        "server/PromoImages/sundae_stack_banner": scenes.promo_banner,
+        "server/promo-banner": scenes.promo_banner,
     }
     if template in fixed:
         return fixed[template]()
@@ -152,6 +152,10 @@ class Stamps:
         return self.known.get(out) == digest and os.path.exists(out)
 
     def save(self):
+        """Records this run and removes what an earlier run made that the catalogue no longer lists."""
+        for stale in set(self.known) - set(self.now):
+            if os.path.isfile(stale):
+                os.remove(stale)
         with open(self.path, "w", encoding="utf-8") as f:
             json.dump(self.now, f, indent=0, sort_keys=True)
 

@@ -379,23 +379,28 @@ def share_texture():
     return cv
 
 
-def _sundae(cv, cx, base_y, scoops, s=1.0):
-    cup = (f"M{cx - 70 * s:.0f},{base_y - 90 * s:.0f} L{cx + 70 * s:.0f},{base_y - 90 * s:.0f} L{cx + 40 * s:.0f},{base_y - 20 * s:.0f} "
-           f"L{cx + 12 * s:.0f},{base_y - 20 * s:.0f} L{cx + 16 * s:.0f},{base_y:.0f} L{cx - 16 * s:.0f},{base_y:.0f} "
-           f"L{cx - 12 * s:.0f},{base_y - 20 * s:.0f} L{cx - 40 * s:.0f},{base_y - 20 * s:.0f} Z")
-    colors = ["#f7a8c4", "#fff4d6", "#8a4b2a", "#a6e3a0"]
-    for i, (dx, dy) in enumerate(scoops):
-        svg.shaded_ellipse(cv, cx + dx * s, base_y - 100 * s + dy * s, 44 * s, 38 * s, colors[i % 4], sw=5)
-    blob(cv, cup, "#eaf6fb", "#cfe6ef", 8 * s, None)
+def _taco(cv, cx, cy, s=1.0, rot=0.0, filled=3):
+    """A taco seen from the side: a folded shell with up to three fillings peeking out."""
+    cv.add(f'<g transform="translate({cx:.1f},{cy:.1f}) rotate({rot:.1f}) scale({s:.3f})">')
+    # back to front; the meat goes in first, the lettuce last
+    fillings = [("#6cc04a", 46, -40), ("#e8483b", 38, -26), ("#8a4b2a", 42, -12)]
+    for color, rx, dy in fillings[3 - filled :]:
+        d = svg.smooth(svg.wave(-rx - 30, rx + 30, dy - 10, 6, 4) + [(rx + 20, dy + 14), (-rx - 20, dy + 14)])
+        blob(cv, d, color, darker(color, 0.2), 4, None, sw=5)
+    shell = "M-90,-10 A90,80 0 0 0 90,-10 Z"
+    blob(cv, shell, "#ffcc33", "#e6a817", 10, "M-62,14 Q-40,44 0,50", sw=6,
+         extra="".join(f'<circle cx="{x}" cy="{y}" r="4" fill="#e6a817"/>' for x, y in ((-40, 20), (10, 40), (44, 16), (-10, 10))))
+    cv.add("</g>")
 
 
 def promo_banner():
+    """The banner of our promoted game, Taco Tumble."""
     cv = Canvas(600, 150)
-    cv.add('<rect width="600" height="150" fill="#fde3ef"/>')
+    cv.add('<rect width="600" height="150" fill="#fff1c9"/>')
     for x in range(-40, 640, 60):
-        cv.add(f'<rect x="{x}" y="0" width="26" height="150" fill="#ffd0e4" transform="skewX(-20)"/>')
-    _sundae(cv, 90, 142, [(0, 0), (-22, -36), (22, -40)], 0.8)
-    svg.text(cv, 318, 90, "Sundae Stack", 44, "#ffffff", stroke=OUTLINE, sw=9)
+        cv.add(f'<rect x="{x}" y="0" width="26" height="150" fill="#ffe49a" transform="skewX(-20)"/>')
+    _taco(cv, 92, 86, 0.72, -10)
+    svg.text(cv, 318, 90, "Taco Tumble", 46, "#ffffff", stroke=OUTLINE, sw=9)
     cv.add('<g transform="translate(540,75)">')
     ui.disc(cv, 0, 0, 40, ui.BUTTONS["play"], sw=4)
     cv.add(f'{ui.pictogram("play", 22)}</g>')
@@ -404,23 +409,20 @@ def promo_banner():
 
 
 def promo_frame(i, count):
-    """One frame of the promoted game's short video: scoops drop one by one into the cup."""
+    """One frame of the promoted game's short video: a taco tumbles in, lands, and fills up."""
     cv = Canvas(640, 360)
-    cv.add('<rect width="640" height="360" fill="#fde3ef"/>')
+    cv.add('<rect width="640" height="360" fill="#fff1c9"/>')
     t = i / count
     for k in range(10):
         x = (k * 90 + t * 180) % 720 - 40
         cv.add(f'<circle cx="{x:.0f}" cy="{40 + (k % 3) * 26}" r="10" fill="#ffffff" opacity="0.7"/>')
-    slots = [(0, 0), (-26, -40), (26, -44), (0, -84)]
-    shown = []
-    for k, slot in enumerate(slots):
-        start, land = k * 0.2, k * 0.2 + 0.15
-        if t >= land:
-            shown.append(slot)
-        elif t >= start:
-            f = (t - start) / (land - start)
-            shown.append((slot[0], slot[1] - 320 * (1 - f) ** 2))
-    _sundae(cv, 320, 340, shown, 1.0)
-    if t > 0.85:
-        svg.text(cv, 320, 70, "Sundae Stack", 56, "#ffffff", stroke=OUTLINE, sw=10)
+    cv.add('<rect x="0" y="300" width="640" height="60" fill="#e8c79a"/>')
+    fall = min(1.0, t / 0.35)
+    y = 250 - 330 * (1 - fall) ** 2
+    rot = 360 * (1 - fall)
+    bounce = 10 * math.sin(min(1.0, max(0.0, (t - 0.35) / 0.15)) * math.pi)
+    filled = 0 if t < 0.45 else 1 if t < 0.6 else 2 if t < 0.75 else 3
+    _taco(cv, 320, y - bounce, 1.3, rot, filled)
+    if t > 0.8:
+        svg.text(cv, 320, 80, "Taco Tumble", 56, "#ffffff", stroke=OUTLINE, sw=10)
     return cv
