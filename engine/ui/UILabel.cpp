@@ -14,7 +14,9 @@ namespace {
 
 TTF_Font* FontFor(const std::string& file, int size) {
     static bool initialised = false;
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    // Fonts stay open for the whole process; the cache is never destroyed, so they are not reported as
+    // leaked once static objects are gone.
+    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>;
     static std::set<std::string> reported;
     if (!initialised) {
         if (TTF_Init() != 0) {
