@@ -98,6 +98,19 @@ def alpha(rows, x, y):
     return rows[y][x * 4 + 3]
 
 
+def silhouette(picture):
+    """The picture's opaque pixels, one integer bit mask per row."""
+    _, _, rows = picture
+    return [int("".join("1" if a > 127 else "0" for a in row[3::4]), 2) for row in rows]
+
+
+def overlap(a, b):
+    """Intersection over union of two silhouettes, aligned at their top-left corners."""
+    inter = sum((x & y).bit_count() for x, y in zip(a, b))
+    union = sum((x | y).bit_count() for x, y in zip(a, b))
+    return inter / max(1, union)
+
+
 def mean_colour(rows):
     total, n = [0, 0, 0], 0
     for row in rows:
@@ -180,6 +193,15 @@ class PictureTest(unittest.TestCase):
         for template, files in by_template.items():
             with self.subTest(template=template):
                 self.assertEqual(len(set(files.values())), len(files), "two variants are the same picture")
+
+    def test_layer_variants_differ_in_shape_not_only_colour(self):
+        # A recolour of one drawing has the same silhouette; different drawings overlap much less.
+        for template in sorted({e["path"] for _, e in self.entries if e["path"].startswith(("items/", "bread/"))}):
+            paths = [p for p, e in self.entries if e["path"] == template]
+            masks = {p: silhouette(self.picture(p)) for p in paths}
+            for a, b in itertools.combinations(paths, 2):
+                with self.subTest(a=a, b=b):
+                    self.assertLess(overlap(masks[a], masks[b]), 0.95)
 
     def test_fried_patty_matches_the_raw_one_in_size_but_not_colour(self):
         for shape in ids_of(load_catalogue())["shape"]:

@@ -417,8 +417,8 @@ def meat(idx, w=420):
         )
         _slab(cv, x0, x1, top, bottom, "#f29aa8", 8, folds)
     elif idx == 4:  # fish fillet: breaded rectangle with square corners
-        d = svg.rounded_rect(x0 + 4, 12, x1 - x0 - 8, h - 24, 12)
-        crumbs = _specks(r, w, 14, h - 14, "#ffd98a", int(w / 9), 3.5)
+        d = svg.rounded_rect(x0 + 26, 6, x1 - x0 - 52, h - 12, 8)
+        crumbs = _specks(r, w, 10, h - 10, "#ffd98a", int(w / 9), 3.5)
         blob(cv, d, "#f0a23a", darker("#f0a23a", 0.2), 10, svg.smooth([(x0 + 30, 22), (w / 2, 21), (x1 - 80, 22)], False), extra=crumbs)
         svg.path(cv, f"M{x0 + 20},{h - 20} H{x1 - 20}", stroke="#fff4e0", width=5, opacity=0.8)
     elif idx == 5:  # sausage slices
@@ -525,7 +525,7 @@ def onion(idx, w=420):
     if idx in (0, 2, 7, 6):  # rings of several kinds
         base, inner, hole, rx, ry, per = {
             0: (ONION, ONION_DARK, 0.62, 34, 22, 52),
-            2: (ONION_DARK, "#f3e6f8", 0.62, 34, 22, 52),
+            2: (ONION_DARK, "#f3e6f8", 0.5, 44, 25, 74),
             7: ("#f07ab0", "#ffd1e6", 0.7, 28, 18, 40),
             6: ("#e8a83c", None, 0.5, 36, 24, 58),
         }[idx]
@@ -663,14 +663,16 @@ def cucumber(idx, w=420):
     x0, x1 = PAD, w - PAD
     if idx in (0, 1, 3):
         rim, inner = (CUC, CUC_IN) if idx != 1 else ("#6b8a2e", "#cfd98a")
-        for i, cx in enumerate(_row(x0 + 4, x1 - 4, _count(w, 52))):
+        for i, cx in enumerate(_row(x0 + 4, x1 - 4, _count(w, 64 if idx == 1 else 52))):
             cy = 30 + (4 if i % 2 else -3)
             if idx == 3:  # crinkle cut
                 outer = [(cx + math.cos(a) * (30 + (3 if k % 2 else -3)), cy + math.sin(a) * (21 + (2 if k % 2 else -2)))
                          for k, a in enumerate([k * math.pi / 14 for k in range(28)])]
                 cv.add(f'<path d="{svg.polygon(outer)}" fill="{rim}" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>')
-            elif idx == 1:  # bumpy pickle rim
-                outer = [(cx + math.cos(a) * (30 + 2.5 * math.cos(9 * a)), cy + math.sin(a) * (21 + 2 * math.cos(9 * a)))
+            elif idx == 1:  # bumpy pickle rim, chunkier slices standing at a tilt
+                tilt = 0.35 if i % 2 else -0.35
+                outer = [(cx + math.cos(a) * (30 + 4 * math.cos(9 * a)) + math.sin(a) * 24 * tilt,
+                          cy + math.sin(a) * (25 + 3 * math.cos(9 * a)))
                          for a in [k * math.pi / 18 for k in range(36)]]
                 cv.add(f'<path d="{svg.smooth(outer)}" fill="{rim}" stroke="{OUTLINE}" stroke-width="5"/>')
             else:
@@ -742,11 +744,14 @@ def olive(idx, w=420):
                 svg.ellipse(cv, cx, cy, 9, 7, "#e8483b", sw=0)
     elif idx in (2, 3, 4):
         base = {2: BLACK, 3: GREEN, 4: "#5b2d4a"}[idx]
-        for i, cx in enumerate(_row(x0 + 6, x1 - 6, _count(w, 44), r, 0.1)):
+        for i, cx in enumerate(_row(x0 + 6, x1 - 6, _count(w, 56 if idx == 3 else 44), r, 0.1)):
             cy = 30 + (4 if i % 2 else -2)
             if idx == 4:  # almond-shaped kalamata
                 d = f"M{cx - 26:.0f},{cy:.0f} Q{cx:.0f},{cy - 26:.0f} {cx + 26:.0f},{cy:.0f} Q{cx:.0f},{cy + 24:.0f} {cx - 26:.0f},{cy:.0f} Z"
                 blob(cv, d, base, darker(base, 0.3), 4, f"M{cx - 12:.0f},{cy - 6:.0f} Q{cx:.0f},{cy - 12:.0f} {cx + 10:.0f},{cy - 8:.0f}", sw=5)
+            elif idx == 3:  # green olives: long ovals lying at alternate tilts
+                svg.shaded_ellipse(cv, cx, cy, 30, 15, base, rot=(18 if i % 2 else -18), sw=5)
+                svg.ellipse(cv, cx - 10, cy - 5, 7, 3, "#ffffff", sw=0, rot=-25, opacity=0.55)
             else:
                 svg.shaded_ellipse(cv, cx, cy, 24, 19, base, rot=r.uniform(-15, 15), sw=5)
                 svg.ellipse(cv, cx - 8, cy - 8, 6, 3.5, "#ffffff", sw=0, rot=-25, opacity=0.55)
