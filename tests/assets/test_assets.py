@@ -181,6 +181,7 @@ class PictureTest(unittest.TestCase):
                     continue
                 self.assertEqual(max(corners), 0, "corners are not transparent: an opaque box")
                 if entry["alpha"] in ("layer", "cutout"):
+                    self.assertEqual(alpha(rows, w // 2, h // 2), 255, "the centre is see-through")
                     band = [alpha(rows, x, y) for y in range(h // 2 - 3, h // 2 + 4) for x in range(w // 3, 2 * w // 3)]
                     opaque = sum(1 for a in band if a == 255) / len(band)
                     self.assertGreater(opaque, 0.6, "the middle of the picture is mostly see-through")

@@ -306,7 +306,7 @@ def salad(idx, w=420):
         frill = f'<path d="{svg.smooth(top + [(x1, 30)] + [(x, y + 16) for x, y in top[::-1]] + [(x0, 30)])}" fill="#b23a5e"/>'
         _slab(cv, x0, x1, top, bottom, green, extra=frill)
     elif idx == 4:  # rocket: separate jagged leaves standing up
-        _under_bar(cv, x0 + 6, x1 - 6, 40, 20, "#4f9a35")
+        _under_bar(cv, x0 + 6, x1 - 6, 26, 30, "#4f9a35")
         for i, cx in enumerate(_row(x0 + 10, x1 - 10, _count(w, 34), r, 0.2)):
             hgt = r.uniform(28, 40)
             lean = r.uniform(-8, 8)
@@ -480,6 +480,7 @@ def cheese(idx, w=420):
         for cx in _row(x0 + 10, x1 - 10, _count(w, 62), r, 0.1):
             svg.shaded_ellipse(cv, cx, 30, 34, 20, "#fbf6ea", shade="#e3d9bf", sw=5)
     elif idx == 5:  # blue cheese crumbles with veins
+        _under_bar(cv, x0 + 14, x1 - 14, 22, 22, "#e4decb")
         for i, cx in enumerate(_row(x0 + 8, x1 - 8, _count(w, 34), r, 0.2)):
             rr = r.uniform(16, 22)
             pts_ = [(cx + math.cos(a) * rr * r.uniform(0.8, 1.15), 32 + math.sin(a) * rr * 0.8 * r.uniform(0.8, 1.1))
@@ -497,6 +498,7 @@ def cheese(idx, w=420):
         )
         blob(cv, d, "#ffd23f", darker("#ffd23f", 0.2), 6, None, extra=strands)
     elif idx == 7:  # brie wedges
+        _under_bar(cv, x0 + 14, x1 - 14, h / 2 - 6, 20, "#f7f2e4")
         for i, cx in enumerate(_row(x0 + 10, x1 - 10, _count(w, 70))):
             tri = [(cx - 38, h - 10), (cx + 38, h - 10), (cx + (10 if i % 2 else -10), 10)]
             rind = f'<path d="{svg.polygon(tri)}" fill="none" stroke="#f7f2e4" stroke-width="16"/>'
@@ -536,6 +538,7 @@ def onion(idx, w=420):
             for _ in range(int(w / 10)):
                 svg.circle(cv, r.uniform(x0 + 10, x1 - 10), r.uniform(10, h - 10), 2.5, "#ffd98a", sw=0)
     elif idx == 1:  # half rings standing
+        _under_bar(cv, x0 + 10, x1 - 10, h / 2 - 6, 18, ONION_DARK)
         for cx in _row(x0 + 8, x1 - 8, _count(w, 46), r, 0.1):
             d = (f"M{cx - 24:.0f},{h - 10} A24,34 0 0 1 {cx + 24:.0f},{h - 10} L{cx + 13:.0f},{h - 10} "
                  f"A13,22 0 0 0 {cx - 13:.0f},{h - 10} Z")
@@ -735,6 +738,7 @@ def olive(idx, w=420):
     r = rng(f"olive{idx}{w}")
     x0, x1 = PAD, w - PAD
     if idx in (0, 1, 6):
+        _under_bar(cv, x0 + 12, x1 - 12, h / 2 - 7, 16, "#55552f")
         for i, cx in enumerate(_row(x0 + 4, x1 - 4, _count(w, 36), r, 0.1)):
             cy = 30 + (5 if i % 2 else -3)
             green = idx == 1 or (idx == 6 and i % 2)
@@ -756,6 +760,7 @@ def olive(idx, w=420):
                 svg.shaded_ellipse(cv, cx, cy, 24, 19, base, rot=r.uniform(-15, 15), sw=5)
                 svg.ellipse(cv, cx - 8, cy - 8, 6, 3.5, "#ffffff", sw=0, rot=-25, opacity=0.55)
     elif idx == 5:  # halves with pit hollow
+        _under_bar(cv, x0 + 12, x1 - 12, h / 2 - 4, 22, darker(GREEN, 0.15))
         for cx in _row(x0 + 8, x1 - 8, _count(w, 48)):
             d = f"M{cx - 24:.0f},{h - 12} A24,28 0 0 1 {cx + 24:.0f},{h - 12} Z"
             blob(cv, d, GREEN, darker(GREEN, 0.25), 4, None, sw=5,
