@@ -51,7 +51,6 @@ class AdService : public engine::FrameListener {
     IronSource& ironSource() { return *ironSource_; }
     VantorAds& vantor() { return *vantor_; }
     const AdServiceSettings& settings() const { return settings_; }
-    engine::World& world() const { return world_; }
 
     // --- for the SDK stand-ins ---
     // Queues an SDK event for delivery at the next frame start.
@@ -75,7 +74,6 @@ class AdService : public engine::FrameListener {
     const AdOverlay& overlay() const { return overlay_; }
     // The same as a tap on the close button; false when no ad is showing.
     bool CloseShownAd();
-    std::size_t pendingEventCount() const { return events_.size(); }
 
     void OnFrameStart() override;
 
