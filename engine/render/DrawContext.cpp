@@ -107,6 +107,9 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
         SDL_FRect dst{c[1].x, c[1].y, c[3].x - c[1].x, c[3].y - c[1].y};
         SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(tex, Byte(tint.a));
+        // Opaque pictures are copied rather than blended: the same pixels, several times faster.
+        bool opaque = tint.a >= 1 && cache_.IsOpaque(*texture);
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (src.w > 0 && src.h > 0) {
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
         }
@@ -138,6 +141,7 @@ void DrawContext::DrawTriangles(const Texture2D* texture, std::span<const Vec2> 
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     SDL_Color color{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
     std::vector<SDL_Vertex> vertices(points.size());

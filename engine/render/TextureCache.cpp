@@ -40,6 +40,10 @@ SDL_Texture* TextureCache::Get(const Texture2D& texture) {
         std::size_t row = static_cast<std::size_t>(w) * 4;
         scratch_.resize(row * static_cast<std::size_t>(h));
         const std::uint8_t* src = texture.pixels().data();
+        entry.opaque = true;
+        for (std::size_t i = 3; i < texture.pixels().size() && entry.opaque; i += 4) {
+            entry.opaque = src[i] == 255;
+        }
         for (int y = 0; y < h; ++y) {
             std::memcpy(scratch_.data() + static_cast<std::size_t>(h - 1 - y) * row,
                         src + static_cast<std::size_t>(y) * row, row);
@@ -50,6 +54,11 @@ SDL_Texture* TextureCache::Get(const Texture2D& texture) {
     SDL_SetTextureScaleMode(
         entry.texture, texture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     return entry.texture;
+}
+
+bool TextureCache::IsOpaque(const Texture2D& texture) const {
+    auto it = entries_.find(&texture);
+    return it != entries_.end() && it->second.opaque && it->second.token == texture.lifeToken();
 }
 
 void TextureCache::Prune() {

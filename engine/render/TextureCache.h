@@ -23,6 +23,8 @@ class TextureCache {
 
     // nullptr for an empty or destroyed texture.
     SDL_Texture* Get(const Texture2D& texture);
+    // Whether every pixel of the uploaded copy is fully opaque (it can then be drawn without blending).
+    bool IsOpaque(const Texture2D& texture) const;
     // Frees the copies of textures that no longer exist.
     void Prune();
     std::size_t size() const { return entries_.size(); }
@@ -33,6 +35,7 @@ class TextureCache {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
         int width = 0, height = 0;
+        bool opaque = false;
     };
     SDL_Renderer* renderer_;
     std::unordered_map<const Texture2D*, Entry> entries_;
