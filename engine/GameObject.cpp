@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -81,6 +82,20 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     Vec3 worldScale = transform.lossyScale();
     float worldRot = transform.rotationZ();
     world_->Adopt(world_->Detach(this), newParent);
+    // Moved out from under a destroyed ancestor, it survives; moved under one, it goes with it.
+    if (!destroyRequested_) {
+        bool pending = newParent && newParent->destroyPending_;
+        std::function<void(GameObject*)> mark = [&](GameObject* o) {
+            if (o->destroyRequested_) {
+                return;
+            }
+            o->destroyPending_ = pending;
+            for (const auto& child : o->children_) {
+                mark(child.get());
+            }
+        };
+        mark(this);
+    }
     if (worldPositionStays) {
         transform.SetPosition(worldPos);
         Vec3 ps = newParent ? newParent->transform.lossyScale() : Vec3{1, 1, 1};

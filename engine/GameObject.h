@@ -134,7 +134,8 @@ class GameObject final : public Object {
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
-    bool destroyPending_ = false;
+    bool destroyPending_ = false;  // destroyed itself or below a destroyed ancestor, at the end of the frame
+    bool destroyRequested_ = false;  // destroyed itself
     bool persistent_ = false;
 };
 

@@ -126,7 +126,8 @@ void World::Destroy(Object* target, double delaySeconds) {
         return;
     }
     if (auto* object = dynamic_cast<GameObject*>(target)) {
-        if (!object->destroyPending_) {
+        if (!object->destroyRequested_) {
+            object->destroyRequested_ = true;
             MarkDestroy(object);
             pendingDestroys_.emplace_back(object);
         }

@@ -187,3 +187,24 @@ TEST(Messages, RequiredReceiverMissingIsAnError) {
     EXPECT_FALSE(r->gameObject()->SendMessage("Nope"));
     EXPECT_TRUE(log.Contains("Nope", engine::LogLevel::Error));
 }
+
+TEST(Lifecycle, ChildMovedOutOfADestroyedHierarchySurvivesAndOneMovedInGoes) {
+    World world;
+    Journal j;
+    GameObject* panel = world.CreateObject("panel");
+    GameObject* burger = world.CreateObject("burger", panel);
+    burger->AddComponent<Recorder>(&j, "b");
+    GameObject* holder = world.CreateObject("holder");
+    GameObject* stray = world.CreateObject("stray");
+    Ref<GameObject> burgerRef = burger, strayRef = stray;
+    world.Destroy(panel);
+    EXPECT_EQ(world.Find("burger"), nullptr);
+    burger->SetParent(holder);
+    stray->SetParent(panel);
+    EXPECT_EQ(world.Find("burger"), burger);
+    world.Step();
+    EXPECT_TRUE(burgerRef);
+    EXPECT_EQ(burgerRef->parent(), holder);
+    EXPECT_FALSE(strayRef);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "b.destroy"), 0);
+}
