@@ -2,10 +2,7 @@
 
 #include <string>
 
-#if __has_include("core/SoundManager.h")
 #include "core/SoundManager.h"
-#define PANELS_HAVE_SOUND 1
-#endif
 #include "engine/Application.h"
 #include "engine/Log.h"
 
@@ -58,11 +55,9 @@ QLUtilities* Mediation(std::string_view caller) {
 }
 
 void PlayButtonClickSound() {
-#ifdef PANELS_HAVE_SOUND
     if (SoundManager* sound = SoundManager::Instance()) {
         sound->PlayButtonClickSound();
     }
-#endif
 }
 
 void PushPanel(GameState state, std::string_view caller) {

@@ -72,9 +72,12 @@ void SpriteAnimation::Update() {
 }
 
 void SpriteAnimation::UpdateSprite() {
-    if (!mVantorImage) {
-        mVantorImage = GetComponent<engine::UITexture>();
-        if (!mVantorImage) {
+    if (!mVantorSprite && !mVantorImage) {
+        mVantorSprite = GetComponent<engine::SpriteRenderer>();
+        if (!mVantorSprite) {
+            mVantorImage = GetComponent<engine::UIImage>();
+        }
+        if (!mVantorSprite && !mVantorImage) {
             SetEnabled(false);
             return;
         }
@@ -82,8 +85,15 @@ void SpriteAnimation::UpdateSprite() {
     if (framerate != 0) {
         mUpdate = Now() + std::fabs(1.0f / static_cast<float>(framerate));
     }
-    if (HasFrames()) {
-        mVantorImage->SetTexture(
-            frames[static_cast<std::size_t>(RepeatIndex(mIndex, static_cast<int>(frames.size())))]);
+    if (!HasFrames()) {
+        return;
+    }
+    const engine::SpritePtr& frame =
+        frames[static_cast<std::size_t>(RepeatIndex(mIndex, static_cast<int>(frames.size())))];
+    if (mVantorSprite) {
+        mVantorSprite->sprite = frame;
+    }
+    if (mVantorImage) {
+        mVantorImage->sprite = frame;
     }
 }

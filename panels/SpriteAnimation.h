@@ -4,23 +4,26 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "engine/render/Texture2D.h"
-#include "engine/ui/UITexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UIImage.h"
 
-// Plays an array of sprites at a frame rate on the UI image of its object. Playing exactly while enabled;
-// a non-looping animation disables itself at its end and Play rewinds it. At most one frame advances per
-// rendered frame.
+// Plays an array of sprites at a frame rate on the sprite renderer of its object, or else on its UI image.
+// Playing exactly while enabled; a non-looping animation disables itself at its end and Play rewinds it. At
+// most one frame advances per rendered frame.
 class SpriteAnimation : public engine::Component {
     ENGINE_COMPONENT(SpriteAnimation)
   public:
     int framerate = 20;           // frames per second; negative plays backwards; 0 holds the current frame
     bool ignoreTimeScale = true;  // unscaled real time; false: game time, which stops at time scale 0
     bool loop = true;             // false: stop at the last frame in the playing direction
-    std::vector<engine::TexturePtr> frames;
+    std::vector<engine::SpritePtr> frames;
 
-    engine::Ref<engine::UITexture> mVantorImage;  // the target; found at run time
-    int mIndex = 0;                               // the frame shown
-    float mUpdate = 0;                            // time at which the next frame is due
+    engine::Ref<engine::SpriteRenderer>
+        mVantorSprite;                          // the target when the object has one; found at run time
+    engine::Ref<engine::UIImage> mVantorImage;  // the target otherwise
+    int mIndex = 0;                             // the frame shown
+    float mUpdate = 0;                          // time at which the next frame is due
 
     bool isPlaying() const { return enabled(); }
     int framesPerSecond() const { return framerate; }
@@ -33,7 +36,10 @@ class SpriteAnimation : public engine::Component {
     // `val` wrapped into 0 .. max - 1; 0 when max is less than 1.
     static int RepeatIndex(int val, int max);
 
-    void VisitRefs(engine::RefVisitor& v) override { v(mVantorImage); }
+    void VisitRefs(engine::RefVisitor& v) override {
+        v(mVantorSprite);
+        v(mVantorImage);
+    }
 
   protected:
     void Start() override;

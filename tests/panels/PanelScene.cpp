@@ -1,19 +1,79 @@
 #include "PanelScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "engine/Application.h"
+#include "engine/Resources.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Texture2D.h"
+
+namespace {
+
+// A very short mono 16-bit tone as a WAV file named "click".
+engine::AudioClipPtr ClickClip() {
+    static engine::AudioClipPtr clip = [] {
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("panels-click-" + std::to_string(::getpid())) / "click.wav";
+        std::filesystem::create_directories(file.parent_path());
+        const std::uint32_t rate = 22050, samples = 64;
+        {
+            std::ofstream out(file, std::ios::binary);
+            auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+            auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+            out.write("RIFF", 4);
+            u32(36 + samples * 2);
+            out.write("WAVEfmt ", 8);
+            u32(16);
+            u16(1);
+            u16(1);
+            u32(rate);
+            u32(rate * 2);
+            u16(2);
+            u16(16);
+            out.write("data", 4);
+            u32(samples * 2);
+            for (std::uint32_t i = 0; i < samples; ++i) {
+                u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 0.05))));
+            }
+        }
+        engine::AudioClipPtr loaded = engine::AudioClip::LoadFile(file);
+        std::filesystem::remove_all(file.parent_path());
+        return loaded;
+    }();
+    return clip;
+}
+
+}  // namespace
 
 PanelScene::PanelScene() {
     engine::PlayerPrefs::Use(&store);
-    // A previous test's world ended with its manager destroyed.
+    // A previous test's world ended with its managers destroyed.
     GameManager::applicationIsQuitting = false;
+    SoundManager::applicationIsQuitting = false;
     engine::Application::SetUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
+    previousAssets = engine::Resources::root();
+    assets = std::filesystem::temp_directory_path() /
+             ("panels-assets-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(assets);
+    engine::Resources::SetRoot(assets);
     world = std::make_unique<engine::World>();
 }
 
 PanelScene::~PanelScene() {
     world.reset();
     engine::Application::SetUrlOpener({});
+    engine::Resources::SetRoot(previousAssets);
+    std::filesystem::remove_all(assets);
     GameManager::applicationIsQuitting = false;
+    SoundManager::applicationIsQuitting = false;
 }
 
 void PanelScene::Build(const PanelAdder& addPanels, GameNavigationController::Mode mode) {
@@ -23,6 +83,11 @@ void PanelScene::Build(const PanelAdder& addPanels, GameNavigationController::Mo
         game = managerObject->AddComponent<GameManager>();
         game->sandwichName = "01";
         game->meatName = "01";
+
+        engine::GameObject* soundObject = w.CreateObject("SoundManager");
+        soundObject->AddComponent<engine::AudioSource>();
+        sound = soundObject->AddComponent<SoundManager>();
+        sound->buttonClickSound = ClickClip();
 
         engine::GameObject* camera = w.CreateObject("Camera");
         camera->tag = GameNavigationController::kCameraTag;
@@ -44,6 +109,31 @@ void PanelScene::Build(const PanelAdder& addPanels, GameNavigationController::Mo
     });
     GameNavigationController::SetInstance(navigation);
     world->Step();
+    ClearSounds();
+}
+
+void PanelScene::AddPicture(const std::string& resourcePath, int width, int height) {
+    engine::Texture2D picture(width, height);
+    std::vector<std::uint8_t> png = picture.EncodeToPNG();
+    const auto file = assets / (resourcePath + ".png");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+int PanelScene::ClickSounds() const {
+    const auto& log = engine::AudioDevice::OneShotLog();
+    return static_cast<int>(std::count(log.begin(), log.end(), "click"));
+}
+
+void PanelScene::ClearSounds() {
+    // Switching the source off and on ends its one-shots, so that earlier clicks hold no channels.
+    if (sound) {
+        auto* source = sound->GetComponent<engine::AudioSource>();
+        source->SetEnabled(false);
+        source->SetEnabled(true);
+    }
+    engine::AudioDevice::ClearOneShotLog();
 }
 
 void PanelScene::MakeVideoReady() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/LockUnlockItems.h"
+#include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"
@@ -58,22 +60,36 @@ class PanelScene : public ::testing::Test {
     // with Register(). One step later the controller has pushed its initial state.
     void Build(const PanelAdder& addPanels,
                GameNavigationController::Mode mode = GameNavigationController::Mode::Objects);
-    void Register(BasePanel* panel) { panelList.emplace_back(panel); }
+    // Panels are created inactive, as in the game's scene, so that each starts when it is first shown.
+    void Register(BasePanel* panel) {
+        panel->gameObject()->SetActive(false);
+        panelList.emplace_back(panel);
+    }
 
     // A video is ready in the mediation core, as after a load success.
     void MakeVideoReady();
     // The ad network reports the shown video as watched to its end.
     void CompleteVideo();
 
+    // Writes a picture of the given size at a resource path ("meat/02") of the scene's own assets folder.
+    void AddPicture(const std::string& resourcePath, int width, int height);
+
+    // Click sounds started since the scene was built (or since the last ClearSounds).
+    int ClickSounds() const;
+    void ClearSounds();
+
     std::vector<GameState> Stack() const { return navigation->navigationStack; }
     // The panels whose objects are active, by state.
     std::vector<GameState> VisiblePanels() const;
 
     engine::PrefsStore store{""};
+    std::filesystem::path assets;
+    std::filesystem::path previousAssets;
     std::unique_ptr<engine::World> world;
     GameManager* game = nullptr;
     GameNavigationController* navigation = nullptr;
     QLUtilities* mediation = nullptr;
+    SoundManager* sound = nullptr;
     TestAdNetwork* ads = nullptr;
     std::vector<engine::Ref<BasePanel>> panelList;
     std::vector<std::string> openedUrls;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelScene.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "panels/BreadSelection.h"
@@ -55,13 +56,20 @@ class SelectionPanels : public PanelScene {
 TEST_F(SelectionPanels, PlayGoesStraightToMeatSelection) {
     ASSERT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
     OpenMeatSelection();
+    EXPECT_EQ(ClickSounds(), 1);
     EXPECT_EQ(Stack(), (std::vector<GameState>{GameState::MainMenu, GameState::MeatSelection}));
     EXPECT_EQ(VisiblePanels(), std::vector<GameState>{GameState::MeatSelection});
 }
 
 TEST_F(SelectionPanels, StoreButtonsOpenTheirPagesAndStayOnTheMenu) {
+    std::vector<int> clicksWhenOpened;
+    engine::Application::SetUrlOpener([&](const std::string& url) {
+        clicksWhenOpened.push_back(ClickSounds());
+        openedUrls.push_back(url);
+    });
     menu->RateUsBtnClicked();
     menu->MorefunBtnClicked();
+    EXPECT_EQ(clicksWhenOpened, (std::vector<int>{1, 2})) << "the click sounds before each link opens";
     EXPECT_EQ(openedUrls, (std::vector<std::string>{"market://details?id=com.example.stackchomp",
                                                     "market://search?q=pub:Brackel"}));
     EXPECT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
@@ -87,7 +95,9 @@ TEST_F(SelectionPanels, LockedShapeOffersTheVideoAndChangesNothingElse) {
     OpenMeatSelection();
     MakeVideoReady();
     const std::string meatBefore = game->meatName;
+    ClearSounds();
     meat->ItemClicked(meat->shapes[2]);
+    EXPECT_EQ(ClickSounds(), 0);
     EXPECT_EQ(ads->videoShows, 1);
     EXPECT_EQ(meat->itemToUnlock.get(), meat->shapes[2]->GetComponent<LockUnlockItems>());
     EXPECT_EQ(game->meatName, meatBefore);
@@ -103,7 +113,9 @@ TEST_F(SelectionPanels, CompletedVideoUnlocksTheShapeForGoodAndTheNextClickSelec
     EXPECT_FALSE(Overlay(meat->shapes[3])->activeSelf());
     EXPECT_EQ(Stack().back(), GameState::MeatSelection) << "the reward does not select the shape";
 
+    ClearSounds();
     meat->ItemClicked(meat->shapes[3]);
+    EXPECT_EQ(ClickSounds(), 1);
     EXPECT_EQ(game->meatName, "04") << "the button's object name, not the record name";
     EXPECT_EQ(Stack().back(), GameState::Frying);
 }
@@ -145,12 +157,15 @@ TEST_F(SelectionPanels, BreadPanelStoresTheButtonNameAndMovesOnOnlyForUnlockedBr
     EXPECT_FALSE(Overlay(bread->breads[1])->activeSelf());
     EXPECT_TRUE(Overlay(bread->breads[2])->activeSelf());
 
+    ClearSounds();
     bread->ItemClicked(bread->breads[2]);
+    EXPECT_EQ(ClickSounds(), 0);
     EXPECT_EQ(game->sandwichName, "01");
     EXPECT_EQ(bread->itemToUnlock.get(), bread->breads[2]->GetComponent<LockUnlockItems>());
     EXPECT_EQ(Stack().back(), GameState::BreadSelection);
 
     bread->ItemClicked(bread->breads[1]);
+    EXPECT_EQ(ClickSounds(), 1);
     EXPECT_EQ(game->sandwichName, "02");
     EXPECT_EQ(Stack().back(), GameState::MeatSelection);
 }

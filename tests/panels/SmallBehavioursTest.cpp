@@ -7,7 +7,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/ui/UITexture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UIImage.h"
 #include "panels/MyDestroyObject.h"
 #include "panels/Rotate.h"
 #include "panels/SetRenderQueue.h"
@@ -33,9 +34,9 @@ class SpriteAnimationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         object = world.CreateObject("anim");
-        image = object->AddComponent<engine::UITexture>();
+        image = object->AddComponent<engine::UIImage>();
         for (int i = 0; i < 4; ++i) {
-            frames.push_back(std::make_shared<engine::Texture2D>(1, 1));
+            frames.push_back(engine::Sprite::FromTexture(std::make_shared<engine::Texture2D>(1, 1)));
         }
         animation = object->AddComponent<SpriteAnimation>();
         animation->frames = frames;
@@ -44,7 +45,7 @@ class SpriteAnimationTest : public ::testing::Test {
     // The frame index the image shows, or -1 when it shows none of the frames.
     int Shown() const {
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            if (image->mainTexture == frames[i]) {
+            if (image->sprite == frames[i]) {
                 return static_cast<int>(i);
             }
         }
@@ -71,9 +72,9 @@ class SpriteAnimationTest : public ::testing::Test {
 
     World world;
     GameObject* object = nullptr;
-    engine::UITexture* image = nullptr;
+    engine::UIImage* image = nullptr;
     SpriteAnimation* animation = nullptr;
-    std::vector<engine::TexturePtr> frames;
+    std::vector<engine::SpritePtr> frames;
 };
 
 }  // namespace
@@ -188,4 +189,16 @@ TEST(SetRenderQueue, GivesTheRendererAPrivateMaterialWithTheQueue) {
     EXPECT_FALSE(idle->mMat);
     EXPECT_FALSE(noMaterial->mMat);
     EXPECT_EQ(log.Count("has no material"), 1);
+}
+
+TEST_F(SpriteAnimationTest, PrefersTheSpriteRendererOverTheImage) {
+    GameObject* both = world.CreateObject("both");
+    auto* renderer = both->AddComponent<engine::SpriteRenderer>();
+    auto* bothImage = both->AddComponent<engine::UIImage>();
+    auto* onBoth = both->AddComponent<SpriteAnimation>();
+    onBoth->frames = frames;
+    world.Step();
+    EXPECT_EQ(renderer->sprite, frames[0]);
+    EXPECT_FALSE(bothImage->sprite);
+    EXPECT_TRUE(onBoth->isPlaying());
 }
