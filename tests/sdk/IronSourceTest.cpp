@@ -178,3 +178,34 @@ TEST_F(IronSourceTest, IntegrationCheckReportsWhatIsConfigured) {
     EXPECT_TRUE(log.Contains("app key \"key-42\", consent not given"));
     EXPECT_TRUE(log.Contains("ad units rewarded video, interstitial, banner"));
 }
+
+TEST_F(IronSourceTest, OneSeedPlaysTheSameFillsAndFailuresEveryRun) {
+    auto run = [&](std::uint64_t seed) {
+        auto settings = KnownSettings();
+        settings.fillRate = 0.5;
+        settings.failureRate = 0.5;
+        settings.seed = seed;
+        Start(settings);
+        journal->entries.clear();
+        for (int frame = 0; frame < 60 * 30; ++frame) {
+            if (sdk().IsInterstitialReady() && !service->shownAd()) {
+                sdk().ShowInterstitial();
+            } else {
+                sdk().LoadInterstitial();
+            }
+            if (service->shownAd()) {
+                service->CloseShownAd();
+            }
+            world.Step();
+        }
+        return journal->entries;
+    };
+    std::vector<std::string> first = run(5);
+    EXPECT_EQ(run(5), first);
+    EXPECT_NE(run(6), first);
+    auto count = [&](const std::string& entry) { return std::count(first.begin(), first.end(), entry); };
+    EXPECT_GT(count("interstitialReady"), 3);
+    EXPECT_GT(count("interstitialLoadFailed:509"), 3);
+    EXPECT_GT(count("interstitialShowFailed:520"), 1);
+    EXPECT_GT(count("interstitialClosed"), 1);
+}
