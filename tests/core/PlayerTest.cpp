@@ -1,5 +1,7 @@
 #include <chrono>
 #include <climits>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "CoreFixture.h"
@@ -11,6 +13,29 @@ namespace {
 using std::chrono::hours;
 using std::chrono::seconds;
 using std::chrono::system_clock;
+
+// Runs the test under the classic locale, so that a text in another culture's form is known not to parse.
+class ClassicLocale {
+  public:
+    ClassicLocale() {
+        if (const char* value = std::getenv("LC_ALL")) {
+            saved_ = value;
+        }
+        ::setenv("LC_ALL", "C", 1);
+    }
+    ~ClassicLocale() {
+        if (saved_) {
+            ::setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            ::unsetenv("LC_ALL");
+        }
+    }
+    ClassicLocale(const ClassicLocale&) = delete;
+    ClassicLocale& operator=(const ClassicLocale&) = delete;
+
+  private:
+    std::optional<std::string> saved_;
+};
 
 system_clock::time_point NowSeconds() {
     return std::chrono::floor<seconds>(system_clock::now());
@@ -46,10 +71,12 @@ class PlayerScene : public coretest::CoreFixture {
         return false;
     }
 
+    ClassicLocale classic;
     system_clock::time_point before, after;
 };
 
 TEST(LocalDateTime, WholeSecondsSurviveTheTextAndOtherTextsAreRejected) {
+    ClassicLocale classic;
     auto now = NowSeconds();
     auto parsed = LocalDateTime::Parse(LocalDateTime::Format(now));
     ASSERT_TRUE(parsed.has_value());
