@@ -68,7 +68,11 @@ PanelScene::PanelScene() {
 }
 
 PanelScene::~PanelScene() {
+    // Frees the channels of this test's clicks for the next test.
+    ClearSounds();
     world.reset();
+    // An ad shown by a test pauses all audio; the next test starts with it running.
+    engine::AudioListener::SetPaused(false);
     engine::Application::SetUrlOpener({});
     engine::Resources::SetRoot(previousAssets);
     std::filesystem::remove_all(assets);

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/render/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UIImage.h"
+#include "panels/DoughController.h"
 #include "panels/MyDestroyObject.h"
 #include "panels/Rotate.h"
+#include "panels/ScaleUpDown.h"
 #include "panels/SetRenderQueue.h"
 #include "panels/SpriteAnimation.h"
 
@@ -201,4 +205,88 @@ TEST_F(SpriteAnimationTest, PrefersTheSpriteRendererOverTheImage) {
     EXPECT_EQ(renderer->sprite, frames[0]);
     EXPECT_FALSE(bothImage->sprite);
     EXPECT_TRUE(onBoth->isPlaying());
+}
+
+TEST(ScaleUpDown, PulsesBetweenTheTwoScalesEveryHalfSecondOfGameTime) {
+    World world;
+    GameObject* button = world.CreateObject("button");
+    button->AddComponent<ScaleUpDown>();
+    world.Step();  // the first tween starts with the next frame
+    struct Sample {
+        double seconds;
+        float scale;
+    };
+    for (Sample s :
+         {Sample{0.25, 0.95f}, Sample{0.25, 0.9f}, Sample{0.5, 1.0f}, Sample{0.5, 0.9f}, Sample{0.5, 1.0f}}) {
+        world.StepSeconds(s.seconds);
+        EXPECT_NEAR(button->transform.localScale.x, s.scale, 0.02) << "at " << world.time().time;
+        EXPECT_NEAR(button->transform.localScale.z, s.scale, 0.02);
+    }
+    world.SetTimeScale(0);
+    const float frozen = button->transform.localScale.x;
+    world.StepSeconds(0.3);
+    EXPECT_EQ(button->transform.localScale.x, frozen);
+}
+
+TEST(ScaleUpDown, RestartsTowardsTheBigScaleWhenEnabledAgain) {
+    World world;
+    GameObject* button = world.CreateObject("button");
+    auto* pulse = button->AddComponent<ScaleUpDown>();
+    pulse->bigScale = {2, 2, 2};
+    world.Step();
+    world.StepSeconds(0.75);
+    ASSERT_LT(button->transform.localScale.x, 2.0f);  // on its way back
+    pulse->SetEnabled(false);
+    pulse->SetEnabled(true);
+    float largest = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        world.Step();
+        largest = std::max(largest, button->transform.localScale.x);
+    }
+    EXPECT_NEAR(largest, 2.0f, 1e-4) << "the first half after enabling goes to the big scale";
+}
+
+namespace {
+
+class ToolReceiver : public engine::Component {
+    ENGINE_COMPONENT(ToolReceiver)
+  public:
+    int done = 0;
+    bool ReceiveMessage(std::string_view m) override {
+        done += m == "ToolApplyDone";
+        return m == "ToolApplyDone";
+    }
+};
+
+}  // namespace
+
+TEST(DoughController, GrowsTheMatchingToolUntilFullSizeThenSwitchesItOffAndReports) {
+    World world;
+    GameObject* dough = world.CreateObject("dough");
+    auto* controller = dough->AddComponent<DoughController>();
+    controller->colName = world.CreateObject("spoon");
+    GameObject* listener = world.CreateObject("listener");
+    auto* receiver = listener->AddComponent<ToolReceiver>();
+    controller->objToNotify = listener;
+
+    GameObject* spoon = world.CreateObject("spoon");
+    auto* spoonArea = spoon->AddComponent<engine::BoxCollider>();
+    GameObject* fork = world.CreateObject("fork");
+    auto* forkArea = fork->AddComponent<engine::BoxCollider>();
+
+    controller->OnTriggerEnter(forkArea);
+    controller->OnTriggerEnter(spoonArea);
+    world.StepSeconds(1.05);
+    EXPECT_NEAR(spoon->transform.localScale.x, 1.1f, 1e-4);
+    EXPECT_NEAR(spoon->transform.localScale.y, 1.1f, 1e-4);
+    EXPECT_EQ(spoon->transform.localScale.z, 0);
+    EXPECT_EQ(fork->transform.localScale, (engine::Vec3{1, 1, 1})) << "other tools are ignored";
+    EXPECT_EQ(receiver->done, 0);
+
+    spoon->transform.localScale = {1.5f, 1.5f, 0};
+    controller->OnTriggerEnter(spoonArea);
+    EXPECT_FALSE(spoonArea->enabled());
+    EXPECT_EQ(receiver->done, 1);
+    world.StepSeconds(1.05);
+    EXPECT_EQ(spoon->transform.localScale, (engine::Vec3{1.5f, 1.5f, 0}));
 }
