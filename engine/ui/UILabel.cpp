@@ -40,9 +40,11 @@ TTF_Font* FontFor(const std::string& file, int size) {
 }  // namespace
 
 void UILabel::Refresh() {
-    if (text == renderedText_ && fontSize == renderedSize_ && fontFile == renderedFont_) {
+    if (text == renderedText_ && fontSize == renderedSize_ && fontFile == renderedFont_ &&
+        wrapWidth == renderedWrap_) {
         return;
     }
+    renderedWrap_ = wrapWidth;
     renderedText_ = text;
     renderedSize_ = fontSize;
     renderedFont_ = fontFile;
@@ -55,8 +57,8 @@ void UILabel::Refresh() {
     if (!font) {
         return;
     }
-    SDL_Surface* glyphs =
-        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                         static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
     SDL_Surface* rgba = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(glyphs);
     if (!rgba) {

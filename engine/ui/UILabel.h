@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// A text line (or lines split at '\n') rasterised with SDL2_ttf and tinted by the widget colour. The
-// widget takes the size of its text whenever the text or font changes.
+// Text rasterised with SDL2_ttf (lines split at '\n', and wrapped at `wrapWidth` pixels when that is set)
+// and tinted by the widget colour. The widget takes the size of its text whenever the text or font changes.
 class UILabel : public UIWidget {
     ENGINE_COMPONENT(UILabel)
   public:
@@ -16,6 +16,7 @@ class UILabel : public UIWidget {
     std::string text;
     int fontSize = 24;
     std::string fontFile = kDefaultFont;
+    int wrapWidth = 0;  // 0: break lines only at '\n'
 
     // Rasterises the text now if it changed (the label also does this each frame before drawing).
     void Refresh();
@@ -30,6 +31,7 @@ class UILabel : public UIWidget {
     TexturePtr picture_;
     std::string renderedText_;
     int renderedSize_ = 0;
+    int renderedWrap_ = 0;
     std::string renderedFont_;
 };
 

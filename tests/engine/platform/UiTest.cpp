@@ -280,6 +280,13 @@ TEST_F(UiTest, SpritesByNameLabelsAndButtonStatePictures) {
         lit += Pixel(x, 360).r > 200;
     }
     EXPECT_GT(lit, 10);
+
+    // Wrapping keeps the text within the width and adds lines.
+    int oneLine = label->height;
+    label->wrapWidth = 150;
+    Step();
+    EXPECT_LE(label->width, 150);
+    EXPECT_GE(label->height, 2 * oneLine - 5);
 }
 
 TEST_F(UiTest, FrameAnimationTargetsShowTheirSprite) {
