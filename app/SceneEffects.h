@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+namespace scene {
+
+// A looping frame animation of "anim/<name>/01" ... "anim/<name>/<frames>" at `fps`.
+engine::GameObject* Animation(engine::GameObject* parent, const std::string& objectName,
+                              const std::string& name, int frames, int fps, engine::Vec2 position, int depth,
+                              bool active = true);
+
+// A burst of sparkles and confetti around `position` that lives `seconds` (0: for as long as it is shown).
+engine::GameObject* Sparkles(engine::GameObject* parent, const std::string& objectName, engine::Vec2 position,
+                             int depth, float seconds, bool active = true);
+
+}  // namespace scene

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/World.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UISprite.h"
+#include "engine/ui/UITexture.h"
+
+// Small builders for the scene's objects: positions are UI pixels relative to the parent's centre.
+namespace scene {
+
+engine::GameObject* Node(engine::GameObject* parent, const std::string& name, engine::Vec2 position = {},
+                         bool active = true);
+
+// A UI panel root drawn at `depth` (panels with a higher depth draw over lower ones).
+engine::UIPanel* PanelRoot(engine::GameObject* parent, const std::string& name, int depth,
+                           bool active = true);
+
+// A picture loaded from a resource path, shown at its own pixel size.
+engine::UITexture* Picture(engine::GameObject* parent, const std::string& name,
+                           const std::string& resourcePath, engine::Vec2 position, int depth,
+                           bool active = true);
+
+// A picture that can be tapped: the click area is the picture; every action runs on a click.
+engine::UIButton* PictureButton(engine::GameObject* parent, const std::string& name,
+                                const std::string& resourcePath, engine::Vec2 position, int depth,
+                                engine::Action onClick, bool active = true);
+
+// A round screen button drawn from the "ui" sprite atlas.
+engine::UIButton* SpriteButton(engine::GameObject* parent, const std::string& name, const std::string& sprite,
+                               engine::Vec2 position, int depth, engine::Action onClick, bool active = true);
+
+engine::UILabel* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
+                       int fontSize, engine::Vec2 position, int depth, engine::Color color = {1, 1, 1, 1});
+
+}  // namespace scene

@@ -1,0 +1,91 @@
+#include "app/ScriptRunner.h"
+
+#include "engine/Log.h"
+
+using engine::InputEvent;
+using engine::Log;
+
+ScriptRunner::ScriptRunner(engine::World& world, InputScript script, Hooks hooks,
+                           std::filesystem::path screenshotDir)
+    : world_(world),
+      script_(std::move(script)),
+      hooks_(std::move(hooks)),
+      screenshotDir_(std::move(screenshotDir)) {
+    world_.AddFrameListener(this);
+}
+
+ScriptRunner::~ScriptRunner() {
+    world_.RemoveFrameListener(this);
+}
+
+void ScriptRunner::OnPresent() {
+    // A click pressed last frame is released now, so that the press and the release land in separate frames.
+    for (engine::Vec2 p : pendingRelease_) {
+        world_.input().Queue({InputEvent::Type::PointerUp, p});
+    }
+    pendingRelease_.clear();
+    double now = world_.time().unscaledTime;
+    while (next_ < script_.commands.size() && script_.commands[next_].at <= now + 1e-9) {
+        Run(script_.commands[next_++]);
+        if (!pendingRelease_.empty()) {
+            break;  // the rest waits until the click has been released
+        }
+    }
+}
+
+void ScriptRunner::Run(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    auto where = "script line " + std::to_string(c.line) + ": ";
+    switch (c.kind) {
+        case Kind::Click: {
+            engine::GameObject* target = world_.Find(c.argument);
+            std::optional<engine::Vec2> point =
+                target && hooks_.screenCentreOf ? hooks_.screenCentreOf(target) : std::nullopt;
+            if (!point) {
+                Log::Error(where + "no active object named '" + c.argument + "' on screen to click");
+                ++failures_;
+                return;
+            }
+            Log::Info(where + "click " + c.argument);
+            world_.input().Queue({InputEvent::Type::PointerMove, *point});
+            world_.input().Queue({InputEvent::Type::PointerDown, *point});
+            pendingRelease_.push_back(*point);
+            return;
+        }
+        case Kind::Buttons: {
+            std::string names;
+            for (const auto& n :
+                 hooks_.clickableNames ? hooks_.clickableNames() : std::vector<std::string>{}) {
+                names += (names.empty() ? "" : ", ") + n;
+            }
+            Log::Info("buttons: " + names);
+            return;
+        }
+        case Kind::Down:
+            world_.input().Queue({InputEvent::Type::PointerDown, c.position});
+            return;
+        case Kind::Move:
+            world_.input().Queue({InputEvent::Type::PointerMove, c.position});
+            return;
+        case Kind::Up:
+            world_.input().Queue({InputEvent::Type::PointerUp, c.position});
+            return;
+        case Kind::Key:
+            world_.input().Queue(
+                {InputEvent::Type::KeyDown, {}, 0, c.argument == "u" ? engine::Key::U : engine::Key::Escape});
+            return;
+        case Kind::Shot: {
+            auto file = screenshotDir_ / (c.argument + ".png");
+            if (!hooks_.saveFrame || !hooks_.saveFrame(file)) {
+                Log::Error(where + "could not save screenshot " + file.string());
+                ++failures_;
+            } else {
+                Log::Info(where + "screenshot " + file.string());
+            }
+            return;
+        }
+        case Kind::Quit:
+            world_.RequestQuit();
+            return;
+    }
+}

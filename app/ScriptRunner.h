@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+// Plays an InputScript into a World: commands run when the run's real (clock) time reaches them, input is
+// queued for the next frame, and screenshots are taken of the frame just drawn.
+class ScriptRunner : public engine::FrameListener {
+  public:
+    struct Hooks {
+        // Screen point (origin bottom-left) at the centre of an object, if it is on screen.
+        std::function<std::optional<engine::Vec2>(engine::GameObject*)> screenCentreOf;
+        // Names of every clickable object now on screen.
+        std::function<std::vector<std::string>()> clickableNames;
+        // Saves the frame just drawn; returns false on failure.
+        std::function<bool(const std::filesystem::path&)> saveFrame;
+    };
+
+    ScriptRunner(engine::World& world, InputScript script, Hooks hooks, std::filesystem::path screenshotDir);
+    ~ScriptRunner() override;
+
+    bool finished() const { return next_ >= script_.commands.size() && pendingRelease_.empty(); }
+    int failures() const { return failures_; }
+
+    void OnPresent() override;
+
+  private:
+    void Run(const ScriptCommand& c);
+
+    engine::World& world_;
+    InputScript script_;
+    Hooks hooks_;
+    std::filesystem::path screenshotDir_;
+    std::size_t next_ = 0;
+    std::vector<engine::Vec2> pendingRelease_;
+    int failures_ = 0;
+};
