@@ -325,4 +325,5 @@ void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     interstitialAdCompleteAction.VisitRefs(v);
     rewardedVideoCompleteAction.VisitRefs(v);
     rewardedVideoNotAvailableAction.VisitRefs(v);
+    VisitStartupRefs(v);
 }

@@ -13,6 +13,20 @@
 #include "engine/Routine.h"
 #include "engine/ui/UIButton.h"
 #include "mediation/BasicAdNetwork.h"
+// --- start-up, server configuration and cross-promotion (includes) ---
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UILabel.h"
+#include "engine/video/VideoPlayer.h"
+#include "mediation/CrossPromoAdType.h"
+#include "mediation/CrossPromoGame.h"
+#include "mediation/GameItem.h"
+// --- end start-up includes ---
 
 // The mediation library's central component: one per process, on a scene object that survives scene
 // changes and also carries the ad-network adapters. It keeps the prioritised adapter lists and the queues
@@ -109,6 +123,99 @@ class QLUtilities : public engine::Component {
     void SetSoundOff();
     void SetSoundOn();
 
+    // ===== start-up, server configuration and cross-promotion =====
+    using CrossPromoGameList = std::vector<std::shared_ptr<CrossPromoGame>>;
+
+    // Build settings, given by the app.
+    // Publisher name -> privacy-policy page address; only the publishers of kPrivacyPolicyPublishers open.
+    std::map<std::string, std::string, std::less<>> privacyPolicyPages;
+    // The seven built-in test-device identifiers, used when the server names none.
+    std::vector<std::string> builtInTestDeviceIds;
+
+    // Cross-promoted games of the last reply; unset until a reply turns cross-promotion on.
+    std::optional<CrossPromoGameList> Games;
+    engine::TexturePtr crossPromoImage;  // the downloaded banner
+    std::vector<engine::Ref<GameItem>> promoGamesList;
+    CrossPromoAdType fetchedGameCrossPromoAdType = CrossPromoAdType::BannerTopLeft;
+
+    // Scene objects looked up below this object by the second start-up stage.
+    engine::Ref<engine::GameObject> bannerCanvas;
+    engine::Ref<engine::GameObject> crossPromoVideoHolder;
+    engine::Ref<engine::VideoPlayer> crossPromoVideoPlayer;
+    engine::Ref<engine::GameObject> qlPreLoaderCanvas;
+    engine::Ref<engine::GameObject> qlBannerAdCanvas;
+    engine::SpritePtr socialShareTexture;
+    engine::Ref<engine::UIImage> image_socialShareTexture;
+    engine::Ref<engine::GameObject> socialSharePanel;
+
+    // Scene settings.
+    engine::Ref<engine::GameObject> consentPopUpPortrait;
+    engine::Ref<engine::GameObject> consentPopUpLandscape;
+    std::vector<engine::Ref<engine::GameObject>> customVideoCrossPromoObjects;  // more places for the video
+    engine::Ref<engine::GameObject> facebookConnectCanvas;
+    bool showingFacebookConnect = false;
+    engine::Ref<engine::UILabel> textLabelFacebookConnectFeedback;
+    // Views of a more-games list, a top-games list and a leaderboard that the scene may carry.
+    engine::Ref<engine::GameObject> qlPromoGamesCanvas;
+    engine::Ref<engine::GameObject> promoGamesGridRoot;
+    engine::Ref<engine::GameObject> promoGameItemTemplate;
+    engine::Ref<engine::GameObject> topGamesCanvas;
+    engine::Ref<engine::GameObject> topGamesGridRoot;
+    engine::Ref<engine::GameObject> topGameItemTemplate;
+    engine::Ref<engine::GameObject> customLeaderboardCanvas;
+    engine::Ref<engine::GameObject> leaderboardItemTemplate;
+
+    bool submissionMode() const { return false; }
+
+    // Server configuration: the request with its reply, and the fallback timer that starts the networks
+    // without the server.
+    engine::Routine SelectAdNetwork();
+    engine::Routine StartAdNetworkAfterDelay();
+    // Initialises the adapters and places the first requests, once per run; `str` is logged at the end.
+    void StartAdNetwork(std::string_view str);
+
+    // Start-up, consent and lifecycle.
+    void ConsentReceived(bool p_consent);
+    engine::Routine InitializeQLUtilitiesHeavyFunctions(bool p_wait);
+    void Button_PrivacyPolicyLinkClicked();
+    void RateGame(bool p_rateControlled);
+    void ShowRateGameDialogue();
+    void ShowPreLoader();
+    void HidePreLoader();
+    void ShowFacebookConnectScreen();
+    void HideFacebookConnectScreen();
+    engine::Routine HideWithDelay();
+    void OnHideVantor(bool isGameShown);
+    void SetEditorSettings(AndroidTarget p_target);
+    // Analytics hooks; they record nothing.
+    void LogEvent(std::string_view p_name);
+    void LogEvent(std::string_view p_name, std::string_view p_parameterName, std::string_view p_value);
+    void LogScreen(std::string_view p_screenName);
+
+    // Cross-promotion.
+    void FetchImages(CrossPromoAdType p_cpat, bool p_isCons);
+    engine::Routine FetchSingleImage(Param p);
+    engine::Routine SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> game, CrossPromoAdType p_cpat,
+                                      bool p_isCons);
+    void SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons);
+    void ShowCrossPromo();
+    void HideCrossPromo();
+    void ItemClicked();
+    // The cached file of a video name: the persistent data folder + "/" + name.
+    static std::filesystem::path VideoCachePath(std::string_view videoName);
+
+    // The publishers of the privacy-policy link, matched exactly against `domain` in this order.
+    static constexpr std::string_view kPrivacyPolicyPublishers[] = {
+        "Corvane", "Quillon", "Hexmoor", "Brackel", "Pindle", "Tovrak", "Zumbra"};
+
+  protected:
+    // First start-up stage.
+    void Awake() override;
+    void OnApplicationPause(bool paused) override;
+
+  public:
+    // ===== end start-up, server configuration and cross-promotion =====
+
     void VisitRefs(engine::RefVisitor& v) override;
 
   private:
@@ -118,4 +225,16 @@ class QLUtilities : public engine::Component {
     engine::Routine SetSoundOnWithDelay();
 
     static inline engine::Ref<QLUtilities> instance_;
+
+    // ===== start-up, server configuration and cross-promotion (internals) =====
+    // Applies the reply table; false when processing stopped at a row (then the fallback timer starts the
+    // networks).
+    bool ApplyServerReply(const std::string& xmlText);
+    BasicAdNetwork* AdapterForKey(std::string_view key) const;
+    AdNetworkList BuildPriorityList(std::string_view pattern) const;
+    AdNetworkList DefaultPriorityList() const;
+    // This game's or another game's store page for the build's store; empty for any other target.
+    std::string StoreLink(std::string_view bundle) const;
+    void VisitStartupRefs(engine::RefVisitor& v);
+    // ===== end start-up internals =====
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/Component.h"
+
+// On a screen that shows the cross-promotion: shows it while the screen is enabled and hides it after.
+class QLCrossPromoPlacement : public engine::Component {
+    ENGINE_COMPONENT(QLCrossPromoPlacement)
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
