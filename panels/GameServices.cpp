@@ -15,19 +15,6 @@ void LogMissing(std::string_view caller, std::string_view what) {
                          " in the scene; the call is skipped");
 }
 
-template <class Q>
-void CallHideCrossPromo(Q* q) {
-    if constexpr (requires { q->HideCrossPromo(); }) {
-        q->HideCrossPromo();
-    }
-}
-template <class Q>
-void CallShowCrossPromo(Q* q) {
-    if constexpr (requires { q->ShowCrossPromo(); }) {
-        q->ShowCrossPromo();
-    }
-}
-
 }  // namespace
 
 GameManager* Game(std::string_view caller) {
@@ -74,13 +61,13 @@ void PopMenuToState(GameState state, std::string_view caller) {
 
 void HideCrossPromo(std::string_view caller) {
     if (QLUtilities* mediation = Mediation(caller)) {
-        CallHideCrossPromo(mediation);
+        mediation->HideCrossPromo();
     }
 }
 
 void ShowCrossPromo(std::string_view caller) {
     if (QLUtilities* mediation = Mediation(caller)) {
-        CallShowCrossPromo(mediation);
+        mediation->ShowCrossPromo();
     }
 }
 

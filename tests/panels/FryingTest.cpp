@@ -135,6 +135,7 @@ TEST_F(FryingPanel, NextButtonAppearsFiveSecondsAfterThePattyWithAClick) {
         Tap(step);
     }
     ClearSounds();
+    EXPECT_FALSE(CrossPromoShown());
     world->StepSeconds(4.95);
     EXPECT_FALSE(Shown(frying->nextBtn));
     EXPECT_FALSE(Shown(frying->particles));
@@ -147,6 +148,7 @@ TEST_F(FryingPanel, NextButtonAppearsFiveSecondsAfterThePattyWithAClick) {
     world->StepSeconds(0.1);
     EXPECT_TRUE(Shown(frying->nextBtn));
     EXPECT_TRUE(Shown(frying->particles));
+    EXPECT_TRUE(CrossPromoShown());
     EXPECT_EQ(ClickSounds(), 1);
 
     frying->NextBtnClicked();

@@ -102,6 +102,8 @@ void PanelScene::Build(const PanelAdder& addPanels, GameNavigationController::Mo
         mediation->interstitialImplementsPrioritized = QLUtilities::AdNetworkList{ads};
         mediation->videoAdImplementsPrioritized = QLUtilities::AdNetworkList{ads};
         QLUtilities::SetInstance(mediation);
+        banner = w.CreateObject("QLCrossPromoBannerCanvas");
+        mediation->bannerCanvas = banner;
 
         addPanels(w, camera);
 

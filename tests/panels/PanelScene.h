@@ -74,6 +74,9 @@ class PanelScene : public ::testing::Test {
     // Writes a picture of the given size at a resource path ("meat/02") of the scene's own assets folder.
     void AddPicture(const std::string& resourcePath, int width, int height);
 
+    // Whether the cross-promotion banner canvas is on screen.
+    bool CrossPromoShown() const { return banner->activeSelf(); }
+
     // Click sounds started since the scene was built (or since the last ClearSounds).
     int ClickSounds() const;
     void ClearSounds();
@@ -90,6 +93,7 @@ class PanelScene : public ::testing::Test {
     GameNavigationController* navigation = nullptr;
     QLUtilities* mediation = nullptr;
     SoundManager* sound = nullptr;
+    engine::GameObject* banner = nullptr;
     TestAdNetwork* ads = nullptr;
     std::vector<engine::Ref<BasePanel>> panelList;
     std::vector<std::string> openedUrls;

@@ -214,7 +214,9 @@ TEST_F(Assembly, HeightLimitFinishesOnceAtTheFortyEighthLayer) {
 TEST_F(Assembly, DoneDropsTheTopBunOntoTheStackAndNextHandsTheBurgerOn) {
     PlaceSalad();
     Place(&SandwichMaking::MeatItemClicked, making->meats);
+    EXPECT_FALSE(CrossPromoShown());
     making->DoneBtnClicked();
+    EXPECT_TRUE(CrossPromoShown());
     EXPECT_FLOAT_EQ(making->breadUpPiece->gameObject()->GetComponent<engine::TweenPosition>()->to.y, -260);
     EXPECT_TRUE(making->breadUpPiece->gameObject()->activeSelf());
     EXPECT_TRUE(making->nextBtn->activeSelf());

@@ -55,7 +55,11 @@ class SelectionPanels : public PanelScene {
 
 TEST_F(SelectionPanels, PlayGoesStraightToMeatSelection) {
     ASSERT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
+    world->Step();  // the menu starts in the frame after it was shown
+    EXPECT_FALSE(CrossPromoShown()) << "the main menu hides the cross-promotion";
+    banner->SetActive(true);
     OpenMeatSelection();
+    EXPECT_FALSE(CrossPromoShown()) << "so does the meat shape panel";
     EXPECT_EQ(ClickSounds(), 1);
     EXPECT_EQ(Stack(), (std::vector<GameState>{GameState::MainMenu, GameState::MeatSelection}));
     EXPECT_EQ(VisiblePanels(), std::vector<GameState>{GameState::MeatSelection});
