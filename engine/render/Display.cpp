@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
@@ -75,6 +77,27 @@ struct Display::Impl {
     std::uint64_t framesDrawn = 0;
     UIEventSystem events;
     Display* previous = nullptr;
+    // SDL finger ids are arbitrary numbers; the game sees small ones (0, 1, ...) as on a phone.
+    std::map<SDL_FingerID, int> fingers;
+
+    int FingerSlot(SDL_FingerID id, bool down) {
+        if (auto it = fingers.find(id); it != fingers.end()) {
+            return it->second;
+        }
+        if (!down) {
+            return -1;
+        }
+        std::set<int> taken;
+        for (const auto& entry : fingers) {
+            taken.insert(entry.second);
+        }
+        int slot = 0;
+        while (taken.count(slot)) {
+            ++slot;
+        }
+        fingers.emplace(id, slot);
+        return slot;
+    }
 
     explicit Impl(World& w, DisplayOptions o) : world(w), options(std::move(o)) {}
 
@@ -89,7 +112,8 @@ struct Display::Impl {
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.windowWidth, options.windowHeight, flags);
         if (window) {
-            windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+            // No vsync: the application paces its own frames.
+            windowRenderer = SDL_CreateRenderer(window, -1, 0);
             if (!windowRenderer) {
                 windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
             }
@@ -201,7 +225,14 @@ struct Display::Impl {
                     InputEvent::Type type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
                                             : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
                                                                      : InputEvent::Type::TouchMove;
-                    world.input().Queue({type, p, static_cast<int>(e.tfinger.fingerId % 1000)});
+                    int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                    if (slot < 0) {
+                        break;  // a finger never seen going down
+                    }
+                    world.input().Queue({type, p, slot});
+                    if (e.type == SDL_FINGERUP) {
+                        fingers.erase(e.tfinger.fingerId);
+                    }
                     break;
                 }
                 case SDL_KEYDOWN:
@@ -297,29 +328,31 @@ std::uint64_t Display::framesDrawn() const {
 
 void Display::ReadFrame(Rect source, Texture2D& dest, int destX, int destY) const {
     SDL_Surface* f = impl_->frame;
-    if (!f) {
+    if (!f || !std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||
+        !std::isfinite(source.height)) {
         return;
     }
-    int sx = static_cast<int>(std::floor(source.x)), sy = static_cast<int>(std::floor(source.y));
-    int w = static_cast<int>(std::lround(source.width)), h = static_cast<int>(std::lround(source.height));
+    // Work in 64 bits and clip before copying, so that any rectangle is safe and costs only what overlaps.
+    auto toInt = [](float v) { return static_cast<std::int64_t>(std::clamp(v, -1e9f, 1e9f)); };
+    std::int64_t sx = toInt(std::floor(source.x)), sy = toInt(std::floor(source.y));
+    std::int64_t w = toInt(std::round(source.width)), h = toInt(std::round(source.height));
+    std::int64_t dx = destX, dy = destY, dw = dest.width(), dh = dest.height();
+    std::int64_t c0 = std::max<std::int64_t>({0, -sx, -dx});
+    std::int64_t c1 = std::min<std::int64_t>({w, f->w - sx, dw - dx});
+    std::int64_t r0 = std::max<std::int64_t>({0, -sy, -dy});
+    std::int64_t r1 = std::min<std::int64_t>({h, f->h - sy, dh - dy});
+    if (c1 <= c0 || r1 <= r0) {
+        return;
+    }
     const auto* src = static_cast<const std::uint8_t*>(f->pixels);
     auto& out = dest.pixels();
-    for (int row = 0; row < h; ++row) {
-        int fy = sy + row, ty = destY + row;  // both bottom-up
-        if (fy < 0 || fy >= f->h || ty < 0 || ty >= dest.height()) {
-            continue;
-        }
+    auto span = static_cast<std::size_t>(c1 - c0) * 4;
+    for (std::int64_t row = r0; row < r1; ++row) {
+        std::int64_t fy = sy + row, ty = dy + row;  // both bottom-up
         const std::uint8_t* line =
             src + static_cast<std::size_t>(f->h - 1 - fy) * static_cast<std::size_t>(f->pitch);
-        for (int col = 0; col < w; ++col) {
-            int fx = sx + col, tx = destX + col;
-            if (fx < 0 || fx >= f->w || tx < 0 || tx >= dest.width()) {
-                continue;
-            }
-            std::memcpy(
-                out.data() + (static_cast<std::size_t>(tx) + static_cast<std::size_t>(ty) * dest.width()) * 4,
-                line + static_cast<std::size_t>(fx) * 4, 4);
-        }
+        std::memcpy(out.data() + static_cast<std::size_t>((dx + c0) + ty * dw) * 4,
+                    line + static_cast<std::size_t>(sx + c0) * 4, span);
     }
 }
 
@@ -386,6 +419,20 @@ void Display::PresentInto(SDL_Surface* target) const {
         SDL_DestroyTexture(t);
     }
     SDL_DestroyRenderer(r);
+}
+
+std::pair<int, int> Display::windowSize() const {
+    int w = 0, h = 0;
+    if (impl_->window) {
+        SDL_GetWindowSize(impl_->window, &w, &h);
+    }
+    return {w, h};
+}
+
+void Display::SetWindowSize(int width, int height) {
+    if (impl_->window) {
+        SDL_SetWindowSize(impl_->window, width, height);
+    }
 }
 
 void Display::SetFullscreen(bool fullscreen) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Math.h"
 #include "engine/World.h"
@@ -60,6 +61,10 @@ class Display : public FrameListener {
                               int frameHeight = 720);
     // Scales and letterboxes the frame into `target` exactly as the window is presented.
     void PresentInto(SDL_Surface* target) const;
+
+    // The window's size in screen points (0 x 0 headless) and a new size for it.
+    std::pair<int, int> windowSize() const;
+    void SetWindowSize(int width, int height);
 
     void SetFullscreen(bool fullscreen);
     void ToggleFullscreen() { SetFullscreen(!fullscreen()); }

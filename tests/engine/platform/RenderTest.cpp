@@ -135,6 +135,23 @@ TEST_F(RenderTest, ReadPixelsCopiesARectangleFromTheBottomLeft) {
     EXPECT_EQ(top.GetPixel32(5, 0), kGreen);
     EXPECT_EQ(top.GetPixel32(5, 9), (Color32{}));  // above the frame: untouched
 
+    // Hostile rectangles copy what overlaps and nothing else.
+    Texture2D small(4, 4);
+    const float nan = std::nanf("");
+    for (Rect r :
+         {Rect{nan, 0, 4, 4}, Rect{0, 0, 1e30f, 1e30f}, Rect{-1e30f, -5, 1e30f, 10}, Rect{0, 0, -4, 4}}) {
+        small.ReadPixels(r, 0, 0);
+    }
+    EXPECT_EQ(small.GetPixel32(3, 3), kRed);  // the huge one copied its overlap
+    Texture2D shifted(4, 4);
+    shifted.ReadPixels({0, 0, 4, 4}, -2, 3);  // only two columns of one row land inside
+    EXPECT_EQ(shifted.GetPixel32(0, 3), kRed);
+    EXPECT_EQ(shifted.GetPixel32(1, 3), kRed);
+    EXPECT_EQ(shifted.GetPixel32(2, 3), (Color32{}));
+    EXPECT_EQ(shifted.GetPixel32(0, 2), (Color32{}));
+    shifted.ReadPixels({0, 0, 4, 4}, 1 << 30, 1 << 30);
+    EXPECT_EQ(shifted.GetPixel32(3, 0), (Color32{}));
+
     TexturePtr whole = display.CaptureFrame();
     EXPECT_EQ(whole->width(), 1280);
     EXPECT_EQ(whole->GetPixel32(640, 719), kGreen);

@@ -59,12 +59,59 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
     EXPECT_NEAR(world.input().mousePosition().y, 20, 1);
     EXPECT_TRUE(world.input().GetKeyDown(Key::Escape));
 
+    // Fingers get small ids in the order they touch, whatever SDL calls them; a freed id is reused.
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 987654321, 0.25f, 0.5f);
+    finger(SDL_FINGERDOWN, 42, 0.75f, 0.25f);
+    world.Step();
+    world.Step();
+    ASSERT_EQ(world.input().touchCount(), 2);
+    EXPECT_EQ(world.input().GetTouch(0).fingerId, 0);
+    EXPECT_EQ(world.input().GetTouch(1).fingerId, 1);
+    EXPECT_NEAR(world.input().GetTouch(1).position.x, 960, 1);
+    EXPECT_NEAR(world.input().GetTouch(1).position.y, 540, 1);
+    finger(SDL_FINGERUP, 987654321, 0.25f, 0.5f);
+    finger(SDL_FINGERMOTION, 5555, 0.1f, 0.1f);  // never went down: ignored
+    world.Step();
+    world.Step();
+    finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    world.Step();
+    world.Step();
+    ASSERT_EQ(world.input().touchCount(), 2);
+    EXPECT_EQ(world.input().GetTouch(0).fingerId, 1);
+    EXPECT_EQ(world.input().GetTouch(1).fingerId, 0);
+    EXPECT_EQ(world.input().GetTouch(1).phase, TouchPhase::Began);
+
+    // A square window letterboxes: its top bar maps above the frame, the picture's top edge to y = 720.
+    display.SetWindowSize(1000, 1000);
+    ASSERT_EQ(display.windowSize(), (std::pair<int, int>{1000, 1000}));
+    PushMouse(SDL_MOUSEMOTION, 500, 219);
+    world.Step();
+    world.Step();
+    EXPECT_NEAR(world.input().mousePosition().x, 640, 1);
+    EXPECT_NEAR(world.input().mousePosition().y, 720, 2);
+    display.SetWindowSize(1280, 720);
+
     EXPECT_FALSE(display.fullscreen());
     PushKey(SDLK_F11);
     world.Step();
     world.Step();
     EXPECT_TRUE(display.fullscreen());
     EXPECT_TRUE(world.input().GetKeyDown(Key::F11));
+    // Whatever size the window now has, its centre is the frame's centre.
+    auto [ww, wh] = display.windowSize();
+    PushMouse(SDL_MOUSEMOTION, ww / 2, wh / 2);
+    world.Step();
+    world.Step();
+    EXPECT_NEAR(world.input().mousePosition().x, 640, 2);
+    EXPECT_NEAR(world.input().mousePosition().y, 360, 2);
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
