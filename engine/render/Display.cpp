@@ -15,6 +15,7 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TriggerSystem.h"
 #include "engine/ui/UIEventSystem.h"
 
 namespace engine {
@@ -76,6 +77,7 @@ struct Display::Impl {
     bool videoInitialised = false;
     std::uint64_t framesDrawn = 0;
     UIEventSystem events;
+    TriggerSystem triggers;
     Display* previous = nullptr;
     // SDL finger ids are arbitrary numbers; the game sees small ones (0, 1, ...) as on a phone.
     std::map<SDL_FingerID, int> fingers;
@@ -449,6 +451,7 @@ UIEventSystem& Display::events() {
 
 void Display::OnFrameStart() {
     impl_->events.Process(impl_->world);
+    impl_->triggers.Step(impl_->world);
 }
 
 void Display::OnRender() {

@@ -27,7 +27,8 @@ struct DisplayOptions {
 // Draws the scene each frame into a 1280x720 RGBA frame (a software renderer on an offscreen surface, so
 // read-back is exact and needs no display), and in window mode scales and letterboxes that frame into a
 // resizable, high-DPI aware SDL window whose mouse, touch and key events it turns into World input in frame
-// coordinates. It also runs the UI's pointer events. One display is current at a time.
+// coordinates. It also runs the UI's pointer events and the trigger overlaps at the start of each frame. One
+// display is current at a time.
 class Display : public FrameListener {
   public:
     explicit Display(World& world, DisplayOptions options = {});

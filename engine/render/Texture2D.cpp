@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -15,14 +16,29 @@
 namespace engine {
 namespace {
 
-// Decodes PNG (or any format SDL_image knows) into bottom-up RGBA bytes.
+// The SDL_image type of PNG or JPEG bytes, by their signature; nullptr for anything else. Left to guess,
+// SDL_image hands arbitrary (downloaded) bytes to a dozen decoders, SVG and TGA among them.
+const char* ImageType(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
+    if (bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) {
+        return "PNG";
+    }
+    if (bytes.size() >= sizeof kJpeg && std::equal(std::begin(kJpeg), std::end(kJpeg), bytes.begin())) {
+        return "JPG";
+    }
+    return nullptr;
+}
+
+// Decodes PNG or JPEG into bottom-up RGBA bytes.
 bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
                  std::vector<std::uint8_t>& out) {
-    if (bytes.empty()) {
+    const char* type = ImageType(bytes);
+    if (!type) {
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
     if (!decoded) {
         return false;
     }

@@ -169,6 +169,15 @@ TEST_F(UiTest, ValueTweenScalesInGameTimeAndSendsItsMessage) {
     world.StepSeconds(1);
     EXPECT_FLOAT_EQ(o->transform.localScale.x, 1);
     EXPECT_EQ(counter->done, 2);
+    // The message can go to another object.
+    auto* other = world.CreateObject("listener")->AddComponent<MessageCounter>();
+    ht.time = 0.1f;
+    ht.onCompleteTarget = other->gameObject();
+    ValueTween::ScaleTo(o, ht);
+    world.StepSeconds(0.2);
+    EXPECT_EQ(other->done, 1);
+    EXPECT_EQ(counter->done, 2);
+
     ht.Clear();
     EXPECT_FALSE(ht.scale.has_value());
     EXPECT_TRUE(ht.onComplete.empty());
