@@ -49,16 +49,24 @@ void TriggerSystem::Step(World& world) {
             boxes.push_back(b);
         }
     }
+    // Only pairs with a trigger count, so the work is triggers x boxes, not boxes squared.
+    std::vector<std::size_t> triggers;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i]->isTrigger) {
+            triggers.push_back(i);
+        }
+    }
     std::vector<Rect> rects;
     rects.reserve(boxes.size());
-    for (BoxCollider* b : boxes) {
+    for (BoxCollider* b : triggers.empty() ? std::vector<BoxCollider*>{} : boxes) {
         rects.push_back(WorldRect(*b));
     }
     std::set<Pair> now;
     std::vector<std::pair<Ref<BoxCollider>, Ref<BoxCollider>>> entered;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            if (!(boxes[i]->isTrigger || boxes[j]->isTrigger) ||
+    for (std::size_t i : triggers) {
+        for (std::size_t j = 0; j < boxes.size(); ++j) {
+            // Two triggers meet once: from the one that comes first.
+            if (j == i || (boxes[j]->isTrigger && j < i) ||
                 boxes[i]->gameObject() == boxes[j]->gameObject() || !Overlap(rects[i], rects[j])) {
                 continue;
             }

@@ -59,6 +59,16 @@ TEST_F(TriggerTest, EnteringATriggerIsReportedOncePerEntryToBothSides) {
     tool->transform.localPosition = {0, 0, 0};
     Step(2);
     EXPECT_EQ(doughLog->entered.size(), 3u);
+
+    // Two triggers meeting are one entry for each side.
+    toolBox->SetEnabled(true);
+    toolBox->isTrigger = true;
+    tool->transform.localPosition = {400, 0, 0};
+    Step();
+    tool->transform.localPosition = {0, 0, 0};
+    Step();
+    EXPECT_EQ(doughLog->entered.size(), 4u);
+    EXPECT_EQ(toolLog->entered.size(), 4u);
 }
 
 }  // namespace
