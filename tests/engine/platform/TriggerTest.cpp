@@ -63,7 +63,8 @@ TEST_F(TriggerTest, EnteringATriggerIsReportedOncePerEntryToBothSides) {
     // Two triggers meeting are one entry for each side.
     toolBox->SetEnabled(true);
     toolBox->isTrigger = true;
-    tool->transform.localPosition = {400, 0, 0};
+    tool->transform.localScale = {1, 1, 1};
+    tool->transform.localPosition = {200, 0, 0};
     Step();
     tool->transform.localPosition = {0, 0, 0};
     Step();
