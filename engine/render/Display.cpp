@@ -41,7 +41,8 @@ void Collect(const GameObject* object, std::vector<Collected>& out, std::vector<
         if (!c->enabled()) {
             continue;
         }
-        if (auto* d = dynamic_cast<const Drawable*>(c.get())) {
+        if (auto* d = dynamic_cast<Drawable*>(c.get())) {
+            d->PrepareDraw();
             out.push_back({d->drawKey(), out.size(), d});
         } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
             cameras.push_back(cam);

@@ -21,6 +21,8 @@ struct DrawKey {
 class Drawable {
   public:
     virtual ~Drawable() = default;
+    // Called on every collected drawable before the frame is sorted and drawn (labels rasterise here).
+    virtual void PrepareDraw() {}
     virtual DrawKey drawKey() const = 0;
     virtual void Draw(DrawContext& context) const = 0;
 };

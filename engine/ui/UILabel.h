@@ -18,14 +18,12 @@ class UILabel : public UIWidget {
     std::string fontFile = kDefaultFont;
     int wrapWidth = 0;  // 0: break lines only at '\n'
 
-    // Rasterises the text now if it changed (the label also does this each frame before drawing).
+    // Rasterises the text now if it changed (the label also does this before each frame is drawn).
     void Refresh();
     const Texture2D* picture() const { return picture_.get(); }
     void MakePixelPerfect() override { Refresh(); }
+    void PrepareDraw() override { Refresh(); }
     void Draw(DrawContext& context) const override;
-
-  protected:
-    void LateUpdate() override { Refresh(); }
 
   private:
     TexturePtr picture_;
