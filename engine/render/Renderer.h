@@ -20,7 +20,12 @@ class Renderer : public Component, public Drawable {
 
   protected:
     Renderer() = default;
-    Renderer(const Renderer&) = default;
+    // A copy shares the material it was given; its own private copy is made on its first material() call.
+    Renderer(const Renderer& other)
+        : Component(other),
+          Drawable(other),
+          sharedMaterial(other.sharedMaterial),
+          sortingOrder(other.sortingOrder) {}
     virtual int defaultQueue() const { return Material::kGeometryQueue; }
 
   private:

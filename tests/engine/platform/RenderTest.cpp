@@ -277,6 +277,37 @@ TEST_F(RenderTest, CameraRoundTripsAndTheMeshIsDrawnThroughIt) {
     EXPECT_EQ(Pixel(1270, 10).r, 0);
 }
 
+TEST_F(RenderTest, MaterialsHaveNamedTexturesAndPrivateCopies) {
+    auto shared = std::make_shared<Material>("CanvasDefault", std::set<std::string>{"_MainTex", "_MaskTex"});
+    EXPECT_TRUE(shared->HasProperty("_MaskTex"));
+    EXPECT_FALSE(shared->HasProperty("_BumpMap"));
+    auto picture = Solid(2, 2, kRed);
+    shared->SetTexture("_MaskTex", picture);
+    shared->SetTexture("_BumpMap", picture);
+    EXPECT_EQ(shared->GetTexture("_MaskTex"), picture);
+    EXPECT_EQ(shared->GetTexture("_BumpMap"), nullptr);
+    EXPECT_EQ(shared->mainTexture(), nullptr);
+    EXPECT_TRUE(log.Contains("_BumpMap", LogLevel::Error));
+
+    GameObject* o = world.CreateObject("effect");
+    auto* renderer = o->AddComponent<MeshRenderer>();
+    renderer->sharedMaterial = shared;
+    Material* own = renderer->material();
+    EXPECT_NE(own, shared.get());
+    EXPECT_EQ(renderer->material(), own);
+    own->renderQueue = 3100;
+    EXPECT_EQ(shared->renderQueue, Material::kGeometryQueue);
+    EXPECT_EQ(own->GetTexture("_MaskTex"), picture);
+
+    // A clone starts from the same material and makes its own copy when it needs one.
+    auto* cloned = world.Instantiate(o)->GetComponent<MeshRenderer>();
+    EXPECT_EQ(cloned->sharedMaterial.get(), own);
+    Material* cloneOwn = cloned->material();
+    EXPECT_NE(cloneOwn, own);
+    cloneOwn->renderQueue = 4000;
+    EXPECT_EQ(own->renderQueue, 3100);
+}
+
 TEST_F(RenderTest, ButtonWithADisabledClickAreaIgnoresAClick) {
     auto* counter = world.CreateObject("counter")->AddComponent<Counter>();
     GameObject* b = Quad("button", {100, 0, 0}, 80, 40, kRed);
