@@ -3,12 +3,7 @@
 #include "engine/World.h"
 
 void MyDestroyObject::Start() {
-    StartCoroutine(DestroyLater());
-}
-
-engine::Routine MyDestroyObject::DestroyLater() {
-    co_await engine::WaitForSeconds{destroyTime};
-    DestroyMyObject();
+    world().Destroy(gameObject(), destroyTime);
 }
 
 void MyDestroyObject::DestroyMyObject() {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/Routine.h"
 
 // Removes its object `destroyTime` seconds of game time after it starts (one-off effects such as confetti).
+// The removal is scheduled with the scene, so it happens even while the object is hidden.
 class MyDestroyObject : public engine::Component {
     ENGINE_COMPONENT(MyDestroyObject)
   public:
@@ -14,7 +14,4 @@ class MyDestroyObject : public engine::Component {
 
   protected:
     void Start() override;
-
-  private:
-    engine::Routine DestroyLater();
 };

@@ -164,8 +164,16 @@ TEST(MyDestroyObject, RemovesItsObjectAfterTheDelayInGameTime) {
     world.StepSeconds(1);
     ASSERT_TRUE(confetti);
     world.SetTimeScale(1);
+    confetti->SetActive(false);  // hidden with its panel: it still goes
     world.StepSeconds(0.2);
     EXPECT_FALSE(confetti);
+
+    Ref<GameObject> smoke = world.CreateObject("smoke");
+    smoke->AddComponent<MyDestroyObject>()->destroyTime = 5;
+    world.Step();
+    smoke->GetComponent<MyDestroyObject>()->DestroyMyObject();
+    world.Step();
+    EXPECT_FALSE(smoke);
 }
 
 TEST(SetRenderQueue, GivesTheRendererAPrivateMaterialWithTheQueue) {
