@@ -24,6 +24,28 @@ bool Exec(sqlite3* db, const char* sql) {
     return true;
 }
 
+// The check reports damage as result rows, not as an error code: only a single "ok" row is a sound file.
+// The full check, not quick_check: an index that disagrees with its table passes quick_check, and then a
+// deleted key comes back or a changed value is stored twice. The store is small, so this costs little.
+bool PassesIntegrityCheck(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bool ok = false;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* first = sqlite3_column_text(stmt, 0);
+        const std::string report = first ? reinterpret_cast<const char*>(first) : "";
+        ok = report == "ok" && sqlite3_step(stmt) == SQLITE_DONE;
+        if (!ok) {
+            Log::Error("Preferences store: damaged file: " + report);
+        }
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(std::filesystem::path path) : path_(std::move(path)) {
@@ -89,7 +111,7 @@ void PrefsStore::Close() {
 }
 
 bool PrefsStore::Load() {
-    if (!Exec(db_, "PRAGMA quick_check;")) {
+    if (!PassesIntegrityCheck(db_)) {
         return false;
     }
     sqlite3_stmt* stmt = nullptr;
@@ -99,16 +121,20 @@ bool PrefsStore::Load() {
     }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const unsigned char* key = sqlite3_column_text(stmt, 0);
-        if (!key) {
+        const unsigned char* keyText = sqlite3_column_text(stmt, 0);
+        if (!keyText) {
             continue;
         }
+        // By length, not up to the first NUL: keys and texts may hold any bytes.
+        std::string key(reinterpret_cast<const char*>(keyText),
+                        static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
         if (sqlite3_column_int(stmt, 1) == kKindInt) {
-            values_[reinterpret_cast<const char*>(key)] = static_cast<int>(sqlite3_column_int64(stmt, 2));
+            values_[key] = static_cast<int>(sqlite3_column_int64(stmt, 2));
         } else {
             const unsigned char* text = sqlite3_column_text(stmt, 3);
-            values_[reinterpret_cast<const char*>(key)] =
-                std::string(text ? reinterpret_cast<const char*>(text) : "");
+            values_[key] = text ? std::string(reinterpret_cast<const char*>(text),
+                                              static_cast<std::size_t>(sqlite3_column_bytes(stmt, 3)))
+                                : std::string();
         }
     }
     sqlite3_finalize(stmt);
