@@ -16,16 +16,89 @@
 namespace engine {
 namespace {
 
-// The SDL_image type of PNG or JPEG bytes, by their signature; nullptr for anything else. Left to guess,
-// SDL_image hands arbitrary (downloaded) bytes to a dozen decoders, SVG and TGA among them.
-const char* ImageType(std::span<const std::uint8_t> bytes) {
+using ImageLoader = SDL_Surface* (*)(SDL_RWops*);
+
+// Larger pictures are refused before decoding: a few kilobytes of PNG can declare gigabytes of pixels.
+constexpr std::uint64_t kMaxDecodedPixels = 4096 * 4096;
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// libpng reads through SDL_image's callback, which ignores short reads: a chunk length pointing past the
+// end of the bytes has libpng inflate up to 2 GB of stale buffer, minutes of work on the main thread. So a
+// PNG is decoded only when its header chunk comes first with a bounded size, every chunk lies inside the
+// bytes, and the last one is IEND.
+bool IsSoundPng(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8, kChunkFrame = 12;
+    if (bytes.size() < kSignature + kChunkFrame + 13 || BigEndian32(&bytes[kSignature]) != 13 ||
+        std::memcmp(&bytes[kSignature + 4], "IHDR", 4) != 0) {
+        return false;
+    }
+    const std::uint64_t width = BigEndian32(&bytes[kSignature + 8]);
+    const std::uint64_t height = BigEndian32(&bytes[kSignature + 12]);
+    if (width == 0 || height == 0 || width * height > kMaxDecodedPixels) {
+        return false;
+    }
+    for (std::size_t at = kSignature; bytes.size() - at >= kChunkFrame;) {
+        const std::uint32_t length = BigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - kChunkFrame) {
+            return false;
+        }
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) {
+            return true;
+        }
+        at += kChunkFrame + length;
+    }
+    return false;
+}
+
+// A JPEG is decoded only when the frame header its markers lead to (before the scan) declares a bounded size.
+bool IsSoundJpeg(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] != 0xff) {
+            return false;
+        }
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xff) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {  // markers without a segment
+            at += 2;
+            continue;
+        }
+        const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        const bool isFrame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (isFrame) {
+            if (length < 7 || at + 2 + length > bytes.size()) {
+                return false;
+            }
+            const std::uint64_t height = (std::uint64_t{bytes[at + 5]} << 8) | bytes[at + 6];
+            const std::uint64_t width = (std::uint64_t{bytes[at + 7]} << 8) | bytes[at + 8];
+            return width > 0 && height > 0 && width * height <= kMaxDecodedPixels;
+        }
+        if (marker == 0xda || marker == 0xd9 || length < 2) {  // scan or end before any frame header
+            return false;
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// The SDL_image decoder for PNG or JPEG bytes, by their signature; nullptr for anything else. SDL_image's
+// generic loaders sniff every format they know (SVG, TGA, XCF...) whatever type they are told, so the
+// decoder is called directly.
+ImageLoader LoaderFor(std::span<const std::uint8_t> bytes) {
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     static constexpr std::uint8_t kJpeg[] = {0xff, 0xd8, 0xff};
     if (bytes.size() >= sizeof kPng && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) {
-        return "PNG";
+        return IsSoundPng(bytes) ? IMG_LoadPNG_RW : nullptr;
     }
     if (bytes.size() >= sizeof kJpeg && std::equal(std::begin(kJpeg), std::end(kJpeg), bytes.begin())) {
-        return "JPG";
+        return IsSoundJpeg(bytes) ? IMG_LoadJPG_RW : nullptr;
     }
     return nullptr;
 }
@@ -33,12 +106,16 @@ const char* ImageType(std::span<const std::uint8_t> bytes) {
 // Decodes PNG or JPEG into bottom-up RGBA bytes.
 bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
                  std::vector<std::uint8_t>& out) {
-    const char* type = ImageType(bytes);
-    if (!type) {
+    const ImageLoader load = LoaderFor(bytes);
+    if (!load) {
         return false;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+    SDL_Surface* decoded = nullptr;
+    if (rw) {
+        decoded = load(rw);
+        SDL_RWclose(rw);
+    }
     if (!decoded) {
         return false;
     }
