@@ -43,7 +43,9 @@ GameObject* BuildFrying(const Screens& s) {
         PictureButton(o, "PanBtn", "frying/pan", {-420, -250}, 2, Action::Bind<&Frying::PanClicked>(panel))
             ->gameObject();
     panBtn->transform.localScale = {0.5f, 0.5f, 1};
-    panBtn->AddComponent<ScaleUpDown>();
+    auto* panPulse = panBtn->AddComponent<ScaleUpDown>();
+    panPulse->normalScale = {0.5f, 0.5f, 1};
+    panPulse->bigScale = {0.45f, 0.45f, 1};
 
     // The pan's floor is 50 px left of and 18 px below its picture's centre.
     GameObject* pan =

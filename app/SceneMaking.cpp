@@ -1,5 +1,6 @@
 #include <array>
 
+#include "app/BurgerCarrier.h"
 #include "app/Scene.h"
 #include "app/SceneEffects.h"
 #include "app/SceneItems.h"
@@ -82,6 +83,7 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     GameObject* sandwich = Node(o, "sandwich", kBurgerPosition);
     sandwich->transform.localScale = {kBurgerScale, kBurgerScale, 1};
     panel->sandwich = sandwich;
+    o->AddComponent<BurgerCarrier>()->sandwich = sandwich;
     const std::string bread = s.settings.sandwichName;
     panel->breadDownPiece = Picture(sandwich, "BreadDown", "bread/" + bread + "/Down", {0, -345}, 10);
     GameObject* layers = Node(sandwich, "Layers");

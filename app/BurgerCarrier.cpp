@@ -1,0 +1,49 @@
+#include "app/BurgerCarrier.h"
+
+#include "core/GameNavigationController.h"
+#include "engine/World.h"
+
+namespace {
+
+constexpr const char* kHolderName = "CarriedBurger";
+
+engine::GameObject* Holder(engine::World& world) {
+    for (const auto& root : world.roots()) {
+        if (root->name == kHolderName && !root->isDestroyPending()) {
+            return root.get();
+        }
+    }
+    engine::GameObject* holder = world.CreateObject(kHolderName);
+    holder->SetActive(false);
+    return holder;
+}
+
+}  // namespace
+
+void BurgerCarrier::OnEnable() {
+    if (GameNavigationController* nav = GameNavigationController::Instance()) {
+        subscription_ = nav->GameStateChanged.Subscribe([this](GameState state) { Carry(state); });
+    }
+}
+
+void BurgerCarrier::OnDisable() {
+    if (subscription_ != 0) {
+        if (GameNavigationController* nav = GameNavigationController::Instance()) {
+            nav->GameStateChanged.Unsubscribe(subscription_);
+        }
+        subscription_ = 0;
+    }
+}
+
+void BurgerCarrier::Carry(GameState state) {
+    if (state != GameState::Toppings || !sandwich) {
+        return;
+    }
+    engine::GameObject* holder = Holder(world());
+    for (const auto& old : holder->children()) {
+        if (old.get() != sandwich.get()) {
+            world().Destroy(old.get());
+        }
+    }
+    sandwich->SetParent(holder, true);
+}
