@@ -1,5 +1,8 @@
 #include "paint/PaintCanvas.h"
 
+#include "paint/PixelRuns.h"
+#include "paint/VisitedBits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,12 +33,6 @@ int FloorSqrt(std::int64_t v) {
     return static_cast<int>(s);
 }
 
-std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 std::uint32_t Pack(Rgba32 c) {
     std::uint32_t v;
     std::memcpy(&v, &c, 4);
@@ -46,75 +43,59 @@ Rgba32 ReadPixel(const std::uint8_t* p) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-// Fill acceptance: all four bytes equal the seed's.
-struct SameColor {
-    std::uint32_t seed;
-    bool operator()(const std::uint8_t* p) const { return Load32(p) == seed; }
-};
-
-// Fill acceptance decided channel by channel through a table of the 256 byte values.
-struct ChannelTable {
-    std::array<std::array<std::uint8_t, 256>, 4> accepts{};
-
-    template <class ChannelTest>
-    static ChannelTable Make(ChannelTest channelAccepts) {
-        ChannelTable table;
-        for (int c = 0; c < 4; ++c) {
-            for (int v = 0; v < 256; ++v) {
-                table.accepts[c][v] = channelAccepts(c, static_cast<std::uint8_t>(v)) ? 1 : 0;
-            }
-        }
-        return table;
-    }
-    bool operator()(const std::uint8_t* p) const {
-        return (accepts[0][p[0]] & accepts[1][p[1]] & accepts[2][p[2]] & accepts[3][p[3]]) != 0;
-    }
-};
-
-std::uint8_t Channel(Rgba32 c, int channel) {
-    const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
-    return bytes[channel];
-}
-
-bool Within(std::uint8_t a, std::uint8_t b, std::uint8_t tolerance) {
-    return std::abs(static_cast<int>(a) - static_cast<int>(b)) <= tolerance;
-}
-
-// A region whose painting is its own visited mark (the paint colour never passes the test).
-template <class Test>
+// A region whose painting is its own visited mark (the paint colour never matches).
+template <class Match>
 struct PaintedRegion {
-    const Test& test;
+    const Match& match;
     std::uint8_t* pixels;
     std::uint32_t paint;
 
-    bool Accepts(int i) const { return test(pixels + static_cast<std::size_t>(i) * 4); }
+    bool Accepts(int i) const { return match.Accepts(pixels + static_cast<std::size_t>(i) * 4); }
+    int AcceptsFour(int i) const { return match.AcceptsFour(pixels, i); }
+    int RunEnd(int first, int end) const { return match.RunEnd(pixels, first, end); }
     void Take(int first, int end) {
-        for (int i = first; i < end; ++i) {
-            std::memcpy(pixels + static_cast<std::size_t>(i) * 4, &paint, 4);
-        }
+        FillPixels(pixels + static_cast<std::size_t>(first) * 4, end - first, paint);
     }
 };
 
-// A region tracked by the lock marks, optionally painting the canvas as it grows.
-template <class Test, bool kPaints>
-struct MarkedRegion {
-    const Test& test;
+// A region on the canvas that is painted where the paint colour does not match: as in PaintedRegion the
+// painting tells the visited pixels, and the visited bits are only recorded for the marks.
+template <class Match>
+struct PaintedRecordedRegion {
+    const Match& match;
+    std::uint8_t* pixels;
+    VisitedBits& visited;
+    std::uint32_t paint;
+
+    bool Accepts(int i) const { return match.Accepts(pixels + static_cast<std::size_t>(i) * 4); }
+    int AcceptsFour(int i) const { return match.AcceptsFour(pixels, i); }
+    int RunEnd(int first, int end) const { return match.RunEnd(pixels, first, end); }
+    void Take(int first, int end) {
+        visited.SetRange(first, end);
+        FillPixels(pixels + static_cast<std::size_t>(first) * 4, end - first, paint);
+    }
+};
+
+// A region whose source the fill does not change, tracked by the visited bits; it may paint the canvas.
+template <class Match, bool kPaints>
+struct VisitedRegion {
+    const Match& match;
     const std::uint8_t* source;
-    std::uint8_t* marks;
+    VisitedBits& visited;
     std::uint8_t* pixels;
     std::uint32_t paint;
 
     bool Accepts(int i) const {
-        const std::size_t k = static_cast<std::size_t>(i) * 4;
-        return marks[k] == 0 && test(source + k);
+        return match.Accepts(source + static_cast<std::size_t>(i) * 4) && !visited.Test(i);
+    }
+    int AcceptsFour(int i) const { return match.AcceptsFour(source, i) & ~visited.FourAt(i); }
+    int RunEnd(int first, int end) const {
+        return match.RunEnd(source, first, visited.FirstSetFrom(first, end));
     }
     void Take(int first, int end) {
-        for (int i = first; i < end; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i) * 4;
-            marks[k] = 1;
-            if constexpr (kPaints) {
-                std::memcpy(pixels + k, &paint, 4);
-            }
+        visited.SetRange(first, end);
+        if constexpr (kPaints) {
+            FillPixels(pixels + static_cast<std::size_t>(first) * 4, end - first, paint);
         }
     }
 };
@@ -279,17 +260,9 @@ void PaintCanvas::DrawCustomBrush(int px, int py) {
         std::uint8_t* d = pixels.data() + ((bottom + i) * texWidth + left + firstColumn) * 4;
         if (!useCustomBrushAlpha && !useAdditiveColors) {
             // The erasing bite: every pixel under a visible brush pixel becomes transparent black.
-            for (int j = 0; j < count; ++j) {
-                const std::uint32_t keep = b[j * 4 + 3] == 0 ? ~0u : 0u;
-                const std::uint32_t v = Load32(d + j * 4) & keep;
-                std::memcpy(d + j * 4, &v, 4);
-            }
+            EraseUnderBrush(d, b, count);
         } else if (useCustomBrushAlpha && !useAdditiveColors) {
-            for (int j = 0; j < count; ++j) {
-                const std::uint32_t take = b[j * 4 + 3] == 0 ? 0u : ~0u;
-                const std::uint32_t v = (Load32(d + j * 4) & ~take) | (Load32(b + j * 4) & take);
-                std::memcpy(d + j * 4, &v, 4);
-            }
+            CopyUnderBrush(d, b, count);
         } else {
             for (int j = 0; j < count; ++j) {
                 const std::uint8_t* bp = b + j * 4;
@@ -373,7 +346,7 @@ void PaintCanvas::DrawLineWithPattern(engine::Vec2 start, engine::Vec2 end) {
 // Region operations
 
 bool PaintCanvas::CompareThreshold(std::uint8_t a, std::uint8_t b) const {
-    return Within(a, b, paintThreshold);
+    return std::abs(static_cast<int>(a) - static_cast<int>(b)) <= paintThreshold;
 }
 
 bool PaintCanvas::IsBlackStart(Rgba32 seed) const {
@@ -396,39 +369,55 @@ bool PaintCanvas::PrepareFillStart(Source source, int& x, int& y, Rgba32& seed) 
     return true;
 }
 
-template <class Test>
-void PaintCanvas::GrowRegion(Source source, Gets gets, int x, int y, const Test& test) {
-    if (gets != Gets::Paint) {
-        lockMaskPixels.assign(canvasByteCount(), 0);
+void PaintCanvas::GrowRegion(Source source, Gets gets, int x, int y, Rgba32 seed, Rgba32 other,
+                             std::uint8_t tolerance) {
+    if (seed == other && tolerance == 0) {
+        GrowRegionMatching(source, gets, x, y, SameColor(Pack(seed)));
+    } else if (seed == other) {
+        GrowRegionMatching(source, gets, x, y, NearColor<false>(Pack(seed), Pack(seed), tolerance));
+    } else {
+        GrowRegionMatching(source, gets, x, y, NearColor<true>(Pack(seed), Pack(other), tolerance));
     }
+}
+
+template <class Match>
+void PaintCanvas::GrowRegionMatching(Source source, Gets gets, int x, int y, const Match& match) {
     const std::uint8_t* from = source == Source::Canvas ? pixels.data() : maskPixels.data();
-    const auto at = [&](int px, int py) {
-        return from + (static_cast<std::size_t>(px) + static_cast<std::size_t>(py) * texWidth) * 4;
+    const auto accepts = [&](int px, int py) {
+        return match.Accepts(from +
+                             (static_cast<std::size_t>(px) + static_cast<std::size_t>(py) * texWidth) * 4);
     };
-    // The start joins its region only through an accepted neighbour; without one nothing changes.
-    const bool grows = (y > 0 && test(at(x, y - 1))) || (x + 1 < texWidth && test(at(x + 1, y))) ||
-                       (x > 0 && test(at(x - 1, y))) || (y + 1 < texHeight && test(at(x, y + 1)));
+    // The start joins its region only through an accepted neighbour; without one nothing is painted or
+    // marked.
+    const bool grows = (y > 0 && accepts(x, y - 1)) || (x + 1 < texWidth && accepts(x + 1, y)) ||
+                       (x > 0 && accepts(x - 1, y)) || (y + 1 < texHeight && accepts(x, y + 1));
     if (!grows) {
+        if (gets != Gets::Paint) {
+            lockMaskPixels.assign(canvasByteCount(), 0);
+        }
         return;
     }
     const std::uint32_t paint = Pack(paintColor);
-    switch (gets) {
-        case Gets::Paint: {
-            PaintedRegion<Test> region{test, pixels.data(), paint};
-            SpanFill(x, y, texWidth, texHeight, region, fillSeeds_);
-            break;
-        }
-        case Gets::PaintAndMark: {
-            MarkedRegion<Test, true> region{test, from, lockMaskPixels.data(), pixels.data(), paint};
-            SpanFill(x, y, texWidth, texHeight, region, fillSeeds_);
-            break;
-        }
-        case Gets::Mark: {
-            MarkedRegion<Test, false> region{test, from, lockMaskPixels.data(), pixels.data(), paint};
-            SpanFill(x, y, texWidth, texHeight, region, fillSeeds_);
-            break;
-        }
+    if (gets == Gets::Paint) {
+        PaintedRegion<Match> region{match, pixels.data(), paint};
+        SpanFill(x, y, texWidth, texHeight, region, fillSeeds_);
+        return;
     }
+    // Every other operation starts over with new marks: those of its own region.
+    visited_.Reset(static_cast<std::size_t>(texWidth) * static_cast<std::size_t>(texHeight));
+    const std::uint8_t paintBytes[4] = {paintColor.r, paintColor.g, paintColor.b, paintColor.a};
+    if (gets == Gets::PaintAndMark && source == Source::Canvas && !match.Accepts(paintBytes)) {
+        PaintedRecordedRegion<Match> region{match, pixels.data(), visited_, paint};
+        SpanFill(x, y, texWidth, texHeight, region, fillSeeds_);
+    } else if (gets == Gets::PaintAndMark) {
+        VisitedRegion<Match, true> region{match, from, visited_, pixels.data(), paint};
+        SpanFill(x, y, texWidth, texHeight, region, fillSeeds_);
+    } else {
+        VisitedRegion<Match, false> region{match, from, visited_, pixels.data(), paint};
+        SpanFill(x, y, texWidth, texHeight, region, fillSeeds_);
+    }
+    lockMaskPixels.resize(canvasByteCount());
+    visited_.WriteMarks(lockMaskPixels.data());
 }
 
 void PaintCanvas::FloodFill(int x, int y) {
@@ -437,7 +426,7 @@ void PaintCanvas::FloodFill(int x, int y) {
         return;
     }
     // The painted pixels hold paintColor, which differs from the seed, so painting marks them visited.
-    GrowRegion(Source::Canvas, Gets::Paint, x, y, SameColor{Pack(seed)});
+    GrowRegion(Source::Canvas, Gets::Paint, x, y, seed, seed, 0);
 }
 
 void PaintCanvas::FloodFillWithTreshold(int x, int y) {
@@ -445,9 +434,7 @@ void PaintCanvas::FloodFillWithTreshold(int x, int y) {
     if (!PrepareFillStart(Source::Canvas, x, y, seed) || IsBlackStart(seed) || seed == paintColor) {
         return;
     }
-    const auto table = ChannelTable::Make(
-        [&](int c, std::uint8_t v) { return Within(v, Channel(seed, c), paintThreshold); });
-    GrowRegion(Source::Canvas, Gets::PaintAndMark, x, y, table);
+    GrowRegion(Source::Canvas, Gets::PaintAndMark, x, y, seed, seed, paintThreshold);
 }
 
 void PaintCanvas::FloodFillMaskOnly(int x, int y) {
@@ -455,7 +442,7 @@ void PaintCanvas::FloodFillMaskOnly(int x, int y) {
     if (!PrepareFillStart(Source::Mask, x, y, seed) || (seed.a == 0 && !canDrawOnBlack)) {
         return;
     }
-    GrowRegion(Source::Mask, Gets::PaintAndMark, x, y, SameColor{Pack(seed)});
+    GrowRegion(Source::Mask, Gets::PaintAndMark, x, y, seed, seed, 0);
 }
 
 void PaintCanvas::FloodFillMaskOnlyWithThreshold(int x, int y) {
@@ -464,9 +451,7 @@ void PaintCanvas::FloodFillMaskOnlyWithThreshold(int x, int y) {
         seed == paintColor) {
         return;
     }
-    const auto table = ChannelTable::Make(
-        [&](int c, std::uint8_t v) { return Within(v, Channel(seed, c), paintThreshold); });
-    GrowRegion(Source::Mask, Gets::PaintAndMark, x, y, table);
+    GrowRegion(Source::Mask, Gets::PaintAndMark, x, y, seed, seed, paintThreshold);
 }
 
 void PaintCanvas::CreateAreaLockMask(int x, int y) {
@@ -483,17 +468,14 @@ void PaintCanvas::CreateAreaLockMask(int x, int y) {
     }
 }
 
-// The lock fills accept the paint colour's byte as well as the seed's in each channel, so that an area that
-// is already partly painted is still covered whole.
+// The lock fills (but the masked threshold one) accept the paint colour's byte as well as the seed's in each
+// channel, so that an area that is already partly painted is still covered whole.
 void PaintCanvas::LockAreaFill(int x, int y) {
     Rgba32 seed;
     if (!PrepareFillStart(Source::Canvas, x, y, seed) || IsBlackStart(seed)) {
         return;
     }
-    const Rgba32 paint = paintColor;
-    const auto table = ChannelTable::Make(
-        [&](int c, std::uint8_t v) { return v == Channel(seed, c) || v == Channel(paint, c); });
-    GrowRegion(Source::Canvas, Gets::Mark, x, y, table);
+    GrowRegion(Source::Canvas, Gets::Mark, x, y, seed, paintColor, 0);
 }
 
 void PaintCanvas::LockAreaFillMaskOnly(int x, int y) {
@@ -501,10 +483,7 @@ void PaintCanvas::LockAreaFillMaskOnly(int x, int y) {
     if (!PrepareFillStart(Source::Mask, x, y, seed) || IsBlackStart(seed)) {
         return;
     }
-    const Rgba32 paint = paintColor;
-    const auto table = ChannelTable::Make(
-        [&](int c, std::uint8_t v) { return v == Channel(seed, c) || v == Channel(paint, c); });
-    GrowRegion(Source::Mask, Gets::Mark, x, y, table);
+    GrowRegion(Source::Mask, Gets::Mark, x, y, seed, paintColor, 0);
 }
 
 void PaintCanvas::LockAreaFillWithThresholdMaskOnly(int x, int y) {
@@ -512,9 +491,7 @@ void PaintCanvas::LockAreaFillWithThresholdMaskOnly(int x, int y) {
     if (!PrepareFillStart(Source::Mask, x, y, seed) || IsBlackStart(seed)) {
         return;
     }
-    const auto table = ChannelTable::Make(
-        [&](int c, std::uint8_t v) { return Within(v, Channel(seed, c), paintThreshold); });
-    GrowRegion(Source::Mask, Gets::Mark, x, y, table);
+    GrowRegion(Source::Mask, Gets::Mark, x, y, seed, seed, paintThreshold);
 }
 
 void PaintCanvas::LockMaskFillWithThreshold(int x, int y) {
@@ -522,9 +499,5 @@ void PaintCanvas::LockMaskFillWithThreshold(int x, int y) {
     if (!PrepareFillStart(Source::Canvas, x, y, seed) || IsBlackStart(seed)) {
         return;
     }
-    const Rgba32 paint = paintColor;
-    const auto table = ChannelTable::Make([&](int c, std::uint8_t v) {
-        return Within(v, Channel(seed, c), paintThreshold) || Within(v, Channel(paint, c), paintThreshold);
-    });
-    GrowRegion(Source::Canvas, Gets::Mark, x, y, table);
+    GrowRegion(Source::Canvas, Gets::Mark, x, y, seed, paintColor, paintThreshold);
 }

@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "paint/Rgba32.h"
 #include "paint/SpanFill.h"
+#include "paint/VisitedBits.h"
 
 // The CPU side of the eating canvas: the RGBA byte buffers and everything that changes them at one place
 // (circle, image and pattern brushes, points, joining lines) or over a region (flood fills and lock areas).
@@ -93,13 +94,18 @@ class PaintCanvas {
 
     bool PrepareFillStart(Source source, int& x, int& y, Rgba32& seed) const;
     bool IsBlackStart(Rgba32 seed) const;
-    template <class Test>
-    void GrowRegion(Source source, Gets gets, int x, int y, const Test& test);
+    // Grows the region of pixels whose bytes each lie within `tolerance` of the seed's or of `other`'s.
+    void GrowRegion(Source source, Gets gets, int x, int y, Rgba32 seed, Rgba32 other,
+                    std::uint8_t tolerance);
+    template <class Match>
+    void GrowRegionMatching(Source source, Gets gets, int x, int y, const Match& match);
 
     // Per-channel results of the additive circle blend for the colour and strength they were made for.
     std::array<std::array<std::uint8_t, 256>, 4> blendTable_{};
     Rgba32 blendTableColor_{};
     float blendTableStrength_ = 0;
     bool blendTableValid_ = false;
+    // Scratch of the region fills, kept so that repeated fills do not reallocate.
     std::vector<FillSeed> fillSeeds_;
+    VisitedBits visited_;
 };

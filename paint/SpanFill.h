@@ -24,38 +24,47 @@ void SpanFill(int x, int y, int width, int height, Region& region, std::vector<F
             continue;
         }
         const int row = seed.y * width;
-        int x1 = seed.x1;
-        const int x2 = seed.x2;
-        int runStart = x1;
-        if (region.Accepts(row + x1)) {
-            while (runStart > 0 && region.Accepts(row + runStart - 1)) {
-                --runStart;
+        if (seed.x1 == seed.x2 && seed.x1 > 0 && seed.x1 + 2 < width) {
+            // A one-pixel range, as in thin vertical corridors: one test of the pixel and its neighbours
+            // settles the common cases without the general scan's many hard-to-predict branches.
+            const int x = seed.x1;
+            const int bits = region.AcceptsFour(row + x - 1) & 0b111;
+            if (bits == 0b010) {
+                region.Take(row + x, row + x + 1);
+                seeds.push_back({x, x, seed.y + seed.dy, seed.dy});
+                continue;
             }
-            if (runStart < x1) {
-                region.Take(row + runStart, row + x1);
-                // The part left of the scanned range may continue back toward the row it came from.
-                seeds.push_back({runStart, x1 - 1, seed.y - seed.dy, -seed.dy});
+            if ((bits & 0b010) == 0) {
+                continue;
             }
         }
+        const int x2 = seed.x2;
+        int x1 = seed.x1;
         while (x1 <= x2) {
-            const int taken = x1;
-            while (x1 < width && region.Accepts(row + x1)) {
+            while (x1 <= x2 && !region.Accepts(row + x1)) {
                 ++x1;
             }
-            if (x1 > taken) {
-                region.Take(row + taken, row + x1);
+            if (x1 > x2) {
+                break;
             }
-            if (x1 > runStart) {
-                seeds.push_back({runStart, x1 - 1, seed.y + seed.dy, seed.dy});
+            int runStart = x1;
+            if (x1 == seed.x1) {
+                // Only a run that starts at the scanned range's left end may reach further left, and that
+                // part may continue back toward the row the seed came from.
+                while (runStart > 0 && region.Accepts(row + runStart - 1)) {
+                    --runStart;
+                }
+                if (runStart < x1) {
+                    seeds.push_back({runStart, x1 - 1, seed.y - seed.dy, -seed.dy});
+                }
             }
-            if (x1 - 1 > x2) {
-                seeds.push_back({x2 + 1, x1 - 1, seed.y - seed.dy, -seed.dy});
+            const int runEnd = region.RunEnd(row + x1 + 1, row + width) - row;  // not accepted, or the edge
+            region.Take(row + runStart, row + runEnd);
+            seeds.push_back({runStart, runEnd - 1, seed.y + seed.dy, seed.dy});
+            if (runEnd - 1 > x2) {
+                seeds.push_back({x2 + 1, runEnd - 1, seed.y - seed.dy, -seed.dy});
             }
-            ++x1;
-            while (x1 < x2 && !region.Accepts(row + x1)) {
-                ++x1;
-            }
-            runStart = x1;
+            x1 = runEnd + 1;
         }
     }
 }
