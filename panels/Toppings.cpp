@@ -1,0 +1,171 @@
+#include "panels/Toppings.h"
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UIPanel.h"
+#include "mediation/QL.h"
+#include "panels/GameServices.h"
+#include "panels/SceneObjects.h"
+
+namespace {
+
+std::string NumberText(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// Hides the picture shown last and shows the one at `index`, then moves `index` on, wrapping after
+// kChoices. A picture the array lacks is logged and skipped.
+void ShowNextChoice(std::vector<engine::Ref<engine::GameObject>>& pictures, int& index,
+                    std::string_view field) {
+    auto slot = [&](int i) -> engine::Ref<engine::GameObject> {
+        if (i < static_cast<int>(pictures.size())) {
+            return pictures[static_cast<std::size_t>(i)];
+        }
+        return nullptr;
+    };
+    const int previous = index == 0 ? Toppings::kChoices - 1 : index - 1;
+    const std::string name(field);
+    panels::SetShown(slot(previous), false, name + "[" + std::to_string(previous) + "]");
+    panels::SetShown(slot(index), true, name + "[" + std::to_string(index) + "]");
+    index = (index + 1) % Toppings::kChoices;
+}
+
+}  // namespace
+
+void Toppings::VisitRefs(engine::RefVisitor& v) {
+    v(drinkBtn);
+    v(adonBtn);
+    v(drinks);
+    v(adons);
+    v(nextBtn);
+    v(finalBtn);
+    v(thingsToTurnOff);
+    v(mpaint);
+}
+
+void Toppings::Start() {
+    panels::HideCrossPromo("Toppings");
+    GameManager* game = panels::Game("Toppings");
+    if (!game || !game->sandwich) {
+        engine::Log::Warning("Toppings: GameManager.sandwich holds no burger; there is none to show");
+        return;
+    }
+    world().Instantiate(game->sandwich.get(), gameObject(), false);
+}
+
+void Toppings::DrinkBtnClicked() {
+    panels::PlayButtonClickSound();
+    ShowNextChoice(drinks, drinkIndex, "drinks");
+}
+
+void Toppings::AdonBtnClicked() {
+    panels::PlayButtonClickSound();
+    ShowNextChoice(adons, adonIndex, "adons");
+}
+
+void Toppings::NextBtnClicked() {
+    StartTakingImage();
+}
+
+void Toppings::StartTakingImage() {
+    for (std::size_t i = 0; i < thingsToTurnOff.size(); ++i) {
+        panels::SetShown(thingsToTurnOff[i], false, "thingsToTurnOff[" + std::to_string(i) + "]");
+    }
+    StartCoroutine(CaptureScreenshot());
+    StartCoroutine(StartEatingAfterDelay());
+}
+
+engine::Routine Toppings::CaptureScreenshot() {
+    // The frame drawn without the hidden controls.
+    co_await engine::WaitForEndOfFrame{};
+    engine::Vec2 view{static_cast<float>(engine::Screen::width()),
+                      static_cast<float>(engine::Screen::height())};
+    if (auto* area = GetComponent<engine::UIPanel>()) {
+        view = area->GetViewSize();
+    } else {
+        engine::Log::Warning("Toppings: no UIPanel on the panel; the snapshot takes the whole screen");
+    }
+    const float w = view.x;
+    const float h = view.y;
+    QL::Log("PanelWidth" + NumberText(w));
+    QL::Log("PanelHeight" + NumberText(h));
+    const int width = static_cast<int>(std::ceil(w));
+    const int height = static_cast<int>(std::ceil(h));
+    tex = std::make_shared<engine::Texture2D>(width, height);
+    tex->ReadPixels({0, 0, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
+    tex->Apply();
+    if (!mpaint) {
+        engine::Log::Warning("Toppings: 'mpaint' is not set; the snapshot has no canvas to go to");
+        co_return;
+    }
+    mpaint->transform().localScale = {kCanvasScale / (h / w), kCanvasScale, 1};
+    mpaint->SetEnabled(true);
+}
+
+engine::Routine Toppings::StartEatingAfterDelay() {
+    co_await engine::WaitForSeconds{kEatingDelaySeconds};
+    StartEating();
+}
+
+void Toppings::StartEating() {
+    GameManager* game = panels::Game("Toppings.StartEating");
+    if (!game) {
+        return;
+    }
+    if (!tex) {
+        engine::Log::Warning("Toppings.StartEating: no snapshot was taken; eating does not start");
+        return;
+    }
+    if (game->burgerImage) {
+        game->burgerImage->Destroy();
+    }
+    game->burgerImage = std::make_shared<engine::Texture2D>(*tex);
+    if (!mpaint) {
+        engine::Log::Warning("Toppings.StartEating: 'mpaint' is not set; there is no canvas to eat from");
+    } else if (auto* canvas = mpaint->GetComponent<engine::Renderer>()) {
+        canvas->material()->SetMainTexture(game->burgerImage);
+        mpaint->InitializeEverything();
+        mpaint->ReadCurrentCustomBrush();
+    } else {
+        engine::Log::Warning(
+            "Toppings.StartEating: the canvas object has no renderer; there is nothing to eat");
+    }
+    game->firstSessionPlayed(true);
+    panels::SetShown(nextBtn, false, "nextBtn");
+    panels::SetShown(drinkBtn, false, "drinkBtn");
+    panels::SetShown(adonBtn, false, "adonBtn");
+    panels::SetShown(finalBtn, true, "finalBtn");
+    // From now on only the canvas shows the burger and its add-ons.
+    for (const char* child : {"sandwich(Clone)", "adons"}) {
+        panels::SetShown(gameObject()->FindChild(child), false, child);
+    }
+    panels::ShowCrossPromo("Toppings.StartEating");
+    ShowAd();
+}
+
+void Toppings::ShowAd() {
+    panels::ShowRateControlledInterstitial("Toppings.ShowAd");
+}
+
+void Toppings::HomeBtnClicked() {
+    panels::PlayButtonClickSound();
+    panels::PopMenuToState(GameState::MeatSelection, "Toppings.HomeBtnClicked");
+}
+
+void Toppings::PrevBtnClicked() {
+    panels::PlayButtonClickSound();
+    panels::PopMenuToState(GameState::Making, "Toppings.PrevBtnClicked");
+}
+
+void Toppings::RateUsBtnClicked() {
+    panels::PlayButtonClickSound();
+    panels::OpenStorePage(storeBundleIdentifier);
+}
