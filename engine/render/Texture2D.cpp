@@ -149,6 +149,10 @@ Texture2D::Texture2D(int width, int height) {
 }
 
 void Texture2D::Reinitialize(int width, int height) {
+    if (width > kMaxSide || height > kMaxSide) {
+        Log::Error("Texture2D: " + std::to_string(width) + "x" + std::to_string(height) + " is too large");
+        width = height = 0;
+    }
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);

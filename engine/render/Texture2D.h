@@ -27,6 +27,9 @@ struct Color32 {
 // lazily before drawing, without mipmaps. Shared as std::shared_ptr<Texture2D>.
 class Texture2D : public Object {
   public:
+    // Larger sides are refused (the texture stays 0 x 0, logged) rather than exhausting memory.
+    static constexpr int kMaxSide = 16384;
+
     Texture2D(int width, int height);
 
     // A picture from the resource folders ("meat/02" finds meat/02.png); nullptr and one log line when it is

@@ -76,6 +76,13 @@ TEST_F(TextureTest, RawDataPixelAccessAndDestroy) {
     EXPECT_TRUE(log.Contains("LoadRawTextureData", LogLevel::Error));
     EXPECT_EQ(t.pixels(), raw);
 
+    Texture2D huge(1 << 20, 1 << 20);
+    EXPECT_EQ(huge.width(), 0);
+    EXPECT_TRUE(huge.pixels().empty());
+    EXPECT_TRUE(log.Contains("too large", LogLevel::Error));
+    Texture2D negative(-3, 5);
+    EXPECT_EQ(negative.pixels().size(), 0u);
+
     std::uint64_t before = t.version();
     t.Apply();
     EXPECT_GT(t.version(), before);
