@@ -82,4 +82,5 @@ void BuildGameScene(engine::World& world, const BuildSettings& settings) {
     BuildGameManager(world, settings);
     BuildSoundManager(world);
     BuildNavigation(world, settings);
+    scene::BuildMediation(world, settings);
 }

@@ -22,4 +22,7 @@ engine::GameObject* BuildFrying(const Screens& s);
 engine::GameObject* BuildSandwichMaking(const Screens& s);
 engine::GameObject* BuildToppings(const Screens& s);
 
+// The mediation library's object with its adapters, canvases and pop-ups.
+void BuildMediation(engine::World& world, const BuildSettings& settings);
+
 }  // namespace scene

@@ -63,6 +63,24 @@ engine::UIButton* SpriteButton(GameObject* parent, const std::string& name, cons
     return button;
 }
 
+engine::UITexture* Solid(GameObject* parent, const std::string& name, int width, int height,
+                         engine::Color color, Vec2 position, int depth) {
+    static const engine::TexturePtr white = [] {
+        auto t = std::make_shared<engine::Texture2D>(1, 1);
+        t->SetPixel32(0, 0, {255, 255, 255, 255});
+        t->Apply();
+        return t;
+    }();
+    GameObject* o = Node(parent, name, position);
+    auto* widget = o->AddComponent<engine::UITexture>();
+    widget->SetTexture(white);
+    widget->width = width;
+    widget->height = height;
+    widget->color = color;
+    widget->depth = depth;
+    return widget;
+}
+
 engine::UILabel* Label(GameObject* parent, const std::string& name, const std::string& text, int fontSize,
                        Vec2 position, int depth, engine::Color color) {
     GameObject* o = Node(parent, name, position);

@@ -36,6 +36,10 @@ engine::UIButton* PictureButton(engine::GameObject* parent, const std::string& n
 engine::UIButton* SpriteButton(engine::GameObject* parent, const std::string& name, const std::string& sprite,
                                engine::Vec2 position, int depth, engine::Action onClick, bool active = true);
 
+// A plain rectangle of one colour.
+engine::UITexture* Solid(engine::GameObject* parent, const std::string& name, int width, int height,
+                         engine::Color color, engine::Vec2 position, int depth);
+
 engine::UILabel* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
                        int fontSize, engine::Vec2 position, int depth, engine::Color color = {1, 1, 1, 1});
 

@@ -18,6 +18,7 @@
 #include "engine/PrefsStore.h"
 #include "engine/Resources.h"
 #include "engine/World.h"
+#include "engine/net/HttpService.h"
 #include "engine/render/Display.h"
 #include "engine/ui/UIEventSystem.h"
 #include "sdk/AdService.h"
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
         ads.seed = settings.adSeed;
         ads.closeWhenFinished = cl->autoplay;
         sdk::AdService adService(world, ads);
+        engine::HttpOptions http;
+        http.caFile = settings.caFile;
+        engine::HttpService httpService(world, http);
 
         world.LoadScene([&](engine::World& w) { BuildGameScene(w, settings); });
 

@@ -35,13 +35,13 @@ std::suspend_always Routine::promise_type::await_transform(WaitForEndOfFrame) {
     return {};
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Routine::promise_type::await_transform(const WaitUntil& w) {
     wait = MakeWait(WaitKind::Until);
-    wait.condition = std::move(w.condition);
+    wait.condition = w.condition;
     return {};
 }
 
-Routine::ChildAwaiter Routine::promise_type::await_transform(Routine child) {
+Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
     return ChildAwaiter{std::move(child), this};
 }
 

@@ -17,6 +17,9 @@ struct WaitForSecondsRealtime {
     double seconds;
 };
 struct WaitForEndOfFrame {};  // resumes after the frame is drawn, before it is presented
+// g++ 12 destroys a lambda written inside a co_await expression twice, so name the wait first:
+//   engine::WaitUntil done{[request] { return request->isDone(); }};
+//   co_await done;
 struct WaitUntil {
     std::function<bool()> condition;  // checked once per frame
 };
@@ -54,8 +57,9 @@ class Routine {
         std::suspend_always await_transform(WaitForSeconds w);
         std::suspend_always await_transform(WaitForSecondsRealtime w);
         std::suspend_always await_transform(WaitForEndOfFrame);
-        std::suspend_always await_transform(WaitUntil w);
-        ChildAwaiter await_transform(Routine child);
+        // By reference: g++ 12 mishandles non-trivial awaitables passed by value to await_transform.
+        std::suspend_always await_transform(const WaitUntil& w);
+        ChildAwaiter await_transform(Routine&& child);
     };
 
     Routine() = default;

@@ -36,8 +36,16 @@ class Runner : public engine::Component {
         steps.push_back("parent-after-child");
     }
     Routine Until(bool* flag) {
-        co_await engine::WaitUntil{[flag] { return *flag; }};
+        engine::WaitUntil raised{[flag] { return *flag; }};
+        co_await raised;
         steps.push_back("until");
+    }
+    // A condition too big for std::function's inline storage, owning what it captures.
+    Routine UntilShared(std::shared_ptr<bool> flag) {
+        std::string padding(64, 'x');
+        engine::WaitUntil raised{[flag, padding] { return *flag && !padding.empty(); }};
+        co_await raised;
+        steps.push_back("until-shared:" + std::to_string(flag.use_count()));
     }
     Routine SelfDeactivate() {
         co_await engine::NextFrame{};
@@ -103,6 +111,21 @@ TEST(Routines, NestedRoutineAndWaitUntil) {
     world.Step();
     EXPECT_EQ(r->steps.back(), "until");
     EXPECT_EQ(world.runningRoutineCount(), 0u);
+}
+
+TEST(Routines, WaitUntilKeepsAndReleasesWhatItsConditionOwns) {
+    World world;
+    auto* r = world.CreateObject("r")->AddComponent<Runner>();
+    auto flag = std::make_shared<bool>(false);
+    r->StartCoroutine(r->UntilShared(flag));
+    world.StepFrames(2);
+    EXPECT_TRUE(r->steps.empty());
+    *flag = true;
+    world.Step();
+    // Only the routine's own parameter and this test still hold the flag once the wait is over.
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"until-shared:2"}));
+    world.Step();
+    EXPECT_EQ(flag.use_count(), 1);
 }
 
 TEST(Routines, StopWhenTheirObjectIsDeactivatedOrDestroyed) {

@@ -1,0 +1,167 @@
+#include <array>
+
+#include "app/Scene.h"
+#include "app/SceneKit.h"
+#include "engine/Log.h"
+#include "engine/render/Collider.h"
+#include "engine/ui/UIImage.h"
+#include "engine/video/VideoPlayer.h"
+#include "mediation/CrossPromoAdType.h"
+#include "mediation/QLCrossPromoBannerCanvasScript.h"
+#include "mediation/QLIronSourceImplementation.h"
+#include "mediation/QLLogScrollViewScript.h"
+#include "mediation/QLMessagePanel.h"
+#include "mediation/QLUtilities.h"
+#include "mediation/QLVantorAdsImplementation.h"
+#include "panels/Rotate.h"
+
+using engine::Action;
+using engine::GameObject;
+
+namespace scene {
+namespace {
+
+// The library's canvases draw over every screen.
+constexpr int kBannerDepth = 50;
+constexpr int kPopUpDepth = 200;
+
+GameObject* CrossPromoBanner(GameObject* root) {
+    engine::UIPanel* canvas = PanelRoot(root, "QLCrossPromoBannerCanvas", kBannerDepth);
+    GameObject* o = canvas->gameObject();
+    auto* script = o->AddComponent<QLCrossPromoBannerCanvasScript>();
+    // One child per placement, named as the placement, with the picture the server's banner goes on.
+    const std::array<std::pair<CrossPromoAdType, engine::Vec2>, 9> placements = {{
+        {CrossPromoAdType::BannerTopLeft, {-330, 280}},
+        {CrossPromoAdType::BannerTop, {0, 280}},
+        {CrossPromoAdType::BannerTopRight, {330, 280}},
+        {CrossPromoAdType::BannerLeft, {-330, 0}},
+        {CrossPromoAdType::BannerCenter, {0, 0}},
+        {CrossPromoAdType::BannerRight, {330, 0}},
+        {CrossPromoAdType::BannerBottomLeft, {-330, -225}},
+        {CrossPromoAdType::BannerBottom, {0, -225}},
+        {CrossPromoAdType::BannerBottomRight, {330, -225}},
+    }};
+    for (const auto& [type, position] : placements) {
+        GameObject* child = Node(o, std::string(CrossPromoAdTypeName(type)), position, false);
+        auto* picture = child->AddComponent<engine::UITexture>();
+        picture->width = 600;
+        picture->height = 150;
+        picture->depth = 1;
+        child->AddComponent<engine::BoxCollider>();
+        child->AddComponent<engine::UIButton>()->onClick.push_back(
+            Action::Bind<&QLCrossPromoBannerCanvasScript::BannerClicked>(script));
+    }
+    return o;
+}
+
+GameObject* CrossPromoVideo(GameObject* root) {
+    GameObject* canvas = PanelRoot(root, "QLCrossPromoVideoCanvas", kBannerDepth)->gameObject();
+    GameObject* holder = Node(canvas, "CrossPromoVideoHolder", {400, -200}, false);
+    auto* screen = holder->AddComponent<engine::UITexture>();
+    screen->width = 384;
+    screen->height = 216;
+    screen->depth = 1;
+    Label(holder, "Text_Label_Name", "", 22, {0, -128}, 2, {0.29f, 0.17f, 0.11f, 1});
+    GameObject* playerObject = Node(canvas, "CrossPromoVideoPlayer");
+    auto* player = playerObject->AddComponent<engine::VideoPlayer>();
+    player->isLooping = true;
+    player->target = screen;
+    return canvas;
+}
+
+GameObject* ConsentPopUp(GameObject* root, const std::string& name, const std::string& picture,
+                         QLUtilities* ql) {
+    GameObject* popUp = PanelRoot(root, name, kPopUpDepth, false)->gameObject();
+    // A full-screen shade that also keeps taps away from the game below.
+    engine::UITexture* shade = Solid(popUp, "Shade", 1280, 720, {0.1f, 0.06f, 0.04f, 0.55f}, {0, 0}, 0);
+    shade->gameObject()->AddComponent<engine::BoxCollider>();
+    Picture(popUp, "Panel", picture, {0, 0}, 1);
+    Label(popUp, "Title", "Ads that fit you?", 40, {0, 170}, 2, {0.29f, 0.17f, 0.11f, 1});
+    Label(popUp, "Message",
+          "We show ads to keep the game free.\nMay our partners use your data to choose them?", 24, {0, 60},
+          2, {0.29f, 0.17f, 0.11f, 1});
+    engine::Ref<QLUtilities> target = ql;
+    PictureButton(popUp, "ConsentAccept", "ql/button_accept", {-150, -150}, 2, Action([target] {
+                      if (target) {
+                          target->ConsentReceived(true);
+                      }
+                  }));
+    PictureButton(popUp, "ConsentDecline", "ql/button_decline", {150, -150}, 2, Action([target] {
+                      if (target) {
+                          target->ConsentReceived(false);
+                      }
+                  }));
+    PictureButton(popUp, "PrivacyPolicy", "ql/button_log", {380, 200}, 2,
+                  Action::Bind<&QLUtilities::Button_PrivacyPolicyLinkClicked>(ql));
+    return popUp;
+}
+
+void LogView(GameObject* root) {
+    engine::UIPanel* view = PanelRoot(root, "QLLogScrollView", kPopUpDepth - 10);
+    view->clipping = engine::UIPanel::Clipping::Clip;
+    view->baseClipRegion = {0, 0, 900, 560};
+    GameObject* content = Node(view->gameObject(), "Content", {0, 0});
+    // The library writes into the first child of the view's first child.
+    Label(content, "Text", "", 16, {0, 0}, 2, {1, 1, 0.6f, 1});
+    Solid(content, "Backdrop", 900, 560, {0, 0, 0, 0.7f}, {0, 0}, 1);
+    // An invisible tap area in the bottom-right corner, for developers.
+    GameObject* toggle = Solid(root, "QLLogToggle", 60, 60, {1, 1, 1, 0}, {610, -330}, 1)->gameObject();
+    toggle->AddComponent<engine::BoxCollider>();
+    auto* button = toggle->AddComponent<engine::UIButton>();
+    auto* script = toggle->AddComponent<QLLogScrollViewScript>();
+    script->scrollview = view->gameObject();
+    button->onClick.push_back(Action::Bind<&QLLogScrollViewScript::Button_ShowHideLogClicked>(script));
+}
+
+GameObject* MessagePanel(GameObject* root) {
+    GameObject* o = PanelRoot(root, "QLMessagePanel", kPopUpDepth + 10, false)->gameObject();
+    auto* panel = o->AddComponent<Quillon::UI::QLMessagePanel>();
+    Picture(o, "Panel", "ql/message_panel", {0, 0}, 1);
+    panel->text_title = Label(o, "Title", "", 34, {0, 130}, 2, {0.29f, 0.17f, 0.11f, 1});
+    panel->text_message = Label(o, "Message", "", 24, {0, 20}, 2, {0.29f, 0.17f, 0.11f, 1});
+    PictureButton(o, "OkBtn", "ql/button_ok", {0, -140}, 2,
+                  Action::Bind<&Quillon::UI::QLMessagePanel::Button_OkayClicked>(panel));
+    return o;
+}
+
+}  // namespace
+
+void BuildMediation(engine::World& world, const BuildSettings& settings) {
+    GameObject* root = world.CreateObject("QLUtilities");
+    // Adapters first: the library finds them on its own object.
+    auto* ironSource = root->AddComponent<QLIronSourceImplementation>();
+    ironSource->appKeyAndroid = settings.ironSourceAppKey;
+    ironSource->appKey = settings.ironSourceAppKey;
+    auto* vantor = root->AddComponent<QLVantorAdsImplementation>();
+    vantor->ANDROIDID = settings.vantorGameId;
+    vantor->TEST_MODE = settings.adsTestMode;
+
+    auto* ql = root->AddComponent<QLUtilities>();
+    ql->androidTarget = settings.storeTarget == "Amazon" ? QLUtilities::AndroidTarget::Amazon
+                                                         : QLUtilities::AndroidTarget::GooglePlay;
+    ql->gameBundle = settings.bundleId;
+    ql->domain = settings.domain;
+    ql->baseUrl = settings.mediationBaseUrl;
+    ql->orientation = QLUtilities::AppOrientation::landscape;
+    ql->ENABLE_EDITOR_TESTING = settings.editorTesting;
+    for (const auto& [publisher, page] : settings.privacyPolicyPages) {
+        ql->privacyPolicyPages[publisher] = page;
+    }
+    ql->builtInTestDeviceIds = settings.testDeviceIds;
+
+    PanelRoot(root, "QLBannerAdCanvas", kBannerDepth);
+    CrossPromoBanner(root);
+    CrossPromoVideo(root);
+    GameObject* share = PanelRoot(root, "QLSocialShareCanvas", kPopUpDepth)->gameObject();
+    GameObject* sharePanel = Node(share, "SocialSharePanel");
+    Node(sharePanel, "Image_SocialShareTexture")->AddComponent<engine::UIImage>()->depth = 1;
+    GameObject* preloader = PanelRoot(root, "QLPreLoaderCanvas", kPopUpDepth)->gameObject();
+    Picture(preloader, "Spinner", "ql/preloader", {0, 0}, 1)->gameObject()->AddComponent<Rotate>()->speed =
+        -240;
+    LogView(root);
+    ql->qlMessagePanel = MessagePanel(root);
+    ql->consentPopUpLandscape = ConsentPopUp(root, "ConsentPopUpLandscape", "ql/consent_landscape", ql);
+    ql->consentPopUpPortrait = ConsentPopUp(root, "ConsentPopUpPortrait", "ql/consent_portrait", ql);
+}
+
+}  // namespace scene
