@@ -132,7 +132,9 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
         engine::HttpOptions options = http->defaults();
         options.maxBodyBytes = kMaxVideoBytes;
         auto request = http->client().Get(url, options);
-        co_await engine::WaitUntil{[request] { return request->isDone(); }};
+        // Named: g++ 12 destroys a temporary awaitable holding a std::function twice.
+        engine::WaitUntil downloaded{[request] { return request->isDone(); }};
+        co_await downloaded;
         if (std::string problem = DownloadProblem(*request); !problem.empty()) {
             engine::Log::Error("Cross-promotion video download failed: " + url + ": " + problem);
             co_return;
@@ -148,7 +150,9 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
 
     const std::string url = baseUrl + "ADN/PromoImages/" + engine::HttpClient::Escape(p.game->ImageURL);
     auto request = http->client().Get(url);
-    co_await engine::WaitUntil{[request] { return request->isDone(); }};
+    // Named: g++ 12 destroys a temporary awaitable holding a std::function twice.
+    engine::WaitUntil downloaded{[request] { return request->isDone(); }};
+    co_await downloaded;
     if (std::string problem = DownloadProblem(*request); !problem.empty()) {
         engine::Log::Error("Cross-promotion banner download failed: " + url + ": " + problem);
         co_return;

@@ -149,7 +149,9 @@ engine::Routine QLUtilities::SelectAdNetwork() {
     options.maxBodyBytes = std::min(options.maxBodyBytes, kMaxReplyBytes);
     auto request = http->client().PostForm(
         url, {{"bundle", gameBundle}, {"platform", platform}, {"domain", domain}}, options);
-    co_await engine::WaitUntil{[request] { return request->isDone(); }};
+    // Named: g++ 12 destroys a temporary awaitable holding a std::function twice.
+    engine::WaitUntil downloaded{[request] { return request->isDone(); }};
+    co_await downloaded;
 
     QL::Log("Xml Text = " + request->text());
     if (!request->succeeded()) {

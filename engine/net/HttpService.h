@@ -7,8 +7,8 @@ namespace engine {
 
 // The game's shared HTTP client, polled once per frame (at frame start) by the World it is registered on.
 // Routines start requests through client() and wait for them with
-// `WaitUntil done{[request] { return request->isDone(); }}; co_await done;` (see Routine.h for why it is named).
-// Create it after the World and destroy it before; requests still under way then end as "cancelled".
+// `WaitUntil done{[request] { return request->isDone(); }}; co_await done;` (see Routine.h for why it is
+// named). Create it after the World and destroy it before; requests still under way then end as "cancelled".
 class HttpService : public FrameListener {
   public:
     explicit HttpService(World& world, HttpOptions defaults = {});
