@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/SoundManager.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "paint/EatingPaint.h"
+#include "tests/paint/CanvasFixtures.h"
+
+namespace {
+
+using engine::InputEvent;
+using engine::Vec2;
+
+constexpr int kCanvasLayer = 8;
+
+// A short mono WAV for the eating sound.
+std::filesystem::path WriteBiteSound() {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("paint-bite-" + std::to_string(::getpid()) + ".wav");
+    const std::uint32_t rate = 22050, samples = 2205;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(2000 * std::sin(i * 0.1))));
+    }
+    return file;
+}
+
+engine::TexturePtr TextureOf(const Picture& picture) {
+    auto texture = std::make_shared<engine::Texture2D>(picture.width, picture.height);
+    texture->LoadRawTextureData(picture.bytes);
+    return texture;
+}
+
+Rgba32 CanvasPixel(const EatingPaint& paint, int x, int y) {
+    const std::size_t k = static_cast<std::size_t>(x + y * paint.texWidth) * 4;
+    return {paint.pixels[k], paint.pixels[k + 1], paint.pixels[k + 2], paint.pixels[k + 3]};
+}
+
+// A scene with a camera and a canvas object; the canvas wakes (and initialises) when `Build` activates it.
+class EatingScene : public ::testing::Test {
+  protected:
+    EatingScene() { Singleton<SoundManager>::applicationIsQuitting = false; }
+    ~EatingScene() override {
+        world.Quit();
+        Singleton<SoundManager>::applicationIsQuitting = false;
+        std::filesystem::remove(biteFile);
+    }
+
+    template <class Configure>
+    EatingPaint* Build(Configure configure, std::string materialName = "Canvas") {
+        engine::GameObject* cameraObject = world.CreateObject("Camera");
+        cameraObject->transform.SetPosition({0, 0, -10});
+        cameraObject->AddComponent<engine::Camera>();
+        canvas = world.CreateObject("Canvas");
+        canvas->SetActive(false);
+        canvas->layer = kCanvasLayer;
+        renderer = canvas->AddComponent<engine::MeshRenderer>();
+        renderer->sharedMaterial = std::make_shared<engine::Material>(
+            std::move(materialName), std::set<std::string>{"_MainTex", "_MaskTex"});
+        paint = canvas->AddComponent<EatingPaint>();
+        paint->paintLayerMask = 1u << kCanvasLayer;
+        paint->canvasSizeAdjust = {0, 0};  // canvas pixels = screen pixels
+        configure(*paint);
+        canvas->SetActive(true);
+        return paint;
+    }
+    EatingPaint* Build() {
+        return Build([](EatingPaint&) {});
+    }
+
+    // The eating screen: a snapshot on the material, an erasing image brush, undo, the eating sound.
+    void StartEating(const Picture& snapshot, int brushWidth = 32) {
+        Build([](EatingPaint& p) { p.undoEnabled = true; });
+        auto* soundObject = world.CreateObject("SoundManager");
+        soundObject->AddComponent<engine::AudioSource>();
+        sound = soundObject->AddComponent<SoundManager>();
+        biteFile = WriteBiteSound();
+        sound->eatingSound = engine::AudioClip::LoadFile(biteFile);
+        paint->drawMode = DrawMode1::CustomBrush;
+        paint->useCustomBrushAlpha = false;
+        paint->useAdditiveColors = false;
+        paint->customBrushes = {TextureOf(DiscBrush(brushWidth, kBlack))};
+        renderer->material()->SetMainTexture(TextureOf(snapshot));
+        paint->InitializeEverything();
+        paint->ReadCurrentCustomBrush();
+        world.Step();  // the first frame: brushSize is set for eating
+        engine::AudioDevice::ClearOneShotLog();
+    }
+
+    int BiteSounds() const {
+        int count = 0;
+        for (const auto& name : engine::AudioDevice::OneShotLog()) {
+            count += sound && sound->eatingSound && name == sound->eatingSound->name() ? 1 : 0;
+        }
+        return count;
+    }
+
+    void Frame(InputEvent::Type type, Vec2 at) {
+        world.input().Queue({type, at});
+        world.Step();
+    }
+    void Touch(InputEvent::Type type, int finger, Vec2 at) {
+        InputEvent e{type, at};
+        e.fingerId = finger;
+        world.input().Queue(e);
+    }
+
+    engine::LogCapture log;
+    engine::World world;
+    engine::GameObject* canvas = nullptr;
+    engine::MeshRenderer* renderer = nullptr;
+    EatingPaint* paint = nullptr;
+    SoundManager* sound = nullptr;
+    std::filesystem::path biteFile;
+};
+
+}  // namespace
+
+TEST_F(EatingScene, WithoutAPictureTheCanvasIsSizedFromTheScreenAndWhite) {
+    Build([](EatingPaint& p) { p.canvasSizeAdjust = {-32, 0}; });
+    // The adjustment scales with the screen height (720 / 1024) before it is added: 1280 - 22.5.
+    EXPECT_EQ(paint->texWidth, 1257);
+    EXPECT_EQ(paint->texHeight, 720);
+    EXPECT_FALSE(paint->usingClearingImage);
+    EXPECT_EQ(paint->pixels, Picture(1257, 720, kWhite).bytes);
+    ASSERT_TRUE(paint->tex);
+    EXPECT_EQ(renderer->material()->GetTexture("_MainTex"), paint->tex);
+    EXPECT_EQ(paint->tex->pixels(), paint->pixels);
+    EXPECT_EQ(paint->tex->filterMode, engine::FilterMode::Point);
+    // Every initialisation scales the adjustment again; the canvas texture now on the material becomes the
+    // picture, so the size stays.
+    paint->InitializeEverything();
+    EXPECT_FLOAT_EQ(paint->canvasSizeAdjust.x, -32.0f * 0.703125f * 0.703125f);
+    EXPECT_EQ(paint->texWidth, 1257);
+    EXPECT_TRUE(paint->usingClearingImage);
+}
+
+TEST_F(EatingScene, APictureOnTheMaterialBecomesTheCanvasAndClearingBringsItBack) {
+    const Picture picture = Blobs(300, 200, {kRed, kWhite, {1, 2, 3, 4}}, 1);
+    Build([](EatingPaint& p) { p.undoEnabled = true; });
+    renderer->material()->SetMainTexture(TextureOf(picture));
+    paint->InitializeEverything();
+    EXPECT_TRUE(paint->usingClearingImage);
+    EXPECT_EQ(paint->texWidth, 300);
+    EXPECT_EQ(paint->texHeight, 200);
+    EXPECT_EQ(paint->pixels, picture.bytes);
+    EXPECT_EQ(paint->tex->pixels(), picture.bytes);
+    EXPECT_EQ(renderer->material()->mainTexture(), paint->tex);
+
+    paint->useAdditiveColors = false;
+    paint->brushSize = 30;
+    paint->DrawCircle(100, 100);
+    const auto painted = paint->pixels;
+    paint->ClearImage();
+    EXPECT_EQ(paint->pixels, picture.bytes);
+    EXPECT_EQ(paint->tex->pixels(), picture.bytes);
+    paint->DoUndo();  // the clear kept the picture from before it
+    EXPECT_EQ(paint->pixels, painted);
+    paint->DoUndo();
+    EXPECT_EQ(paint->pixels, painted);
+    paint->ReassignFogImage();
+    EXPECT_EQ(paint->pixels, picture.bytes);
+}
+
+TEST_F(EatingScene, SetUpProblemsAreLoggedAndInitialisationCarriesOn) {
+    struct Case {
+        const char* name;
+        std::string material;
+        std::function<void(EatingPaint&)> configure;
+        std::vector<std::pair<std::string, engine::LogLevel>> expected;
+    };
+    const auto mask = TextureOf(Picture(64, 32, kWhite));
+    const Case cases[] = {
+        {"mouse and touch",
+         "Canvas",
+         [](EatingPaint& p) { p.enableTouch = true; },
+         {{"You have enabled both Mouse & Touch, that can cause problems. Also UI hiding won't work..",
+           engine::LogLevel::Warning}}},
+        {"mask without image",
+         "Canvas",
+         [](EatingPaint& p) { p.useMaskImage = true; },
+         {{"maskImage is not assigned. Setting 'useMaskImage' to false", engine::LogLevel::Warning}}},
+        {"mask on an alpha material",
+         "CanvasWithAlpha-Soft",
+         [&](EatingPaint& p) {
+             p.useMaskImage = true;
+             p.useMaskLayerOnly = true;
+             p.maskTex = mask;
+         },
+         {{"CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling "
+           "'useMaskImage'",
+           engine::LogLevel::Warning},
+          {"CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling "
+           "'useMaskLayerOnly'",
+           engine::LogLevel::Warning}}},
+        {"shader without the property",
+         "Canvas",
+         [](EatingPaint& p) { p.targetTexture = "_PaintTex"; },
+         {{"Fatal error: Current shader doesn't have a property: '_PaintTex'", engine::LogLevel::Error}}},
+        {"own mesh without collider",
+         "Canvas",
+         [](EatingPaint& p) { p.createCanvasMesh = false; },
+         {{"Custom mesh used, but connectBrushStokes is enabled, it can cause problems on the mesh borders "
+           "wrapping",
+           engine::LogLevel::Warning},
+          {"MeshCollider is missing", engine::LogLevel::Error},
+          {"Mesh is missing", engine::LogLevel::Warning}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        Build(c.configure, c.material);
+        for (const auto& [text, level] : c.expected) {
+            EXPECT_TRUE(log.Contains(text, level)) << text;
+        }
+        EXPECT_FALSE(paint->useMaskImage);
+        EXPECT_FALSE(paint->useMaskLayerOnly);
+        EXPECT_EQ(paint->pixels.size(), static_cast<std::size_t>(paint->texWidth) * paint->texHeight * 4);
+        EXPECT_GT(paint->texWidth, 0);
+        world.Destroy(canvas);
+        world.Step();
+    }
+}
+
+TEST_F(EatingScene, AMaskImageSizesTheCanvasAndIsReadAsTheMaskLayer) {
+    const Picture mask = Blobs(64, 32, {kClear, kWhite, kBlack}, 3);
+    const auto maskTexture = TextureOf(mask);
+    Build([&](EatingPaint& p) {
+        p.useMaskImage = true;
+        p.maskTex = maskTexture;
+    });
+    EXPECT_EQ(paint->texWidth, 64);
+    EXPECT_EQ(paint->texHeight, 32);
+    EXPECT_EQ(paint->maskPixels, mask.bytes);
+    EXPECT_EQ(renderer->material()->GetTexture("_MaskTex"), maskTexture);
+}
+
+TEST_F(EatingScene, BrushSizeIsSetBeforeTheFirstFrameAndSetBrushSizeStoresAnyValue) {
+    Build();
+    EXPECT_EQ(paint->brushSize, 24);
+    world.Step();
+    EXPECT_EQ(paint->brushSize, 1440);
+    paint->SetBrushSize(500);
+    EXPECT_EQ(paint->brushSize, 500);
+    EXPECT_TRUE(log.Contains("500", engine::LogLevel::Info));
+    paint->SetBrushSize(-3);
+    EXPECT_EQ(paint->brushSize, -3);
+}
+
+TEST_F(EatingScene, UndoWithoutUndoEnabledDoesNothing) {
+    Build();
+    paint->useAdditiveColors = false;
+    paint->brushSize = 10;
+    paint->DrawCircle(50, 50);
+    const auto painted = paint->pixels;
+    paint->DoUndo();
+    EXPECT_EQ(paint->pixels, painted);
+}
+
+TEST_F(EatingScene, TheCanvasIsUploadedOncePerFrameAndOnlyWhenChanged) {
+    Build([](EatingPaint& p) { p.useAdditiveColors = false; });
+    world.Step();
+    const std::uint64_t start = paint->tex->version();
+    world.Step();
+    EXPECT_EQ(paint->tex->version(), start);  // nothing changed
+    paint->brushSize = 40;                    // stamps plus a joining line in one frame
+    Frame(InputEvent::Type::PointerDown, {100, 100});
+    EXPECT_EQ(paint->tex->version(), start + 1);
+    EXPECT_EQ(paint->tex->pixels(), paint->pixels);
+    EXPECT_EQ(CanvasPixel(*paint, 100, 100), kRed);
+    Frame(InputEvent::Type::PointerUp, {100, 100});
+    const std::uint64_t afterRelease = paint->tex->version();
+    world.Step();
+    EXPECT_EQ(paint->tex->version(), afterRelease);
+}
+
+TEST_F(EatingScene, CanvasCopiesAreSizedToTheCanvasWhateverTheScaler) {
+    Build([](EatingPaint& p) { p.resolutionScaler = 0.5f; });
+    EXPECT_EQ(paint->texWidth, 640);
+    paint->resolutionScaler = 2.0f;
+    const engine::TexturePtr copy = paint->GetCanvasAsTexture();
+    EXPECT_EQ(copy->width(), paint->texWidth);
+    EXPECT_EQ(copy->height(), paint->texHeight);
+    EXPECT_EQ(copy->pixels(), paint->pixels);
+    const engine::TexturePtr shot = paint->GetScreenshot();  // no display here: an empty picture of that size
+    EXPECT_EQ(shot->width(), paint->texWidth);
+    EXPECT_EQ(shot->height(), paint->texHeight);
+}
+
+TEST_F(EatingScene, ReadingBrushesAndPatterns) {
+    Build();
+    // Without a brush the brush stays as it was.
+    paint->customBrushBytes = {1, 2, 3, 4};
+    paint->customBrushWidth = paint->customBrushHeight = 1;
+    paint->ReadCurrentCustomBrush();
+    EXPECT_TRUE(log.Contains("No custom brush", engine::LogLevel::Error));
+    EXPECT_EQ(paint->customBrushBytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+
+    const Picture brush = Blobs(9, 5, {kRed, kClear, {9, 8, 7, 6}}, 2);
+    paint->customBrushes = {TextureOf(brush)};
+    paint->ReadCurrentCustomBrush();
+    EXPECT_EQ(paint->customBrushBytes, brush.bytes);
+    EXPECT_EQ(paint->customBrushWidthHalf, 4);
+    EXPECT_EQ(paint->texWidthMinusCustomBrushWidth, paint->texWidth - 9);
+    EXPECT_EQ(paint->texHeightMinusCustomBrushHeight, paint->texHeight - 5);
+
+    paint->ReadCurrentCustomPattern();
+    EXPECT_TRUE(log.Contains("Problem: No custom patterns assigned on Canvas", engine::LogLevel::Error));
+    const Picture pattern = Blobs(3, 2, {kRed, kWhite, kBlack}, 4);
+    paint->customPatterns = {TextureOf(pattern)};
+    paint->ReadCurrentCustomPattern();
+    ASSERT_EQ(paint->patternBrushBytes.size(), pattern.bytes.size());
+    for (int x = 0; x < 3; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            const std::size_t k = static_cast<std::size_t>(x * 2 + y) * 4;  // column by column
+            EXPECT_EQ((Rgba32{paint->patternBrushBytes[k], paint->patternBrushBytes[k + 1],
+                              paint->patternBrushBytes[k + 2], paint->patternBrushBytes[k + 3]}),
+                      pattern.At(x, y));
+        }
+    }
+}
+
+TEST_F(EatingScene, EachPressTakesOneBiteWithOneSoundHoweverLongItIsHeld) {
+    const Picture snapshot(1280, 720, {200, 150, 100, 255});
+    StartEating(snapshot);
+    EXPECT_EQ(paint->brushSize, 1440);
+    Frame(InputEvent::Type::PointerDown, {400, 300});
+    const auto afterBite = paint->pixels;
+    EXPECT_NE(afterBite, snapshot.bytes);
+    EXPECT_EQ(CanvasPixel(*paint, 400, 300), kClear);
+    EXPECT_EQ(BiteSounds(), 1);
+    for (int i = 0; i < 5; ++i) {
+        Frame(InputEvent::Type::PointerMove, {400.0f + 60.0f * static_cast<float>(i), 300});
+    }
+    EXPECT_EQ(paint->pixels, afterBite);
+    EXPECT_EQ(BiteSounds(), 1);
+    Frame(InputEvent::Type::PointerUp, {700, 300});
+    Frame(InputEvent::Type::PointerDown, {900, 500});
+    EXPECT_EQ(BiteSounds(), 2);
+    EXPECT_EQ(CanvasPixel(*paint, 900, 500), kClear);
+    EXPECT_EQ(CanvasPixel(*paint, 700, 300), snapshot.At(700, 300));  // the drag bit nothing
+
+    // "u" takes back the last bite.
+    world.input().Queue({InputEvent::Type::KeyDown, {}, 0, engine::Key::U});
+    Frame(InputEvent::Type::PointerUp, {900, 500});
+    EXPECT_EQ(paint->pixels, afterBite);
+}
+
+TEST_F(EatingScene, APressOutsideTheCanvasMakesNoSoundAndDraggingInStampsEveryFrame) {
+    StartEating(Picture(1280, 720, kWhite), 8);
+    canvas->transform.SetPosition({0, 400, 0});  // the canvas now starts 400 pixels up the screen
+    Frame(InputEvent::Type::PointerDown, {100, 100});
+    EXPECT_EQ(BiteSounds(), 0);
+    EXPECT_TRUE(paint->wentOutside);
+    EXPECT_TRUE(paint->isPaintEnable);
+    int changes = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto before = paint->pixels;
+        Frame(InputEvent::Type::PointerMove, {100.0f + 50.0f * static_cast<float>(i), 500});
+        changes += paint->pixels != before ? 1 : 0;
+    }
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(BiteSounds(), 0);
+}
+
+TEST_F(EatingScene, TheOffsetMovesTheBite) {
+    StartEating(Picture(1280, 720, kWhite), 8);
+    paint->paintErazerOffset = {0, 100, 0};
+    Frame(InputEvent::Type::PointerDown, {500, 200});
+    EXPECT_EQ(CanvasPixel(*paint, 500, 300), kClear);
+    EXPECT_EQ(CanvasPixel(*paint, 500, 200), kWhite);
+}
+
+TEST_F(EatingScene, PointerFillsOncePerPressAndNotAgainAtTheSamePlace) {
+    Build([](EatingPaint& p) { p.drawMode = DrawMode1::FloodFill; });
+    world.Step();
+    Frame(InputEvent::Type::PointerDown, {300, 300});
+    EXPECT_EQ(CanvasPixel(*paint, 1000, 600), kRed);
+    paint->paintColor = {0, 0, 255, 255};
+    Frame(InputEvent::Type::PointerMove, {320, 300});  // held: nothing more
+    EXPECT_EQ(CanvasPixel(*paint, 1000, 600), kRed);
+    Frame(InputEvent::Type::PointerUp, {320, 300});
+    Frame(InputEvent::Type::PointerDown, {300, 300});  // the previous press position: no fill
+    Frame(InputEvent::Type::PointerUp, {300, 300});
+    EXPECT_EQ(CanvasPixel(*paint, 1000, 600), kRed);
+    Frame(InputEvent::Type::PointerDown, {600, 300});
+    EXPECT_EQ(CanvasPixel(*paint, 1000, 600), (Rgba32{0, 0, 255, 255}));
+}
+
+TEST_F(EatingScene, FingersPaintTheirOwnStrokesInTheirOwnSlots) {
+    Build([](EatingPaint& p) {
+        p.enableMouse = false;
+        p.enableTouch = true;
+        p.useAdditiveColors = false;
+    });
+    world.Step();
+    paint->brushSize = 3;
+    Touch(InputEvent::Type::TouchDown, 0, {100, 100});
+    Touch(InputEvent::Type::TouchDown, 1, {600, 400});
+    Touch(InputEvent::Type::TouchDown, 25, {900, 600});  // no slot: skipped
+    world.Step();
+    Touch(InputEvent::Type::TouchMove, 0, {120, 100});
+    Touch(InputEvent::Type::TouchMove, 1, {600, 420});
+    world.Step();
+    for (const Vec2 p :
+         {Vec2{100, 100}, Vec2{110, 100}, Vec2{120, 100}, Vec2{600, 400}, Vec2{600, 410}, Vec2{600, 420}}) {
+        EXPECT_EQ(CanvasPixel(*paint, static_cast<int>(p.x), static_cast<int>(p.y)), kRed)
+            << p.x << "," << p.y;
+    }
+    EXPECT_EQ(CanvasPixel(*paint, 900, 600), kWhite);
+    EXPECT_EQ(CanvasPixel(*paint, 350, 250), kWhite);  // no line between the two fingers
+    // Finger 0 lifts and comes down far away: no line from where it lifted.
+    Touch(InputEvent::Type::TouchUp, 0, {120, 100});
+    world.Step();
+    Touch(InputEvent::Type::TouchDown, 0, {300, 100});
+    world.Step();
+    EXPECT_EQ(CanvasPixel(*paint, 300, 100), kRed);
+    EXPECT_EQ(CanvasPixel(*paint, 200, 100), kWhite);
+}
