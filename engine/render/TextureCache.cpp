@@ -5,6 +5,13 @@
 #include <cstring>
 
 namespace engine {
+namespace {
+
+// RGBA bytes with the alpha byte ignored.
+constexpr Uint32 kOpaqueFormat =
+    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
+
+}  // namespace
 
 TextureCache::~TextureCache() {
     for (auto& [key, entry] : entries_) {
@@ -24,26 +31,37 @@ SDL_Texture* TextureCache::Get(const Texture2D& texture) {
         SDL_DestroyTexture(entry.texture);
         entry = Entry{texture.lifeToken()};
     }
-    if (!entry.texture || entry.width != w || entry.height != h) {
+    bool stale = entry.version != texture.version();
+    bool opaque = entry.opaque;
+    if (stale) {
+        const std::uint8_t* px = texture.pixels().data();
+        opaque = true;
+        for (std::size_t i = 3; i < texture.pixels().size() && opaque; i += 4) {
+            opaque = px[i] == 255;
+        }
+    }
+    // An opaque picture is kept without its alpha channel (same byte layout): SDL then copies it, or blends
+    // it by the widget's alpha, many times faster than a blend by per-pixel alpha.
+    if (!entry.texture || entry.width != w || entry.height != h || opaque != entry.opaque) {
         SDL_DestroyTexture(entry.texture);
-        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        entry.texture =
+            SDL_CreateTexture(renderer_, opaque ? kOpaqueFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32),
+                              SDL_TEXTUREACCESS_STATIC, w, h);
         entry.width = w;
         entry.height = h;
+        entry.opaque = opaque;
         entry.version = 0;
+        stale = true;
         if (!entry.texture) {
             return nullptr;
         }
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     }
-    if (entry.version != texture.version()) {
+    if (stale) {
         // The CPU copy is bottom-up; SDL textures are top-down.
         std::size_t row = static_cast<std::size_t>(w) * 4;
         scratch_.resize(row * static_cast<std::size_t>(h));
         const std::uint8_t* src = texture.pixels().data();
-        entry.opaque = true;
-        for (std::size_t i = 3; i < texture.pixels().size() && entry.opaque; i += 4) {
-            entry.opaque = src[i] == 255;
-        }
         for (int y = 0; y < h; ++y) {
             std::memcpy(scratch_.data() + static_cast<std::size_t>(h - 1 - y) * row,
                         src + static_cast<std::size_t>(y) * row, row);

@@ -277,6 +277,48 @@ TEST_F(RenderTest, CameraRoundTripsAndTheMeshIsDrawnThroughIt) {
     EXPECT_EQ(Pixel(1270, 10).r, 0);
 }
 
+TEST_F(RenderTest, PixelChangesShowAfterApplyIncludingNewTransparency) {
+    Quad("back", {}, 200, 200, kBlue);
+    GameObject* front = Quad("front", {}, 100, 100, kRed);
+    auto* widget = front->GetComponent<UITexture>();
+    widget->depth = 1;
+    auto picture = Solid(10, 10, kRed);
+    picture->filterMode = FilterMode::Point;
+    widget->SetTexture(picture);
+    Step();
+    EXPECT_EQ(Pixel(640, 360), kRed);
+
+    // Bite a hole: unseen until Apply, then the widget behind shows through.
+    for (int y = 4; y < 6; ++y) {
+        for (int x = 4; x < 6; ++x) {
+            picture->SetPixel32(x, y, Color32{});
+        }
+    }
+    Step();
+    EXPECT_EQ(Pixel(640, 360), kRed);
+    picture->Apply();
+    Step();
+    EXPECT_EQ(Pixel(640, 360), kBlue);
+    EXPECT_EQ(Pixel(640 - 30, 360), kRed);
+
+    // Opaque again, and half faded: blended by the widget's alpha over the blue.
+    picture->SetPixel32(4, 4, kRed);
+    picture->SetPixel32(5, 4, kRed);
+    picture->SetPixel32(4, 5, kRed);
+    picture->SetPixel32(5, 5, kRed);
+    picture->Apply();
+    widget->SetAlpha(0.5f);
+    Step();
+    Color32 mix = Pixel(640, 360);
+    EXPECT_NEAR(mix.r, 128, 2);
+    EXPECT_NEAR(mix.b, 128, 2);
+    EXPECT_EQ(mix.a, 255);
+
+    picture->Destroy();
+    Step();
+    EXPECT_EQ(Pixel(640, 360), kBlue);
+}
+
 TEST_F(RenderTest, MaterialsHaveNamedTexturesAndPrivateCopies) {
     auto shared = std::make_shared<Material>("CanvasDefault", std::set<std::string>{"_MainTex", "_MaskTex"});
     EXPECT_TRUE(shared->HasProperty("_MaskTex"));
