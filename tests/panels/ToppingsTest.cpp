@@ -7,7 +7,9 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Collider.h"
 #include "engine/render/Display.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UIPanel.h"
@@ -78,11 +80,21 @@ class ToppingsPanel : public PanelScene {
                 adon->SetActive(false);
                 toppings->adons.emplace_back(adon);
             }
-            GameObject* canvas = w.CreateObject("canvas");
-            canvas->AddComponent<engine::MeshFilter>();
+            // A unit quad whose 1024-unit height, under a parent scaled to the screen, fills the frame.
+            GameObject* canvasRoot = w.CreateObject("canvasRoot");
+            canvasRoot->transform.localScale = {720.0f / 1024, 720.0f / 1024, 1};
+            GameObject* canvas = w.CreateObject("canvas", canvasRoot);
+            auto quad = std::make_shared<engine::Mesh>();
+            quad->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+            quad->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            quad->triangles = {0, 1, 2, 0, 2, 3};
+            canvas->AddComponent<engine::MeshFilter>()->mesh = quad;
+            canvas->AddComponent<engine::MeshCollider>();
             canvas->AddComponent<engine::MeshRenderer>()->SetMaterial(
                 std::make_shared<engine::Material>("Canvas"));
             toppings->mpaint = canvas->AddComponent<EatingPaint>();
+            toppings->mpaint->createCanvasMesh = false;
+            toppings->mpaint->connectBrushStokes = false;
             toppings->mpaint->SetEnabled(false);
         });
         game->sandwich = burgerTemplate;
@@ -202,6 +214,12 @@ TEST_F(ToppingsPanel, EatingStartsATenthOfASecondLaterWithTheSnapshotOnTheCanvas
     EXPECT_EQ(canvas->texWidth, 1280);
     EXPECT_EQ(canvas->texHeight, 720);
     EXPECT_EQ(canvas->pixels, game->burgerImage->pixels());
+    // With the burger objects hidden, the frame now shows the picture on the canvas, filling the screen.
+    world->Step();
+    for (auto [x, y] : {std::pair{640, 360}, std::pair{100, 600}, std::pair{1200, 50}}) {
+        EXPECT_EQ(display->FramePixel(x, y), game->burgerImage->GetPixel32(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(display->FramePixel(640, 360), kGreen);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("FirstSessionPlayed"), 1);
     EXPECT_FALSE(toppings->nextBtn->activeSelf());
     EXPECT_FALSE(toppings->drinkBtn->activeSelf());
