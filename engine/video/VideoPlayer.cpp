@@ -158,9 +158,12 @@ VideoPlayer::VideoPlayer(const VideoPlayer& other)
 VideoPlayer::~VideoPlayer() = default;
 
 bool VideoPlayer::Prepare() {
-    if (decoder_) {
+    if (decoder_ && openedUrl_ == url) {
         return true;
     }
+    // A new address replaces the open file.
+    decoder_.reset();
+    playing_ = false;
     std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
     auto decoder = std::make_unique<Decoder>();
     std::string error = path.empty() ? "no address" : decoder->Open(path);
@@ -185,6 +188,7 @@ bool VideoPlayer::Prepare() {
         return false;
     }
     failedUrl_.reset();
+    openedUrl_ = url;
     decoder_ = std::move(decoder);
     Show();
     return true;

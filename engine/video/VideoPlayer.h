@@ -59,6 +59,7 @@ class VideoPlayer : public Component {
     std::unique_ptr<Decoder> decoder_;
     TexturePtr texture_;
     bool playing_ = false;
+    std::string openedUrl_;                 // the address `decoder_` has open
     std::optional<std::string> failedUrl_;  // the address whose failure was logged last
 };
 

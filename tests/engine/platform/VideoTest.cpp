@@ -13,13 +13,11 @@ using namespace engine;
 
 class VideoTest : public PlatformTest {
   protected:
-    // A one-second red clip at 10 frames per second, made with the ffmpeg tool.
-    std::string MakeClip() {
-        std::string file = (assets / "clip.mp4").string();
-        std::string cmd =
-            "ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=64x48:d=1:r=10 -pix_fmt yuv420p "
-            "-c:v mpeg4 '" +
-            file + "'";
+    // A one-second clip of one colour at 10 frames per second, made with the ffmpeg tool.
+    std::string MakeClip(const std::string& colour = "red") {
+        std::string file = (assets / (colour + ".mp4")).string();
+        std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i color=c=" + colour +
+                          ":s=64x48:d=1:r=10 -pix_fmt yuv420p -c:v mpeg4 '" + file + "'";
         if (std::system(cmd.c_str()) != 0) {
             return {};
         }
@@ -62,6 +60,14 @@ TEST_F(VideoTest, DecodesIntoATextureShownByAWidget) {
     world.StepSeconds(2.5);
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(ends, 1);
+
+    // A new address while playing switches to the new file.
+    player->url = MakeClip("blue");
+    player->Play();
+    Step();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_GT(Pixel(640, 360).b, 200);
+    EXPECT_LT(Pixel(640, 360).r, 60);
 }
 
 TEST_F(VideoTest, BadFilesLeaveTheWidgetEmptyWithOneLogLine) {
