@@ -28,7 +28,7 @@ struct DisplayOptions {
 // read-back is exact and needs no display), and in window mode scales and letterboxes that frame into a
 // resizable, high-DPI aware SDL window whose mouse, touch and key events it turns into World input in frame
 // coordinates. It also runs the UI's pointer events and the trigger overlaps at the start of each frame. One
-// display is current at a time.
+// display is current at a time; create it after its World and destroy it before.
 class Display : public FrameListener {
   public:
     explicit Display(World& world, DisplayOptions options = {});
