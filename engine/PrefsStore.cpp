@@ -114,6 +114,12 @@ bool PrefsStore::Load() {
     if (!PassesIntegrityCheck(db_)) {
         return false;
     }
+    // A file SQLite reads but will not write (a newer write format, no write permission) would refuse every
+    // flush for good.
+    if (sqlite3_db_readonly(db_, "main") != 0) {
+        Log::Error("Preferences store: the file cannot be written");
+        return false;
+    }
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, kind, int_value, text_value FROM prefs;", -1, &stmt, nullptr) !=
         SQLITE_OK) {
