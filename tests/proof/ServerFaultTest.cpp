@@ -1,0 +1,263 @@
+// The mediation server failing in every way it can while the game starts: down, slow, answering 500,
+// garbage or 50 MB, cutting the reply or a download short, serving 50 MB media. Each time the frames keep
+// coming, the networks start (by the fallback timer unless the reply itself came through), no banner is
+// placed and no cached video is left unless whole, and the peak memory grows by a bounded amount.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
+#include "tests/mediation/startup/StartupScene.h"
+#include "tests/tools/ServerProcess.h"
+#include "tests/tools/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMegabyte = 1024 * 1024;
+constexpr std::size_t kHugeBytes = 50 * 1000 * 1000;
+// Game time runs this many times faster than real time, so the 6-second timer does not cost 6 seconds.
+constexpr double kGameSpeed = 8;
+constexpr double kFallbackStart = 1 + 6;  // second stage after 1 s, fallback 6 s later
+
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::size_t StatusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field)) {
+            return std::stoul(line.substr(std::string_view(field).size()));
+        }
+    }
+    return 0;
+}
+
+// Resets the kernel's peak resident size to the current one.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+    std::vector<std::string> files;
+    if (fs::exists(folder)) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            files.push_back(fs::relative(entry.path(), folder).string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+enum class Media { Banner, Video };
+
+class ServerFaults : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        config_ = new test_support::TempFolder();
+        // A banner large enough (about 256 KB) for a connection cut to fall inside it.
+        engine::Texture2D banner(256, 256);
+        const std::string noise = test_support::PseudoRandomBytes(banner.pixels().size(), 7);
+        std::copy(noise.begin(), noise.end(), banner.pixels().begin());
+        const std::vector<std::uint8_t> png = banner.EncodeToPNG();
+        config_->Write("PromoImages/banner.png", std::string(png.begin(), png.end()));
+        config_->Write("PromoImages/garbage.png", test_support::PseudoRandomBytes(4096, 8));
+        config_->Write("PromoImages/huge.png",
+                       std::string(png.begin(), png.begin() + 33) + std::string(kHugeBytes, '\0'));
+        config_->Write("PromoVideos/promo.mp4", test_support::PseudoRandomBytes(300 * 1024, 9));
+        config_->Write("PromoVideos/huge.mp4", test_support::PseudoRandomBytes(kHugeBytes, 10));
+
+        const Reply banner_reply = With(FullReply(), "crossPromoBannerImageName", "banner.png");
+        const Reply video_reply = With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1");
+        Serve("banner", banner_reply);
+        Serve("garbagebanner", With(banner_reply, "crossPromoBannerImageName", "garbage.png"));
+        Serve("hugebanner", With(banner_reply, "crossPromoBannerImageName", "huge.png"));
+        Serve("video", With(video_reply, "promoVideoName", "promo.mp4"));
+        Serve("hugevideo", With(video_reply, "promoVideoName", "huge.mp4"));
+        server_ = new test_support::ServerProcess({"--config", config_->path().string()});
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete config_;
+    }
+    static void Serve(const std::string& bundle, const Reply& reply) {
+        for (const char* platform : {"Android", "Amazon"}) {
+            config_->Write("replies/" + bundle + "/" + platform + "/default.xml", ToXml(reply));
+        }
+    }
+
+    static test_support::TempFolder* config_;
+    static test_support::ServerProcess* server_;
+};
+
+test_support::TempFolder* ServerFaults::config_ = nullptr;
+test_support::ServerProcess* ServerFaults::server_ = nullptr;
+
+// What one start-up under a fault looked like.
+struct StartupRun {
+    double networksStartedAt = -1;  // game time
+    double longestFrameSeconds = 0;
+    double peakGrowthMegabytes = 0;
+    bool settled = false;
+};
+
+// Steps the scene like a running game, game time following real time, until `settled` holds and game time
+// has passed `untilGameTime`, or `realLimit` seconds pass.
+StartupRun RunGame(StartupScene& s, const std::function<bool()>& settled, double untilGameTime,
+                   double realLimit) {
+    StartupRun run;
+    ResetPeakMemory();
+    const std::size_t before = StatusKilobytes("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    while (true) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start > std::chrono::duration<double>(realLimit)) {
+            break;
+        }
+        s.clock->SetStep(std::min(0.1, std::chrono::duration<double>(now - last).count() * kGameSpeed));
+        last = now;
+        s.world->Step();
+        run.longestFrameSeconds =
+            std::max(run.longestFrameSeconds,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
+        if (run.networksStartedAt < 0 && s.q->ADNETWORKSTARTED) {
+            run.networksStartedAt = s.world->time().time;
+        }
+        if (s.world->time().time >= untilGameTime && settled()) {
+            run.settled = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::size_t peak = StatusKilobytes("VmHWM:");
+    run.peakGrowthMegabytes = peak > before ? static_cast<double>(peak - before) / 1024 : 0;
+    return run;
+}
+
+}  // namespace
+
+TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
+    struct Case {
+        std::string name;
+        std::string bundle;
+        std::string fault;            // form body for the server's fault control; empty: none
+        bool serverDown = false;      // a closed port instead of the server
+        bool fromReply = false;       // the reply itself is usable
+        Media media = Media::Banner;  // what the reply promotes
+        bool mediaArrives = false;    // the banner is placed or the video cached
+        double realLimit = 20;        // seconds
+        double memoryBoundMegabytes = 48;
+    };
+    const std::string fullXml = ToXml(FullReply());
+    const Case cases[] = {
+        // Controls: the same checks see a healthy banner and video arrive.
+        {"healthy banner", "banner", "", false, true, Media::Banner, true},
+        {"healthy video", "video", "", false, true, Media::Video, true},
+        {"server down", "banner", "", true},
+        {"answer after 30 s", "banner", "delay=30", false, false, Media::Banner, false, 45},
+        {"status 500", "banner", "status=500&body=" + engine::HttpClient::Escape(fullXml)},
+        {"garbage", "banner",
+         "body=" + engine::HttpClient::Escape(test_support::PseudoRandomBytes(2000, 11))},
+        {"50 MB reply", "banner", "huge=" + std::to_string(kHugeBytes)},
+        {"50 MB reply without a length", "banner", "huge=" + std::to_string(kHugeBytes) + "&chunked=1"},
+        {"reply cut short", "banner", "drop=100"},
+        {"banner cut short", "banner", "drop=50000", false, true},
+        {"video cut short", "video", "drop=50000", false, true, Media::Video},
+        {"garbage banner", "garbagebanner", "", false, true},
+        {"50 MB banner", "hugebanner", "", false, true},
+        // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
+        {"50 MB video", "hugevideo", "", false, true, Media::Video, true, 30, 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->Reset();
+        if (!c.fault.empty()) {
+            server_->SetFault(c.fault);
+        }
+        const std::string baseUrl =
+            c.serverDown ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/" : server_->baseUrl();
+        auto scene = std::make_unique<StartupScene>(SceneOptions{baseUrl, c.bundle, true, {}});
+        StartupScene& s = *scene;
+        const std::string videoName = c.bundle == "hugevideo" ? "huge.mp4" : "promo.mp4";
+
+        auto mediaSettled = [&] {
+            if (!c.fromReply) {
+                return true;
+            }
+            if (c.media == Media::Video) {
+                return s.holderLabel->text == "Taco Tumble" ||
+                       s.LoggedError("Cross-promotion video download failed");
+            }
+            return s.Placement(CrossPromoAdType::BannerBottom)->activeSelf() ||
+                   s.LoggedError("Cross-promotion banner download failed") ||
+                   s.log.Contains("could not be decoded", engine::LogLevel::Warning);
+        };
+        auto settled = [&] { return s.log.Count("Xml Text = ") > 0 && mediaSettled(); };
+        // Past the fallback moment and, for a placed banner, its four seconds of delay.
+        const StartupRun run = RunGame(s, settled, kFallbackStart + 5, c.realLimit);
+        std::printf("%-30s networks at %5.2f s game time, longest frame %6.1f ms, peak memory +%6.1f MB\n",
+                    c.name.c_str(), run.networksStartedAt, run.longestFrameSeconds * 1000,
+                    run.peakGrowthMegabytes);
+
+        EXPECT_TRUE(run.settled) << "the request or download never ended";
+        EXPECT_LT(run.longestFrameSeconds, 0.5) << "a frame stalled";
+        EXPECT_LT(run.peakGrowthMegabytes, c.memoryBoundMegabytes);
+        ASSERT_TRUE(s.q->ADNETWORKSTARTED);
+        if (c.fromReply) {
+            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 1);
+            EXPECT_LT(run.networksStartedAt, kFallbackStart);
+        } else {
+            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"), 1);
+            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 0);
+            EXPECT_GE(run.networksStartedAt, kFallbackStart - 1e-6);
+            EXPECT_LT(run.networksStartedAt, kFallbackStart + 0.5);
+        }
+        EXPECT_EQ(s.Logged("Following AdNetworks Are Initializing:"), 1);
+
+        const bool bannerPlaced = s.Placement(CrossPromoAdType::BannerBottom)->activeSelf();
+        EXPECT_EQ(bannerPlaced, c.media == Media::Banner && c.mediaArrives);
+        if (!bannerPlaced) {
+            EXPECT_EQ(s.q->crossPromoImage, nullptr);
+        }
+        const std::vector<std::string> cached = FilesBelow(s.cacheFolder());
+        if (c.media == Media::Video && c.mediaArrives) {
+            ASSERT_EQ(cached, std::vector<std::string>{videoName});
+            EXPECT_TRUE(ReadFile(s.cacheFolder() / videoName) ==
+                        ReadFile(config_->path() / "PromoVideos" / videoName))
+                << "the cached video differs from the served one";
+        } else {
+            EXPECT_EQ(cached, std::vector<std::string>{}) << "a partial or broken file was left";
+        }
+        scene.reset();
+    }
+}
