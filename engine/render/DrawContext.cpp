@@ -95,16 +95,29 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
     }
     bool axisAligned = c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y &&
                        c[0].x < c[3].x && c[1].y < c[0].y;
-    // The blitter clips in whole texels (a stretched 1x1 picture would vanish), so clipped draws take the
-    // triangle path, which clips per pixel.
-    if (axisAligned && tex && !clip_) {
-        // The common case (unrotated widgets) goes through the blitter, which is much faster than triangles.
-        int tw = texture->width(), th = texture->height();
-        SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)),
-                     static_cast<int>(std::lround((1.0f - uv.y - uv.height) * th)),
-                     static_cast<int>(std::lround(uv.width * tw)),
-                     static_cast<int>(std::lround(uv.height * th))};
-        SDL_FRect dst{c[1].x, c[1].y, c[3].x - c[1].x, c[3].y - c[1].y};
+    int tw = texture ? texture->width() : 0, th = texture ? texture->height() : 0;
+    float sx = uv.x * tw, sy = (1.0f - uv.y - uv.height) * th, sw = uv.width * tw, sh = uv.height * th;
+    SDL_FRect dst{c[1].x, c[1].y, c[3].x - c[1].x, c[3].y - c[1].y};
+    // SDL clips a stretched blit in whole texels (a stretched 1x1 picture would vanish), so under a clip only
+    // an unstretched picture is blitted, clipped here exactly; a stretched one takes the triangles.
+    bool unstretched = std::fabs(dst.w - sw) < 1e-3f && std::fabs(dst.h - sh) < 1e-3f;
+    if (axisAligned && tex && (!clip_ || unstretched)) {
+        // Unrotated widgets go through the blitter, which is exact and much faster than triangles.
+        if (clip_) {
+            float x0 = std::max(dst.x, clip_->x), y0 = std::max(dst.y, clip_->y);
+            float x1 = std::min(dst.x + dst.w, clip_->x + clip_->width);
+            float y1 = std::min(dst.y + dst.h, clip_->y + clip_->height);
+            if (x1 <= x0 || y1 <= y0) {
+                return;
+            }
+            sx += x0 - dst.x;
+            sy += y0 - dst.y;
+            sw = x1 - x0;
+            sh = y1 - y0;
+            dst = {x0, y0, x1 - x0, y1 - y0};
+        }
+        SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+                     static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
         SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
         SDL_SetTextureAlphaMod(tex, Byte(tint.a));
         // Opaque pictures are copied rather than blended: the same pixels, several times faster.

@@ -112,6 +112,21 @@ TEST_F(RenderTest, ClippingPanelCutsWidgetsAndClicksOutsideItsView) {
     EXPECT_EQ(UIEventSystem::HitTest(world, {640 + 45, 360}), q);
     EXPECT_EQ(UIEventSystem::HitTest(world, {640 + 150, 360}), nullptr);
     EXPECT_EQ(panel->GetViewSize(), (Vec2{100, 100}));
+
+    // An unstretched picture is cut exactly at the view's edge: texel column 99 is the last one shown.
+    q->SetActive(false);
+    auto strip = Solid(200, 20, kRed);
+    for (int y = 0; y < 20; ++y) {
+        strip->SetPixel32(99, y, kBlue);
+    }
+    strip->Apply();
+    GameObject* s = Quad("strip", {50, 0, 0}, 200, 20, kRed, view);  // frame x 590 .. 790
+    s->GetComponent<UITexture>()->SetTexture(strip);
+    Step();
+    EXPECT_EQ(Pixel(590, 360), kRed);
+    EXPECT_EQ(Pixel(688, 360), kRed);
+    EXPECT_EQ(Pixel(689, 360), kBlue);
+    EXPECT_EQ(Pixel(690, 360), kBlack);
 }
 
 TEST_F(RenderTest, ReadPixelsCopiesARectangleFromTheBottomLeft) {
