@@ -209,3 +209,42 @@ TEST(LockStateApplication, SkipsEmptySlotsMissingButtonsAndButtonsWithoutItems) 
     EXPECT_EQ(log.Count("has no LockUnlockItems"), 1);
     EXPECT_EQ(log.Count("no button for catalogue item 04_salad"), 1);
 }
+
+namespace {
+
+// Main menu and meat shape panels as templates (Prefabs mode): every display is a fresh copy.
+class SelectionTemplates : public PanelScene {
+  protected:
+    void SetUp() override {
+        Build(
+            [this](engine::World& w, GameObject*) {
+                Register(w.CreateObject("MainMenuPanel")->AddComponent<MainMenuPanel>());
+                GameObject* meatObject = w.CreateObject("MeatSelection");
+                meatTemplate = meatObject->AddComponent<MeatSelection>();
+                meatTemplate->shapes = MakeItemButtons(w, meatObject, 4);
+                Register(meatTemplate);
+            },
+            GameNavigationController::Mode::Prefabs);
+    }
+
+    MeatSelection* meatTemplate = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SelectionTemplates, EveryVisitOfAFreshCopyReadsLocksAndAsksForAnInterstitialAgain) {
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        navigation->PushPanel(GameState::MeatSelection);
+        world->Step();
+        auto* copy = navigation->createdPanels.at(GameState::MeatSelection)->GetComponent<MeatSelection>();
+        ASSERT_NE(copy, meatTemplate);
+        ASSERT_EQ(copy->shapes.size(), 4u);
+        EXPECT_TRUE(copy->shapes[3]->IsChildOf(copy->gameObject())) << "the copy's own buttons";
+        EXPECT_TRUE(Overlay(copy->shapes[3])->activeSelf());
+        EXPECT_FALSE(Overlay(copy->shapes[0])->activeSelf());
+        EXPECT_EQ(ads->interstitialRequests, visit);
+        copy->PrevBtnClicked();
+        world->Step();
+    }
+}
