@@ -1,5 +1,6 @@
 #include "app/BurgerCarrier.h"
 
+#include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "engine/World.h"
 
@@ -20,13 +21,13 @@ engine::GameObject* Holder(engine::World& world) {
 
 }  // namespace
 
-void BurgerCarrier::OnEnable() {
+void BurgerCarrier::Awake() {
     if (GameNavigationController* nav = GameNavigationController::Instance()) {
         subscription_ = nav->GameStateChanged.Subscribe([this](GameState state) { Carry(state); });
     }
 }
 
-void BurgerCarrier::OnDisable() {
+void BurgerCarrier::OnDestroy() {
     if (subscription_ != 0) {
         if (GameNavigationController* nav = GameNavigationController::Instance()) {
             nav->GameStateChanged.Unsubscribe(subscription_);
@@ -36,7 +37,8 @@ void BurgerCarrier::OnDisable() {
 }
 
 void BurgerCarrier::Carry(GameState state) {
-    if (state != GameState::Toppings || !sandwich) {
+    GameManager* game = GameManager::Instance();
+    if (state != GameState::Toppings || !sandwich || !game || game->sandwich.get() != sandwich.get()) {
         return;
     }
     engine::GameObject* holder = Holder(world());

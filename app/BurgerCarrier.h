@@ -7,8 +7,9 @@
 
 // Every visit to a screen shows a fresh copy of it, so the assembly screen's copy, and the burger inside
 // it, goes away when the toppings screen opens. This keeps the finished burger: when the toppings screen
-// is entered it moves `sandwich` under a hidden holder, where the toppings screen finds it through the game
-// manager; the burger carried before is dropped then.
+// is entered and the game manager holds this `sandwich`, it moves it under a hidden holder, where the
+// toppings screen finds it through the game manager; the burger carried before is dropped then.
+// It listens from creation to destruction, since the screen is hidden before the state changes.
 class BurgerCarrier : public engine::Component {
     ENGINE_COMPONENT(BurgerCarrier)
   public:
@@ -17,8 +18,8 @@ class BurgerCarrier : public engine::Component {
     void VisitRefs(engine::RefVisitor& v) override { v(sandwich); }
 
   protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void Awake() override;
+    void OnDestroy() override;
 
   private:
     void Carry(GameState state);

@@ -67,11 +67,11 @@ GameObject* BuildFrying(const Screens& s) {
     DisableClickArea(oilBtn);
     AddDormantPulse(oilBtn);
 
-    GameObject* offBtn = PictureButton(o, "OffBtn", "frying/switch_off", {440, -275}, 3,
+    GameObject* offBtn = PictureButton(o, "OffBtn", "frying/switch_off", {440, -240}, 3,
                                        Action::Bind<&Frying::OffBtnClicked>(panel))
                              ->gameObject();
     DisableClickArea(offBtn);
-    GameObject* onBtn = Picture(o, "OnBtn", "frying/switch_on", {440, -275}, 3, false)->gameObject();
+    GameObject* onBtn = Picture(o, "OnBtn", "frying/switch_on", {440, -240}, 3, false)->gameObject();
 
     GameObject* meatBtn =
         PictureButton(o, "MeatBtn", "meatBtn/01", {-460, 30}, 3, Action::Bind<&Frying::MeatClicked>(panel))
@@ -81,10 +81,10 @@ GameObject* BuildFrying(const Screens& s) {
     AddDormantPulse(meatBtn);
 
     GameObject* smoke = Animation(o, "Smoke", "smoke", 6, 8, {kBurner.x, kBurner.y + 170}, 6, false);
-    GameObject* pointer = Picture(o, "Pointer", "fx/pointer", {440, -150}, 7, false)->gameObject();
+    GameObject* pointer = Picture(o, "Pointer", "fx/pointer", {440, -115}, 7, false)->gameObject();
     pointer->AddComponent<ScaleUpDown>();
     GameObject* particles = Sparkles(o, "Particles", {0, -60}, 8, 0, false);
-    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {540, -280}, 8,
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {540, -240}, 8,
                                        Action::Bind<&Frying::NextBtnClicked>(panel), false)
                               ->gameObject();
     nextBtn->AddComponent<ScaleUpDown>();

@@ -20,8 +20,8 @@ namespace scene {
 namespace {
 
 // Where the burger stands on the counter, and how big: layers run from y -300 to about 190 inside it.
-constexpr engine::Vec2 kBurgerPosition{60, 70};
-constexpr float kBurgerScale = 0.6f;
+constexpr engine::Vec2 kBurgerPosition{60, 95};
+constexpr float kBurgerScale = 0.65f;
 constexpr int kItemsPerPage = 7;
 constexpr float kCell = 120;
 
@@ -119,7 +119,7 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     drop->method = engine::UITweener::Method::BounceOut;
 
     // The item tray with one strip per kind; the tabs on the left choose the strip.
-    GameObject* buttonsGrid = Node(o, "ButtonsGrid", {40, -290});
+    GameObject* buttonsGrid = Node(o, "ButtonsGrid", {40, -255});
     Picture(buttonsGrid, "Tray", "ui/item_tray", {0, 0}, 1);
     GameObject* sideGrid = Node(o, "SideGrid", {-575, 10});
     Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1);

@@ -24,9 +24,17 @@ namespace {
 // The library's canvases draw over every screen.
 constexpr int kBannerDepth = 50;
 constexpr int kPopUpDepth = 200;
+// Over the eating canvas and the buttons drawn over it.
+constexpr int kLibraryQueue = 3200;
+
+engine::UIPanel* LibraryPanel(GameObject* parent, const std::string& name, int depth, bool active = true) {
+    engine::UIPanel* panel = PanelRoot(parent, name, depth, active);
+    panel->renderQueue = kLibraryQueue;
+    return panel;
+}
 
 GameObject* CrossPromoBanner(GameObject* root) {
-    engine::UIPanel* canvas = PanelRoot(root, "QLCrossPromoBannerCanvas", kBannerDepth);
+    engine::UIPanel* canvas = LibraryPanel(root, "QLCrossPromoBannerCanvas", kBannerDepth);
     GameObject* o = canvas->gameObject();
     auto* script = o->AddComponent<QLCrossPromoBannerCanvasScript>();
     // One child per placement, named as the placement, with the picture the server's banner goes on.
@@ -55,7 +63,7 @@ GameObject* CrossPromoBanner(GameObject* root) {
 }
 
 GameObject* CrossPromoVideo(GameObject* root) {
-    GameObject* canvas = PanelRoot(root, "QLCrossPromoVideoCanvas", kBannerDepth)->gameObject();
+    GameObject* canvas = LibraryPanel(root, "QLCrossPromoVideoCanvas", kBannerDepth)->gameObject();
     GameObject* holder = Node(canvas, "CrossPromoVideoHolder", {400, -200}, false);
     auto* screen = holder->AddComponent<engine::UITexture>();
     screen->width = 384;
@@ -71,7 +79,7 @@ GameObject* CrossPromoVideo(GameObject* root) {
 
 GameObject* ConsentPopUp(GameObject* root, const std::string& name, const std::string& picture,
                          QLUtilities* ql) {
-    GameObject* popUp = PanelRoot(root, name, kPopUpDepth, false)->gameObject();
+    GameObject* popUp = LibraryPanel(root, name, kPopUpDepth, false)->gameObject();
     // A full-screen shade that also keeps taps away from the game below.
     engine::UITexture* shade = Solid(popUp, "Shade", 1280, 720, {0.1f, 0.06f, 0.04f, 0.55f}, {0, 0}, 0);
     shade->gameObject()->AddComponent<engine::BoxCollider>();
@@ -97,13 +105,14 @@ GameObject* ConsentPopUp(GameObject* root, const std::string& name, const std::s
 }
 
 void LogView(GameObject* root) {
-    engine::UIPanel* view = PanelRoot(root, "QLLogScrollView", kPopUpDepth - 10);
+    engine::UIPanel* view = LibraryPanel(root, "QLLogScrollView", kPopUpDepth - 10);
     view->clipping = engine::UIPanel::Clipping::Clip;
-    view->baseClipRegion = {0, 0, 900, 560};
+    // Narrow enough to leave the screen entirely when the toggle moves it 1000 px to the right.
+    view->baseClipRegion = {0, 0, 540, 560};
     GameObject* content = Node(view->gameObject(), "Content", {0, 0});
     // The library writes into the first child of the view's first child.
     Label(content, "Text", "", 16, {0, 0}, 2, {1, 1, 0.6f, 1});
-    Solid(content, "Backdrop", 900, 560, {0, 0, 0, 0.7f}, {0, 0}, 1);
+    Solid(content, "Backdrop", 540, 560, {0, 0, 0, 0.7f}, {0, 0}, 1);
     // An invisible tap area in the bottom-right corner, for developers.
     GameObject* toggle = Solid(root, "QLLogToggle", 60, 60, {1, 1, 1, 0}, {610, -330}, 1)->gameObject();
     toggle->AddComponent<engine::BoxCollider>();
@@ -114,7 +123,7 @@ void LogView(GameObject* root) {
 }
 
 GameObject* MessagePanel(GameObject* root) {
-    GameObject* o = PanelRoot(root, "QLMessagePanel", kPopUpDepth + 10, false)->gameObject();
+    GameObject* o = LibraryPanel(root, "QLMessagePanel", kPopUpDepth + 10, false)->gameObject();
     auto* panel = o->AddComponent<Quillon::UI::QLMessagePanel>();
     Picture(o, "Panel", "ql/message_panel", {0, 0}, 1);
     panel->text_title = Label(o, "Title", "", 34, {0, 130}, 2, {0.29f, 0.17f, 0.11f, 1});
@@ -149,13 +158,13 @@ void BuildMediation(engine::World& world, const BuildSettings& settings) {
     }
     ql->builtInTestDeviceIds = settings.testDeviceIds;
 
-    PanelRoot(root, "QLBannerAdCanvas", kBannerDepth);
+    LibraryPanel(root, "QLBannerAdCanvas", kBannerDepth);
     CrossPromoBanner(root);
     CrossPromoVideo(root);
-    GameObject* share = PanelRoot(root, "QLSocialShareCanvas", kPopUpDepth)->gameObject();
+    GameObject* share = LibraryPanel(root, "QLSocialShareCanvas", kPopUpDepth)->gameObject();
     GameObject* sharePanel = Node(share, "SocialSharePanel");
     Node(sharePanel, "Image_SocialShareTexture")->AddComponent<engine::UIImage>()->depth = 1;
-    GameObject* preloader = PanelRoot(root, "QLPreLoaderCanvas", kPopUpDepth)->gameObject();
+    GameObject* preloader = LibraryPanel(root, "QLPreLoaderCanvas", kPopUpDepth)->gameObject();
     Picture(preloader, "Spinner", "ql/preloader", {0, 0}, 1)->gameObject()->AddComponent<Rotate>()->speed =
         -240;
     LogView(root);

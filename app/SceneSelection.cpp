@@ -24,9 +24,9 @@ GameObject* BuildMainMenu(const Screens& s) {
     engine::UIButton* play = SpriteButton(o, "PlayBtn", "button_play", {220, -80}, 3,
                                           Action::Bind<&MainMenuPanel::PlayBtnClicked>(panel));
     play->gameObject()->AddComponent<ScaleUpDown>();
-    SpriteButton(o, "RateBtn", "button_rate", {-540, -280}, 3,
+    SpriteButton(o, "RateBtn", "button_rate", {-540, -240}, 3,
                  Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel));
-    SpriteButton(o, "MoreGamesBtn", "button_more", {540, -280}, 3,
+    SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
                  Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel));
     return o;
 }

@@ -1,0 +1,111 @@
+#include "app/Scene.h"
+#include "app/SceneKit.h"
+#include "engine/render/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Tweens.h"
+#include "paint/EatingPaint.h"
+#include "panels/ScaleUpDown.h"
+#include "panels/Toppings.h"
+
+using engine::Action;
+using engine::GameObject;
+
+namespace scene {
+namespace {
+
+// The canvas draws over the screen's own pictures (the snapshot covers them exactly) and under the
+// buttons that eating shows.
+constexpr int kCanvasQueue = 3050;
+constexpr int kOverCanvasQueue = 3100;
+// Bites are aimed at the canvas alone.
+constexpr int kCanvasLayer = 8;
+
+// A unit quad under a parent scaled so that the panel's 1024-unit-high canvas fills the 1280x720 frame.
+EatingPaint* EatingCanvas(GameObject* panel) {
+    GameObject* canvasRoot = Node(panel, "CanvasRoot");
+    canvasRoot->transform.localScale = {720.0f / 1024, 720.0f / 1024, 1};
+    GameObject* canvas = Node(canvasRoot, "EatingCanvas");
+    canvas->layer = kCanvasLayer;
+    auto quad = std::make_shared<engine::Mesh>();
+    quad->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    quad->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    quad->triangles = {0, 1, 2, 0, 2, 3};
+    canvas->AddComponent<engine::MeshFilter>()->mesh = quad;
+    canvas->AddComponent<engine::MeshCollider>();
+    auto material = std::make_shared<engine::Material>("EatingCanvas");
+    material->renderQueue = kCanvasQueue;
+    canvas->AddComponent<engine::MeshRenderer>()->SetMaterial(material);
+    auto* paint = canvas->AddComponent<EatingPaint>();
+    paint->createCanvasMesh = false;
+    paint->connectBrushStokes = false;
+    paint->paintLayerMask = 1u << kCanvasLayer;
+    // The bite: the image brush with neither its alpha nor additive colours erases what it covers.
+    paint->drawMode = DrawMode1::CustomBrush;
+    paint->useCustomBrushes = true;
+    paint->useCustomBrushAlpha = false;
+    paint->useAdditiveColors = false;
+    if (auto bite = engine::Texture2D::Load("brush/bite")) {
+        paint->customBrushes.push_back(std::move(bite));
+    }
+    paint->SetEnabled(false);
+    return paint;
+}
+
+}  // namespace
+
+GameObject* BuildToppings(const Screens& s) {
+    engine::UIPanel* root = PanelRoot(s.parent, "ToppingsPanel", 0, false);
+    GameObject* o = root->gameObject();
+    auto* panel = o->AddComponent<Toppings>();
+    panel->storeBundleIdentifier = s.settings.bundleId;
+    Picture(o, "Background", "backgrounds/toppings", {0, 0}, 0);
+    Picture(o, "Plate", "toppings/plate", {60, -200}, 1);
+
+    for (int i = 1; i <= Toppings::kChoices; ++i) {
+        panel->drinks.emplace_back(Picture(o, "Drink" + std::to_string(i),
+                                           "toppings/drink/0" + std::to_string(i), {-370, -90}, 2, false)
+                                       ->gameObject());
+    }
+    GameObject* adons = Node(o, "adons", {430, -160});
+    for (int i = 1; i <= Toppings::kChoices; ++i) {
+        panel->adons.emplace_back(Picture(adons, "Adon" + std::to_string(i),
+                                          "toppings/adon/0" + std::to_string(i), {0, 0}, 2, false)
+                                      ->gameObject());
+    }
+
+    GameObject* drinkBtn = SpriteButton(o, "DrinkBtn", "button_drink", {-560, -240}, 8,
+                                        Action::Bind<&Toppings::DrinkBtnClicked>(panel))
+                               ->gameObject();
+    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-420, -240}, 8,
+                                       Action::Bind<&Toppings::AdonBtnClicked>(panel))
+                              ->gameObject();
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -240}, 8,
+                                       Action::Bind<&Toppings::NextBtnClicked>(panel))
+                              ->gameObject();
+    nextBtn->AddComponent<ScaleUpDown>();
+    GameObject* backBtn = SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8,
+                                       Action::Bind<&Toppings::PrevBtnClicked>(panel))
+                              ->gameObject();
+    panel->drinkBtn = drinkBtn;
+    panel->adonBtn = adonBtn;
+    panel->nextBtn = nextBtn;
+    panel->thingsToTurnOff = {drinkBtn, adonBtn, nextBtn, backBtn};
+
+    panel->mpaint = EatingCanvas(o);
+
+    engine::UIPanel* finalBtn = PanelRoot(o, "FinalBtn", 1, false);
+    finalBtn->renderQueue = kOverCanvasQueue;
+    SpriteButton(finalBtn->gameObject(), "HomeBtn", "button_home", {560, 280}, 1,
+                 Action::Bind<&Toppings::HomeBtnClicked>(panel));
+    SpriteButton(finalBtn->gameObject(), "RateBtn", "button_rate", {430, 280}, 1,
+                 Action::Bind<&Toppings::RateUsBtnClicked>(panel));
+    SpriteButton(finalBtn->gameObject(), "BackToMakingBtn", "button_back", {-560, 280}, 1,
+                 Action::Bind<&Toppings::PrevBtnClicked>(panel));
+    panel->finalBtn = finalBtn->gameObject();
+    return o;
+}
+
+}  // namespace scene
