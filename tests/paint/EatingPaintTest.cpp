@@ -443,3 +443,46 @@ TEST_F(EatingScene, FingersPaintTheirOwnStrokesInTheirOwnSlots) {
     EXPECT_EQ(CanvasPixel(*paint, 300, 100), kRed);
     EXPECT_EQ(CanvasPixel(*paint, 200, 100), kWhite);
 }
+
+TEST_F(EatingScene, LeavingTheCanvasStartsAFreshStrokeOnReturn) {
+    Build([](EatingPaint& p) { p.useAdditiveColors = false; });
+    world.Step();
+    paint->brushSize = 3;
+    canvas->transform.SetPosition({0, 400, 0});        // screen y 400 is canvas row 0
+    Frame(InputEvent::Type::PointerDown, {100, 100});  // outside: painting stays allowed
+    Frame(InputEvent::Type::PointerMove, {200, 500});
+    EXPECT_EQ(CanvasPixel(*paint, 200, 100), kRed);
+    Frame(InputEvent::Type::PointerMove, {400, 100});  // out again
+    EXPECT_TRUE(paint->wentOutside);
+    Frame(InputEvent::Type::PointerMove, {600, 500});
+    EXPECT_FALSE(paint->wentOutside);
+    EXPECT_EQ(CanvasPixel(*paint, 600, 100), kRed);
+    EXPECT_EQ(CanvasPixel(*paint, 400, 100), kWhite);   // no line across the gap
+    Frame(InputEvent::Type::PointerMove, {1000, 500});  // a jump while inside is joined
+    EXPECT_EQ(CanvasPixel(*paint, 800, 100), kRed);
+}
+
+TEST_F(EatingScene, ALockAreaKeepsThePressInsideItsRoom) {
+    Picture room(1280, 720, kWhite);
+    for (int x = 300; x <= 700; ++x) {
+        room.Set(x, 200, kBlack);
+        room.Set(x, 500, kBlack);
+    }
+    for (int y = 200; y <= 500; ++y) {
+        room.Set(300, y, kBlack);
+        room.Set(700, y, kBlack);
+    }
+    Build([](EatingPaint& p) {
+        p.useLockArea = true;
+        p.useAdditiveColors = false;
+    });
+    renderer->material()->SetMainTexture(TextureOf(room));
+    paint->InitializeEverything();
+    world.Step();  // brushSize is now twice the screen height: the circle covers the whole canvas
+    Frame(InputEvent::Type::PointerDown, {500, 350});
+    EXPECT_EQ(CanvasPixel(*paint, 301, 201), kRed);
+    EXPECT_EQ(CanvasPixel(*paint, 699, 499), kRed);
+    EXPECT_EQ(CanvasPixel(*paint, 300, 350), kBlack);
+    EXPECT_EQ(CanvasPixel(*paint, 100, 100), kWhite);
+    EXPECT_EQ(CanvasPixel(*paint, 800, 350), kWhite);
+}
