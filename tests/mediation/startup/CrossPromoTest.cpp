@@ -282,3 +282,43 @@ TEST_F(CrossPromoTest, ASecondBannerCanvasDestroysItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrossPromoRecordsTest, PlacementNamesMatchExactly) {
+    for (int value = 0; value <= static_cast<int>(CrossPromoAdType::Video); ++value) {
+        const auto type = static_cast<CrossPromoAdType>(value);
+        EXPECT_EQ(CrossPromoAdTypeFromName(CrossPromoAdTypeName(type)), type);
+    }
+    EXPECT_EQ(CrossPromoAdTypeName(CrossPromoAdType::BannerBottomRight), "BannerBottomRight");
+    for (const char* other : {"bannerTop", "BannerTop ", "", "video", "10"}) {
+        EXPECT_EQ(CrossPromoAdTypeFromName(other), std::nullopt) << other;
+    }
+}
+
+TEST(CrossPromoRecordsTest, GameItemKeepsItsColumnsAndReadsShowCrossPromoAsOne) {
+    struct Case {
+        std::string showCrossPromo;
+        bool expected;
+    };
+    for (const Case& c : {Case{"1", true}, Case{"0", false}, Case{" 1", false}, Case{"true", false}}) {
+        SCOPED_TRACE(c.showCrossPromo);
+        const GameItem item(4, "Stack & Chomp", "com.stackchomp.burger", "Android", "ignored",
+                            c.showCrossPromo, 9, "Taco Tumble", "com.brackel.tacotumble", "1000000001",
+                            "banner.png", "Brackel", "Android", "landscape", "BannerBottom", 1, 3, 1);
+        EXPECT_EQ(item.showCrossPromo, c.expected);
+        EXPECT_EQ(item.id, 4);
+        EXPECT_EQ(item.platform, "Android");
+        EXPECT_EQ(item.crossPromoGameID, 9);
+        EXPECT_EQ(item.crossPromoGameIOSID, "1000000001");
+        EXPECT_EQ(item.crossPromoGameOwnership, "Brackel");
+        EXPECT_EQ(item.crossPromoAdType, "BannerBottom");
+        EXPECT_EQ(item.isConsistent, 1);
+        EXPECT_EQ(item.gameRank, 3);
+        EXPECT_EQ(item.isTopGame, 1);
+        EXPECT_EQ(item.updatedToLatestCrossPromo, 0);
+        EXPECT_EQ(item.icon, nullptr);
+    }
+}
+
+}  // namespace
