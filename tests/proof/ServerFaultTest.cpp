@@ -78,6 +78,18 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
     return files;
 }
 
+// The first logged problem with the server or a download, to show in the figures how each fault was met.
+std::string FirstProblem(const StartupScene& s) {
+    for (const auto& entry : s.log.entries()) {
+        for (const char* about : {"Mediation server", "download failed", "could not be decoded"}) {
+            if (entry.level != engine::LogLevel::Info && entry.message.find(about) != std::string::npos) {
+                return entry.message.substr(0, 100);
+            }
+        }
+    }
+    return "no problem logged";
+}
+
 enum class Media { Banner, Video };
 
 class ServerFaults : public ::testing::Test {
@@ -225,9 +237,10 @@ TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
         auto settled = [&] { return s.log.Count("Xml Text = ") > 0 && mediaSettled(); };
         // Past the fallback moment and, for a placed banner, its four seconds of delay.
         const StartupRun run = RunGame(s, settled, kFallbackStart + 5, c.realLimit);
-        std::printf("%-30s networks at %5.2f s game time, longest frame %6.1f ms, peak memory +%6.1f MB\n",
-                    c.name.c_str(), run.networksStartedAt, run.longestFrameSeconds * 1000,
-                    run.peakGrowthMegabytes);
+        std::printf(
+            "%-30s networks at %5.2f s game time, longest frame %6.1f ms, peak memory +%6.1f MB; %s\n",
+            c.name.c_str(), run.networksStartedAt, run.longestFrameSeconds * 1000, run.peakGrowthMegabytes,
+            FirstProblem(s).c_str());
 
         EXPECT_TRUE(run.settled) << "the request or download never ended";
         EXPECT_LT(run.longestFrameSeconds, 0.5) << "a frame stalled";
