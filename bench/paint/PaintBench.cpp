@@ -178,9 +178,13 @@ void PrintRatio(const MedianCollector& c, const std::string& subject, const std:
         return;
     }
     const double ratio = s->second / p->second;
-    const bool met = atMost ? ratio <= limit : ratio >= limit;
-    std::printf("%-44s %10.1f us  / %-30s %10.1f us  = %6.3f   goal %s %s\n", subject.c_str(), s->second,
-                peer.c_str(), p->second, ratio, goal, met ? "met" : "MISSED");
+    std::printf("%-44s %10.1f us  / %-30s %10.1f us  = %6.3f", subject.c_str(), s->second, peer.c_str(),
+                p->second, ratio);
+    if (goal) {
+        const bool met = atMost ? ratio <= limit : ratio >= limit;
+        std::printf("   goal %s %s", goal, met ? "met" : "MISSED");
+    }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -214,8 +218,7 @@ int main(int argc, char** argv) {
         const std::string opencv = std::string("OpenCvFloodFill/") + ShapeName(shape);
         PrintRatio(collector, FillName(FillOp::FloodFill, shape), opencv,
                    shape == Shape::Whole ? "<= 0.25" : "<= 0.75", shape == Shape::Whole ? 0.25 : 0.75, true);
-        PrintRatio(collector, std::string("BreadthFirstWalk/") + ShapeName(shape), opencv, "(reference)", 1e9,
-                   true);
+        PrintRatio(collector, std::string("BreadthFirstWalk/") + ShapeName(shape), opencv);
         const std::pair<FillOp, FillOp> pairs[] = {
             {FillOp::FloodFillWithTreshold, FillOp::FloodFill},
             {FillOp::FloodFillMaskOnlyWithThreshold, FillOp::FloodFillMaskOnly},
@@ -226,7 +229,9 @@ int main(int argc, char** argv) {
             PrintRatio(collector, FillName(tolerant, shape), FillName(exact, shape), "<= 2", 2.0, true);
         }
         for (FillOp op : kAllFillOps) {
-            PrintRatio(collector, FillName(op, shape), opencv, "(beside OpenCV)", 1e9, true);
+            if (op != FillOp::FloodFill) {
+                PrintRatio(collector, FillName(op, shape), opencv);
+            }
         }
     }
     PrintRatio(collector, "CirclePixelLoop/r24", "CircleStamp/r24", ">= 3 (speed-up)", 3.0, false);

@@ -13,6 +13,7 @@
 #include "engine/World.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Display.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "paint/EatingPaint.h"
@@ -485,4 +486,24 @@ TEST_F(EatingScene, ALockAreaKeepsThePressInsideItsRoom) {
     EXPECT_EQ(CanvasPixel(*paint, 300, 350), kBlack);
     EXPECT_EQ(CanvasPixel(*paint, 100, 100), kWhite);
     EXPECT_EQ(CanvasPixel(*paint, 800, 350), kWhite);
+}
+
+TEST_F(EatingScene, AScreenshotReadsTheCanvasBackFromTheFrame) {
+    engine::Display display(world);
+    const Picture picture = Checkerboard(1280, 720, 40, kRed, {0, 0, 255, 255});
+    Build();
+    renderer->material()->SetMainTexture(TextureOf(picture));
+    paint->InitializeEverything();
+    world.Step();
+    const engine::TexturePtr shot = paint->GetScreenshot();
+    ASSERT_EQ(shot->width(), 1280);
+    ASSERT_EQ(shot->height(), 720);
+    int same = 0;
+    for (int y = 20; y < 720; y += 40) {
+        for (int x = 20; x < 1280; x += 40) {
+            const engine::Color32 c = shot->GetPixel32(x, y);
+            same += Rgba32{c.r, c.g, c.b, c.a} == picture.At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(same, 32 * 18);  // the centre of every square
 }
