@@ -42,10 +42,15 @@ void BM_Fill(benchmark::State& state, FillOp op, Shape shape) {
     // between two other colours.
     const Rgba32 colors[2] = {FillReadsMask(op) ? kRed : kWhite, kBlue};
     int turn = 0;
-    for (auto _ : state) {
+    const auto fill = [&] {
         canvas.paintColor = colors[1 - turn];
         canvas.RunFill(op, 1, 1);
         turn = 1 - turn;
+    };
+    // The canvas's first fill also brings in the pages of its mark and scratch buffers; measure the others.
+    fill();
+    for (auto _ : state) {
+        fill();
         benchmark::DoNotOptimize(canvas.pixels.data());
     }
 }
@@ -171,8 +176,9 @@ class MedianCollector : public benchmark::ConsoleReporter {
     std::map<std::string, double> medians;
 };
 
+// One line of the closing table; without a goal the ratio is only reported.
 void PrintRatio(const MedianCollector& c, const std::string& subject, const std::string& peer,
-                const char* goal, double limit, bool atMost) {
+                const char* goal = nullptr, double limit = 0, bool atMost = true) {
     const auto s = c.medians.find(subject), p = c.medians.find(peer);
     if (s == c.medians.end() || p == c.medians.end() || p->second <= 0) {
         return;
