@@ -7,48 +7,39 @@ namespace {
 
 class Writer {
   public:
+    explicit Writer(bool shots) : shots_(shots) {}
+
     void At(double t, const std::string& command) {
         char line[160];
         std::snprintf(line, sizeof line, "%.2f %s\n", t, command.c_str());
         text += line;
     }
+    void Shot(double t, const char* name) {
+        if (!shots_) {
+            return;
+        }
+        char n[64];
+        std::snprintf(n, sizeof n, "shot %02d-%s", ++shot_, name);
+        At(t, n);
+    }
     std::string text;
+
+  private:
+    bool shots_;
+    int shot_ = 0;
 };
 
-}  // namespace
-
-std::string AutoplayRoad::Script() const {
-    Writer w;
-    double t = 0.5;
-    int shot = 0;
-    auto shotName = [&](const char* name) {
-        char n[64];
-        std::snprintf(n, sizeof n, "shot %02d-%s", ++shot, name);
-        return std::string(n);
-    };
-    if (askConsent) {
-        w.At(t, shotName("consent"));
-        w.At(t += 0.5, "click ConsentAccept");
-    }
-    w.At(t += 1, shotName("menu"));
-    w.At(t += 0.5, "click PlayBtn");
-    w.At(t += 1, shotName("shapes"));
-    if (shapeLocked) {
-        // Tap the locked star once the networks have a video; it closes itself when its countdown ends.
-        t = std::max(t + 0.5, networkStartSeconds + 1.5);
-        w.At(t, "click 03");
-        w.At(t += 1, shotName("rewarded-video"));
-        w.At(t += adSeconds + 1.5, shotName("unlocked"));
-    }
+// One burger from the shapes screen (shown since before `t`) back to it; `t` ends at the shot of home.
+void WriteBurger(Writer& w, double& t, double adSeconds) {
     w.At(t += 0.5, "click 03");
-    w.At(t += 1, shotName("frying"));
+    w.Shot(t += 1, "frying");
     for (const char* step : {"PanBtn", "OilBtn", "OffBtn", "MeatBtn"}) {
         w.At(t += 0.6, std::string("click ") + step);
     }
-    w.At(t += 1, shotName("cooking"));
-    w.At(t += 5, shotName("cooked"));
+    w.Shot(t += 1, "cooking");
+    w.Shot(t += 5, "cooked");
     w.At(t += 0.5, "click NextBtn");
-    w.At(t += 1, shotName("making"));
+    w.Shot(t += 1, "making");
     w.At(t += 0.5, "click 01");
     for (const char* tab :
          {"SauceTab", "MeatTab", "CheeseTab", "OnionTab", "VegTab", "CucumberTab", "OliveTab"}) {
@@ -56,17 +47,17 @@ std::string AutoplayRoad::Script() const {
         w.At(t += 0.3, "click 02");
     }
     w.At(t += 0.4, "click DeleteBtn");
-    w.At(t += 0.5, shotName("layers"));
+    w.Shot(t += 0.5, "layers");
     w.At(t += 0.5, "click DoneBtn");
-    w.At(t += 1, shotName("finished"));
+    w.Shot(t += 1, "finished");
     w.At(t += 0.5, "click NextBtn");
-    w.At(t += 1, shotName("toppings"));
+    w.Shot(t += 1, "toppings");
     w.At(t += 0.5, "click DrinkBtn");
     w.At(t += 0.5, "click AdonBtn");
-    w.At(t += 0.5, shotName("chosen"));
+    w.Shot(t += 0.5, "chosen");
     w.At(t += 0.5, "click NextBtn");
     // An interstitial may show when eating starts; the bites wait until it has closed itself.
-    w.At(t += 1, shotName("eating"));
+    w.Shot(t += 1, "eating");
     t += adSeconds + 1;
     // Across the burger, which stands at about x 620..780, y 240..340 of the screen.
     const std::array<std::pair<int, int>, 10> bites = {{{640, 330},
@@ -86,9 +77,40 @@ std::string AutoplayRoad::Script() const {
         w.At(t += 0.4, down);
         w.At(t + 0.1, up);
     }
-    w.At(t += 0.5, shotName("bitten"));
+    w.Shot(t += 0.5, "bitten");
     w.At(t += 0.5, "click HomeBtn");
-    w.At(t += 1, shotName("home"));
+    w.Shot(t += 1, "home");
+}
+
+}  // namespace
+
+std::string AutoplayRoad::Script(int burgers) const {
+    Writer w(screenshots);
+    double t = 0.5;
+    if (askConsent) {
+        w.Shot(t, "consent");
+        w.At(t += 0.5, "click ConsentAccept");
+    }
+    w.Shot(t += 1, "menu");
+    w.At(t += 0.5, "click PlayBtn");
+    w.Shot(t += 1, "shapes");
+    if (shapeLocked) {
+        // Tap the locked star once the networks have a video; it closes itself when its countdown ends.
+        t = std::max(t + 0.5, networkStartSeconds + 1.5);
+        w.At(t, "click 03");
+        w.Shot(t += 1, "rewarded-video");
+        w.Shot(t += adSeconds + 1.5, "unlocked");
+    }
+    for (int i = 0; i < burgers; ++i) {
+        WriteBurger(w, t, adSeconds);
+    }
     w.At(t += 0.5, "quit");
     return w.text;
+}
+
+double AutoplayRoad::BurgerSeconds() const {
+    Writer w(false);
+    double t = 0;
+    WriteBurger(w, t, adSeconds);
+    return t;
 }

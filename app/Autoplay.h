@@ -5,11 +5,19 @@
 // The built-in burger road as an input script: consent (on a first run), play, a locked shape unlocked by a
 // rewarded video watched to its end (while one is locked), a shape, the four frying taps and the cooking
 // wait, a layer of every kind with one removal, done, a drink and an add-on, next, ten bites, home.
+// "Home" leads back to the shapes screen, so the road can go on with further burgers.
 struct AutoplayRoad {
     bool askConsent = true;          // the consent pop-up shows on a first run only
     bool shapeLocked = true;         // whether the shape to unlock is still locked
     double adSeconds = 5;            // how long a test ad runs before it closes itself
     double networkStartSeconds = 7;  // by then the ad networks have started and filled
+    bool screenshots = true;         // a shot of every screen on the way
 
-    std::string Script() const;
+    // The road with one burger, then quit.
+    std::string Script() const { return Script(1); }
+    // The road with `burgers` burgers one after the other (each from the shapes screen back to it), then
+    // quit.
+    std::string Script(int burgers) const;
+    // Seconds from the shapes screen of one burger to the shapes screen of the next.
+    double BurgerSeconds() const;
 };
