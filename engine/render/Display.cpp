@@ -329,6 +329,10 @@ std::uint64_t Display::framesDrawn() const {
     return impl_->framesDrawn;
 }
 
+std::size_t Display::uploadedTextureCount() const {
+    return impl_->cache ? impl_->cache->size() : 0;
+}
+
 void Display::ReadFrame(Rect source, Texture2D& dest, int destX, int destY) const {
     SDL_Surface* f = impl_->frame;
     if (!f || !std::isfinite(source.x) || !std::isfinite(source.y) || !std::isfinite(source.width) ||

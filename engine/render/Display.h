@@ -46,6 +46,8 @@ class Display : public FrameListener {
     // Draws the scene into the frame now.
     void RenderFrame();
     std::uint64_t framesDrawn() const;
+    // Textures with a renderer-side copy now.
+    std::size_t uploadedTextureCount() const;
 
     // Copies `source` (frame pixels, origin bottom-left) to (destX, destY) of `dest`, clipped to both.
     void ReadFrame(Rect source, Texture2D& dest, int destX, int destY) const;

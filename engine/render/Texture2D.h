@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -78,7 +79,19 @@ class Texture2D : public Object {
     void Destroy();
     bool isDestroyed() const { return destroyed_; }
 
+    // Textures alive in the process now (any thread), for leak checks of long runs.
+    static std::size_t liveCount() { return LiveCounter::count.load(std::memory_order_relaxed); }
+
   private:
+    struct LiveCounter {
+        static inline std::atomic<std::size_t> count{0};
+        LiveCounter() { count.fetch_add(1, std::memory_order_relaxed); }
+        LiveCounter(const LiveCounter&) : LiveCounter() {}
+        LiveCounter& operator=(const LiveCounter&) { return *this; }
+        ~LiveCounter() { count.fetch_sub(1, std::memory_order_relaxed); }
+    };
+
+    LiveCounter live_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
