@@ -5,7 +5,8 @@
 
 #include "tests/paint/CanvasFixtures.h"
 
-// Counts the allocations made through operator new while `gCounting` is set.
+// Counts the allocations made through operator new while `gCounting` is set. Every plain and nothrow form is
+// replaced, so that each allocation is released by its own kind.
 namespace {
 bool gCounting = false;
 long gAllocations = 0;
@@ -19,6 +20,15 @@ void* operator new(std::size_t size) {
         return p;
     }
     throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (gCounting) {
+        ++gAllocations;
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
