@@ -97,10 +97,7 @@ bool PrefsStore::OpenFile() {
     }
     sqlite3_busy_timeout(db_, 2000);
     // FULL synchronous with the rollback journal: a committed flush survives a crash or power loss.
-    return Exec(db_, "PRAGMA synchronous=FULL;") &&
-           Exec(db_,
-                "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-                "int_value INTEGER, text_value TEXT);");
+    return Exec(db_, "PRAGMA synchronous=FULL;");
 }
 
 void PrefsStore::Close() {
@@ -118,6 +115,12 @@ bool PrefsStore::Load() {
     // flush for good.
     if (sqlite3_db_readonly(db_, "main") != 0) {
         Log::Error("Preferences store: the file cannot be written");
+        return false;
+    }
+    // Only now that the file is known sound: a file moved aside must be left as it was found.
+    if (!Exec(db_,
+              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+              "int_value INTEGER, text_value TEXT);")) {
         return false;
     }
     sqlite3_stmt* stmt = nullptr;
