@@ -81,12 +81,14 @@ TEST(BannerDecodingRegressions, SeedPicturesStillDecode) {
     }
 }
 
-// Each was a store file that opened as if sound: pages the integrity check reports as damaged, an index
-// that disagrees with its table (a deleted key came back), a newer write format SQLite only reads (every
-// flush failed). Each must be moved aside, byte for byte, and the fresh store must keep what it is given.
+// Each was a store file that opened as if sound or was changed before being found unreadable: pages the
+// integrity check reports as damaged, an index that disagrees with its table (a deleted key came back), a
+// newer write format SQLite only reads (every flush failed), a damaged file without the table (the table was
+// created in it before the check). Each must be moved aside, byte for byte, and the fresh store must keep
+// what it is given.
 TEST_F(StoreFolder, DamagedStoreFilesAreMovedAside) {
     const auto files = FilesIn(kFuzzDir / "regressions/fuzz_prefs_store");
-    ASSERT_GE(files.size(), 3u);
+    ASSERT_GE(files.size(), 4u);
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         fs::remove_all(dir_);
