@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "core/GameState.h"
+#include "engine/World.h"
+
+// What lives in a World at one moment: every object (active or not) and the screen panels on show.
+struct SceneCensus {
+    std::size_t objects = 0;
+    // Active panel copies under "Camera" that cover the whole screen (pop-ups left out).
+    std::size_t visiblePanels = 0;
+    // The screen on top of the navigation stack, when there is a controller.
+    std::optional<GameState> screen;
+    // Whether the eating canvas takes bites now.
+    bool eating = false;
+
+    static SceneCensus Of(const engine::World& world);
+};
