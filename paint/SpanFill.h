@@ -26,15 +26,24 @@ void SpanFill(int x, int y, int width, int height, Region& region, std::vector<F
         const int row = seed.y * width;
         if (seed.x1 == seed.x2 && seed.x1 > 0 && seed.x1 + 2 < width) {
             // A one-pixel range, as in thin vertical corridors: one test of the pixel and its neighbours
-            // settles the common cases without the general scan's many hard-to-predict branches.
+            // settles the common cases without the general scan's many hard-to-predict branches, and the
+            // corridor is followed row by row for as long as it stays one pixel wide.
             const int x = seed.x1;
-            const int bits = region.AcceptsFour(row + x - 1) & 0b111;
-            if (bits == 0b010) {
-                region.Take(row + x, row + x + 1);
-                seeds.push_back({x, x, seed.y + seed.dy, seed.dy});
+            int y = seed.y;
+            int bits = region.AcceptsFour(row + x - 1) & 0b111;
+            while (bits == 0b010) {
+                region.Take(y * width + x, y * width + x + 1);
+                y += seed.dy;
+                if (y < 0 || y >= height) {
+                    break;
+                }
+                bits = region.AcceptsFour(y * width + x - 1) & 0b111;
+            }
+            if (y < 0 || y >= height || (bits & 0b010) == 0) {
                 continue;
             }
-            if ((bits & 0b010) == 0) {
+            if (y != seed.y) {
+                seeds.push_back({x, x, y, seed.dy});  // the corridor widens here: the general scan takes it
                 continue;
             }
         }
