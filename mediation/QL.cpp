@@ -9,6 +9,8 @@
 
 namespace {
 
+const std::string kEntrySeparator = "\n----------------------------------\n";
+
 // The text label two levels below the scene's active "QLLogScrollView", if the scene has one.
 engine::UILabel* LogViewLabel() {
     if (!engine::World::HasCurrent()) {
@@ -25,15 +27,31 @@ engine::UILabel* LogViewLabel() {
     return content->GetChild(0)->GetComponent<engine::UILabel>();
 }
 
+// Cuts the text before the oldest of the newest kLogViewEntries entries (each starts with the separator).
+void KeepNewestEntries(std::string& text) {
+    std::size_t at = std::string::npos;
+    for (int kept = 0; kept < QL::kLogViewEntries; ++kept) {
+        if (at == 0) {
+            return;
+        }
+        at = text.rfind(kEntrySeparator, at == std::string::npos ? at : at - 1);
+        if (at == std::string::npos) {
+            return;
+        }
+    }
+    text.erase(0, at);
+}
+
 }  // namespace
 
 void QL::Log(std::string_view text) {
     if (engine::UILabel* label = LogViewLabel()) {
-        label->text += "\n----------------------------------\n";
+        label->text += kEntrySeparator;
         label->text += std::to_string(logCounter);
         label->text += " - ";
         label->text += text;
         ++logCounter;
+        KeepNewestEntries(label->text);
     }
     std::string line = "<color=yellow>QLINFO - \"";
     line += text;

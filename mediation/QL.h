@@ -5,8 +5,13 @@
 // The mediation library's logger, also used by the game.
 class QL {
   public:
+    // Entries the on-screen log keeps: its whole text is drawn into one picture, which would otherwise grow
+    // by a few lines with every entry for as long as the game runs (hundreds of megabytes over a long play).
+    static constexpr int kLogViewEntries = 30;
+
     // Writes "<color=yellow>QLINFO - "text"</color>" to the debug log and, when the scene holds an active
-    // "QLLogScrollView", appends a numbered entry to its on-screen log.
+    // "QLLogScrollView", appends a numbered entry to its on-screen log, dropping the oldest entries beyond
+    // kLogViewEntries.
     static void Log(std::string_view text);
     // Writes the text as an error line of the debug log.
     static void LogError(std::string_view text);

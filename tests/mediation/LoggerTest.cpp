@@ -69,6 +69,23 @@ TEST_F(LoggerTest, EntriesReachingTheViewAreNumberedFromOne) {
     EXPECT_EQ(log.Count("QLINFO - \"unseen\""), 1);
 }
 
+// The view is drawn as one picture of its whole text: it keeps the newest entries, whole, numbered on.
+TEST_F(LoggerTest, TheViewKeepsOnlyTheNewestEntries) {
+    engine::UILabel* label = AddLogView();
+    label->text = "start";
+    const int logged = QL::kLogViewEntries + 7;
+    for (int i = 1; i <= logged; ++i) {
+        QL::Log("entry " + std::to_string(i));
+    }
+    std::string expected;
+    for (int i = logged - QL::kLogViewEntries + 1; i <= logged; ++i) {
+        expected += kSeparator + std::to_string(i) + " - entry " + std::to_string(i);
+    }
+    EXPECT_EQ(label->text, expected);
+    EXPECT_EQ(QL::logCounter, logged + 1);
+    EXPECT_EQ(log.Count("QLINFO - \"entry 1\""), 1);
+}
+
 TEST_F(LoggerTest, ErrorsGoToTheErrorLog) {
     QL::LogError("Game Bundle Not Set");
     EXPECT_TRUE(log.Contains("Game Bundle Not Set", engine::LogLevel::Error));
