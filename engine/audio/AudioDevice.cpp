@@ -93,6 +93,9 @@ AudioDevice::Handle AudioDevice::Play(Mix_Chunk* chunk, const std::string& clipN
     ChannelInfo& info = s.channels[channel];
     info = ChannelInfo{s.nextTicket++, clipName, loop, oneShot, volume};
     if (oneShot) {
+        if (s.oneShotLog.size() == kOneShotLogLength) {
+            s.oneShotLog.erase(s.oneShotLog.begin());
+        }
         s.oneShotLog.push_back(clipName);
     }
     return {channel, info.ticket};

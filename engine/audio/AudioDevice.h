@@ -38,7 +38,9 @@ class AudioDevice {
 
     // Every channel with a sound on it (paused ones included).
     static std::vector<PlayingSound> Playing();
-    // Names of the one-shots started since the last ClearOneShotLog.
+    // Names of the one-shots started since the last ClearOneShotLog, the newest kOneShotLogLength of them:
+    // a game that plays for hours must not keep every click.
+    static constexpr std::size_t kOneShotLogLength = 1024;
     static const std::vector<std::string>& OneShotLog();
     static void ClearOneShotLog();
 };

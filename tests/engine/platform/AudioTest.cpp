@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "PlatformFixture.h"
 #include "engine/audio/AudioSource.h"
@@ -58,6 +59,23 @@ TEST_F(AudioTest, OneShotPlaysBesideTheMusicAndPauseSilencesBoth) {
 
     AudioListener::SetPaused(false);
     EXPECT_EQ(Audible(), (std::vector<std::string>{"sounds/click", "sounds/click", "sounds/music"}));
+}
+
+// A long play must not keep every click: the log holds the newest one-shots only.
+TEST_F(AudioTest, OneShotLogKeepsTheNewestSounds) {
+    auto click = AudioClip::Load("sounds/click");
+    ASSERT_NE(click, nullptr);
+    const std::size_t played = AudioDevice::kOneShotLogLength + 3;
+    for (std::size_t i = 0; i < played; ++i) {
+        AudioDevice::Handle h =
+            AudioDevice::Play(click->chunk(), "click " + std::to_string(i), false, true, 1);
+        ASSERT_GE(h.channel, 0);
+        AudioDevice::Stop(h);
+    }
+    const auto& log = AudioDevice::OneShotLog();
+    ASSERT_EQ(log.size(), AudioDevice::kOneShotLogLength);
+    EXPECT_EQ(log.front(), "click 3");
+    EXPECT_EQ(log.back(), "click " + std::to_string(played - 1));
 }
 
 TEST_F(AudioTest, MuteVolumeStopAndDisable) {
