@@ -4,12 +4,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/GameManager.h"
+#include "core/SoundManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
 GameSession::Options HeadlessGame::Prepare(const std::filesystem::path& dataDir, unsigned adSeed) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    GameManager::applicationIsQuitting = false;
+    SoundManager::applicationIsQuitting = false;
     std::filesystem::create_directories(dataDir);
     engine::Application::SetPersistentDataPath(dataDir);
     if (const char* assets = std::getenv("SC_ASSETS_DIR"); !assets || !*assets) {

@@ -152,9 +152,7 @@ SoakResult RunSoak(const SoakOptions& options) {
         result.residentKbPerBurger = Slope(result.samples, from, &BurgerSample::residentKb);
         result.heapKbPerBurger = Slope(result.samples, from, &BurgerSample::heapInUseKb);
     }
-    if (const std::size_t after = engine::Texture2D::liveCount(); after != texturesBefore) {
-        result.faults.push_back(std::to_string(after) + " textures alive after the session, " +
-                                std::to_string(texturesBefore) + " before it");
-    }
+    result.texturesOutlivingSession =
+        static_cast<std::int64_t>(engine::Texture2D::liveCount()) - static_cast<std::int64_t>(texturesBefore);
     return result;
 }

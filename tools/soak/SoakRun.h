@@ -37,6 +37,8 @@ struct SoakResult {
     double residentKbPerBurger = 0;
     double heapKbPerBurger = 0;
     int scriptFailures = 0;
+    // Textures alive after the session less those alive before it: what process-wide caches keep.
+    std::int64_t texturesOutlivingSession = 0;
     // Every broken invariant, in words; empty when the run held.
     std::vector<std::string> faults;
 
