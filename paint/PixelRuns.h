@@ -136,9 +136,12 @@ class SameColor {
 #endif
     }
     [[gnu::always_inline]] int RunEnd(const std::uint8_t* pixels, int first, int end) const {
-        return ScanRun(
-            first, end, [&](int i) { return Accepts(pixels + static_cast<std::size_t>(i) * 4); },
-            [&](int i) { return Four(pixels, i); });
+        const auto one = [&](int i) { return Accepts(pixels + static_cast<std::size_t>(i) * 4); };
+#if defined(__SSE2__)
+        return ScanRun(first, end, one, [&](int i) { return Four(pixels, i); });
+#else
+        return ScanRun(first, end, one, nullptr);
+#endif
     }
 
   private:
@@ -193,9 +196,12 @@ class NearColor {
 #endif
     }
     [[gnu::always_inline]] int RunEnd(const std::uint8_t* pixels, int first, int end) const {
-        return ScanRun(
-            first, end, [&](int i) { return Accepts(pixels + static_cast<std::size_t>(i) * 4); },
-            [&](int i) { return Four(pixels, i); });
+        const auto one = [&](int i) { return Accepts(pixels + static_cast<std::size_t>(i) * 4); };
+#if defined(__SSE2__)
+        return ScanRun(first, end, one, [&](int i) { return Four(pixels, i); });
+#else
+        return ScanRun(first, end, one, nullptr);
+#endif
     }
 
   private:
