@@ -62,9 +62,12 @@ StartUp MeasureStartUp(int runs) {
 }
 
 // What the frame just drawn showed.
-std::string PhaseOf(const SceneCensus& census, const sdk::AdService& ads) {
+std::string PhaseOf(const engine::World& world, const SceneCensus& census, const sdk::AdService& ads) {
     if (ads.shownAd()) {
         return ads.shownAd()->format() == sdk::AdFormat::RewardedVideo ? "rewarded video" : "interstitial";
+    }
+    if (world.Find("ConsentPopUpLandscape") || world.Find("ConsentPopUpPortrait")) {
+        return "consent pop-up";
     }
     if (!census.screen) {
         return "no screen";
@@ -103,7 +106,7 @@ Road MeasureRoad(int burgers) {
             session.Step();
             const double ms = Ms(Clock::now() - start);
             const SceneCensus census = SceneCensus::Of(world);
-            const std::string phase = PhaseOf(census, session.ads());
+            const std::string phase = PhaseOf(world, census, session.ads());
             r.all.Add(ms);
             if (phase == "eating" && world.input().GetMouseButtonDown(0)) {
                 r.biteFrames.Add(ms);
