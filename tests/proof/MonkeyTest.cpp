@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,10 @@ struct StormCase {
     GameState screen;
     bool rewardedVideoShown = false;
 };
+
+void PrintTo(const StormCase& c, std::ostream* os) {
+    *os << c.shot;
+}
 
 // The road up to (not including) its shot `name`, without its screenshots.
 InputScript RoadUpTo(const AutoplayRoad& road, const std::string& name, double* stopAt) {
