@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -77,6 +78,15 @@ struct StormCase {
     bool rewardedVideoShown = false;
 };
 
+// A fixed seed of its own for every screen (FNV-1a of its name).
+std::uint32_t SeedFor(std::string_view shot) {
+    std::uint32_t h = 2166136261u ^ kSeed;
+    for (char ch : shot) {
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    }
+    return h;
+}
+
 void PrintTo(const StormCase& c, std::ostream* os) {
     *os << c.shot;
 }
@@ -149,8 +159,7 @@ TEST_P(MonkeyTest, StormOnTheScreen) {
     const sdk::FullScreenAd* ad = session_.ads().shownAd();
     ASSERT_EQ(ad && ad->format() == sdk::AdFormat::RewardedVideo, c.rewardedVideoShown);
 
-    InputStorm storm(kSeed + static_cast<std::uint32_t>(c.screen) * 97 + (c.rewardedVideoShown ? 1 : 0),
-                     kScreenWidth, kScreenHeight);
+    InputStorm storm(SeedFor(c.shot), kScreenWidth, kScreenHeight);
     engine::InputState& input = session_.world().input();
     for (int i = 0; i < kStormFrames; ++i) {
         if (watch_.MayTap(session_.ads(), session_.world().time().unscaledDeltaTime)) {
