@@ -1,11 +1,17 @@
 #include "app/GameSession.h"
 
 #include "app/Scene.h"
+#include "core/GameManager.h"
+#include "core/SoundManager.h"
 #include "engine/Application.h"
 #include "engine/ui/UIEventSystem.h"
 
 GameSession::GameSession(const Options& options)
     : store_(engine::Application::persistentDataPath() / "prefs.sqlite") {
+    // A session is a fresh run of the application: the singletons of an earlier session in this process
+    // were shut down with it.
+    Singleton<GameManager>::applicationIsQuitting = false;
+    Singleton<SoundManager>::applicationIsQuitting = false;
     engine::PlayerPrefs::Use(&store_);
     std::unique_ptr<engine::Clock> clock;
     if (options.fixedStep) {
@@ -63,6 +69,8 @@ ScriptRunner::Hooks GameSession::DefaultHooks() {
         }
         return names;
     };
+    sdk::AdService* ads = ads_.get();
+    hooks.inputBlocked = [ads] { return ads->shownAd() != nullptr; };
     engine::Display* display = display_.get();
     hooks.saveFrame = [display](const std::filesystem::path& file) { return display->SaveFramePng(file); };
     return hooks;
@@ -79,6 +87,9 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
     }
     if (!hooks.saveFrame) {
         hooks.saveFrame = defaults.saveFrame;
+    }
+    if (!hooks.inputBlocked) {
+        hooks.inputBlocked = defaults.inputBlocked;
     }
     std::error_code ec;
     std::filesystem::create_directories(screenshotDir, ec);

@@ -40,7 +40,7 @@ GameObject* BuildFrying(const Screens& s) {
     Picture(o, "Background", "backgrounds/frying", {0, 0}, 0);
 
     GameObject* panBtn =
-        PictureButton(o, "PanBtn", "frying/pan", {-420, -250}, 2, Action::Bind<&Frying::PanClicked>(panel))
+        PictureButton(o, "PanBtn", "frying/pan", {-400, -190}, 2, Action::Bind<&Frying::PanClicked>(panel))
             ->gameObject();
     panBtn->transform.localScale = {0.5f, 0.5f, 1};
     auto* panPulse = panBtn->AddComponent<ScaleUpDown>();

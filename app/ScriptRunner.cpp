@@ -25,7 +25,17 @@ void ScriptRunner::OnPresent() {
     }
     pendingRelease_.clear();
     double now = world_.time().unscaledTime;
-    while (next_ < script_.commands.size() && script_.commands[next_].at <= now + 1e-9) {
+    double frame = now - lastFrameTime_;
+    lastFrameTime_ = now;
+    bool blocked = hooks_.inputBlocked && hooks_.inputBlocked();
+    while (next_ < script_.commands.size() && script_.commands[next_].at + delay_ <= now + 1e-9) {
+        const ScriptCommand& c = script_.commands[next_];
+        bool isInput = c.kind != ScriptCommand::Kind::Shot && c.kind != ScriptCommand::Kind::Buttons &&
+                       c.kind != ScriptCommand::Kind::Quit;
+        if (blocked && isInput) {
+            delay_ += frame;
+            break;
+        }
         Run(script_.commands[next_++]);
         if (!pendingRelease_.empty()) {
             break;  // the rest waits until the click has been released

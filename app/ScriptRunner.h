@@ -11,7 +11,8 @@
 #include "engine/World.h"
 
 // Plays an InputScript into a World: commands run when the run's real (clock) time reaches them, input is
-// queued for the next frame, and screenshots are taken of the frame just drawn.
+// queued for the next frame, and screenshots are taken of the frame just drawn. Input that falls due while
+// input is blocked waits, and everything after it is delayed by as much.
 class ScriptRunner : public engine::FrameListener {
   public:
     struct Hooks {
@@ -21,6 +22,8 @@ class ScriptRunner : public engine::FrameListener {
         std::function<std::vector<std::string>()> clickableNames;
         // Saves the frame just drawn; returns false on failure.
         std::function<bool(const std::filesystem::path&)> saveFrame;
+        // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it.
+        std::function<bool()> inputBlocked;
     };
 
     ScriptRunner(engine::World& world, InputScript script, Hooks hooks, std::filesystem::path screenshotDir);
@@ -28,6 +31,9 @@ class ScriptRunner : public engine::FrameListener {
 
     bool finished() const { return next_ >= script_.commands.size() && pendingRelease_.empty(); }
     int failures() const { return failures_; }
+    // How many commands have run so far, and the script they come from.
+    std::size_t commandsRun() const { return next_; }
+    const InputScript& script() const { return script_; }
 
     void OnPresent() override;
 
@@ -40,5 +46,7 @@ class ScriptRunner : public engine::FrameListener {
     std::filesystem::path screenshotDir_;
     std::size_t next_ = 0;
     std::vector<engine::Vec2> pendingRelease_;
+    double delay_ = 0;  // seconds the script has waited for blocked input
+    double lastFrameTime_ = 0;
     int failures_ = 0;
 };

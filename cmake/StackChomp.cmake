@@ -13,8 +13,11 @@ function(sc_test name)
   cmake_parse_arguments(SC "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${SC_SOURCES})
   target_link_libraries(${name} PRIVATE ${SC_LIBS} GTest::gtest GTest::gmock GTest::gtest_main sc_warnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-    "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;SC_ASSETS_DIR=${PROJECT_BINARY_DIR}/assets")
+  # Every test (and the discovery of its cases) runs through env with the headless drivers and the
+  # generated assets; gtest_discover_tests passes only the first entry of an ENVIRONMENT list on.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_RUNTIME_DIR=/tmp;SC_ASSETS_DIR=${PROJECT_BINARY_DIR}/assets")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 find_package(GTest REQUIRED)
