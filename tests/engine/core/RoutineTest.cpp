@@ -122,8 +122,9 @@ TEST(Routines, WaitUntilKeepsAndReleasesWhatItsConditionOwns) {
     EXPECT_TRUE(r->steps.empty());
     *flag = true;
     world.Step();
-    // Only the routine's own parameter and this test still hold the flag once the wait is over.
-    EXPECT_EQ(r->steps, (std::vector<std::string>{"until-shared:2"}));
+    // Once the wait is over only this test, the routine's parameter and its named wait hold the flag: the
+    // World's copy of the condition is gone.
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"until-shared:3"}));
     world.Step();
     EXPECT_EQ(flag.use_count(), 1);
 }
