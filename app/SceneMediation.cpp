@@ -84,17 +84,17 @@ GameObject* ConsentPopUp(GameObject* root, const std::string& name, const std::s
     engine::UITexture* shade = Solid(popUp, "Shade", 1280, 720, {0.1f, 0.06f, 0.04f, 0.55f}, {0, 0}, 0);
     shade->gameObject()->AddComponent<engine::BoxCollider>();
     Picture(popUp, "Panel", picture, {0, 0}, 1);
-    Label(popUp, "Title", "Ads that fit you?", 40, {0, 170}, 2, {0.29f, 0.17f, 0.11f, 1});
+    // The picture carries the header and a shield; the question for the grown-up goes below the shield.
     Label(popUp, "Message",
-          "We show ads to keep the game free.\nMay our partners use your data to choose them?", 24, {0, 60},
+          "We show ads to keep the game free.\nMay our partners use your data to choose them?", 26, {0, -45},
           2, {0.29f, 0.17f, 0.11f, 1});
     engine::Ref<QLUtilities> target = ql;
-    PictureButton(popUp, "ConsentAccept", "ql/button_accept", {-150, -150}, 2, Action([target] {
+    PictureButton(popUp, "ConsentAccept", "ql/button_accept", {-150, -165}, 2, Action([target] {
                       if (target) {
                           target->ConsentReceived(true);
                       }
                   }));
-    PictureButton(popUp, "ConsentDecline", "ql/button_decline", {150, -150}, 2, Action([target] {
+    PictureButton(popUp, "ConsentDecline", "ql/button_decline", {150, -165}, 2, Action([target] {
                       if (target) {
                           target->ConsentReceived(false);
                       }
