@@ -1,6 +1,7 @@
 #include "app/Scene.h"
 #include "app/SceneEffects.h"
 #include "app/SceneKit.h"
+#include "app/SceneOverlayMenu.h"
 #include "engine/render/Collider.h"
 #include "engine/ui/Tweens.h"
 #include "panels/Frying.h"
@@ -90,6 +91,7 @@ GameObject* BuildFrying(const Screens& s) {
     nextBtn->AddComponent<ScaleUpDown>();
     SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8, Action::Bind<&Frying::PrevBtnClicked>(panel));
 
+    OverlayMenu(o);
     panel->panBtn = panBtn;
     panel->oilBtn = oilBtn;
     panel->meatBtn = meatBtn;

@@ -5,6 +5,7 @@
 #include "app/SceneEffects.h"
 #include "app/SceneItems.h"
 #include "app/SceneKit.h"
+#include "app/SceneOverlayMenu.h"
 #include "core/DataProvider.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIGrid.h"
@@ -178,6 +179,7 @@ GameObject* BuildSandwichMaking(const Screens& s) {
                          ->gameObject();
     SpriteButton(o, "BackBtn", "button_back", {-440, 285}, 8,
                  Action::Bind<&SandwichMaking::PrevBtnClicked>(panel));
+    OverlayMenu(o);
     panel->confettiParticles =
         Sparkles(o, "Confetti", {kBurgerPosition.x, kBurgerPosition.y + 40}, 30, 1.6f, false);
     return o;
