@@ -14,6 +14,18 @@ std::size_t CountTree(const engine::GameObject& o) {
     return n;
 }
 
+std::size_t BittenSamples(const EatingPaint& canvas) {
+    constexpr int kStep = 8;
+    std::size_t bitten = 0;
+    for (int y = 0; y < canvas.texHeight; y += kStep) {
+        for (int x = 0; x < canvas.texWidth; x += kStep) {
+            const auto alpha = static_cast<std::size_t>((x + y * canvas.texWidth) * 4 + 3);
+            bitten += alpha < canvas.pixels.size() && canvas.pixels[alpha] == 0 ? 1 : 0;
+        }
+    }
+    return bitten;
+}
+
 }  // namespace
 
 SceneCensus SceneCensus::Of(const engine::World& world) {
@@ -30,6 +42,7 @@ SceneCensus SceneCensus::Of(const engine::World& world) {
             auto* toppings = child->GetComponent<Toppings>();
             if (toppings && child->activeInHierarchy() && toppings->mpaint && toppings->mpaint->enabled()) {
                 c.eating = true;
+                c.bittenSamples = BittenSamples(*toppings->mpaint);
             }
         }
     }

@@ -15,6 +15,8 @@ struct SceneCensus {
     std::optional<GameState> screen;
     // Whether the eating canvas takes bites now.
     bool eating = false;
+    // Eaten (fully transparent) pixels of the eating canvas, counted on every 8th row and column.
+    std::size_t bittenSamples = 0;
 
     static SceneCensus Of(const engine::World& world);
 };

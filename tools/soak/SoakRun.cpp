@@ -1,7 +1,8 @@
 #include "tools/soak/SoakRun.h"
 
+#include <algorithm>
 #include <chrono>
-#include <memory>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
@@ -96,6 +97,7 @@ SoakResult RunSoak(const SoakOptions& options) {
             if (frames % kCensusEvery == 0) {
                 SceneCensus census = SceneCensus::Of(world);
                 current.ate = current.ate || census.eating;
+                current.bittenSamples = std::max(current.bittenSamples, census.bittenSamples);
                 if (census.visiblePanels > 1) {
                     result.faults.push_back(std::to_string(census.visiblePanels) +
                                             " panels visible at frame " + std::to_string(frames));
@@ -118,7 +120,7 @@ SoakResult RunSoak(const SoakOptions& options) {
                 const auto now = std::chrono::steady_clock::now();
                 current.wallSeconds = std::chrono::duration<double>(now - burgerStart).count();
                 burgerStart = now;
-                if (!current.ate) {
+                if (!current.ate || current.bittenSamples == 0) {
                     result.faults.push_back("burger " + std::to_string(current.burger) + " was not eaten");
                 }
                 result.samples.push_back(current);

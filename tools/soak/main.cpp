@@ -44,18 +44,20 @@ int main(int argc, char** argv) {
     std::ofstream csv;
     if (!csvFile.empty()) {
         csv.open(csvFile);
-        csv << "burger,resident_kb,heap_kb,objects,textures,uploaded_textures,frames,wall_seconds\n";
+        csv << "burger,resident_kb,heap_kb,objects,textures,uploaded_textures,frames,wall_seconds,bitten_"
+               "samples\n";
     }
     options.onBurger = [&](const BurgerSample& s) {
         std::printf(
             "burger %4d  rss %7lld kB  heap %7lld kB  objects %5zu  textures %4zu  uploaded %4zu  frames "
-            "%5lld  %.2f s\n",
+            "%5lld  %.2f s  bitten %zu\n",
             s.burger, static_cast<long long>(s.residentKb), static_cast<long long>(s.heapInUseKb), s.objects,
-            s.textures, s.uploadedTextures, static_cast<long long>(s.frames), s.wallSeconds);
+            s.textures, s.uploadedTextures, static_cast<long long>(s.frames), s.wallSeconds, s.bittenSamples);
         std::fflush(stdout);
         if (csv.is_open()) {
             csv << s.burger << ',' << s.residentKb << ',' << s.heapInUseKb << ',' << s.objects << ','
-                << s.textures << ',' << s.uploadedTextures << ',' << s.frames << ',' << s.wallSeconds << '\n';
+                << s.textures << ',' << s.uploadedTextures << ',' << s.frames << ',' << s.wallSeconds << ','
+                << s.bittenSamples << '\n';
         }
     };
     const SoakResult r = RunSoak(options);
