@@ -13,6 +13,7 @@
 #include "CoreFixture.h"
 #include "core/SoundManager.h"
 #include "engine/audio/AudioDevice.h"
+#include "tests/support/TestTone.h"
 
 namespace {
 
@@ -22,26 +23,7 @@ using engine::PlayingSound;
 
 // Writes a mono 16-bit tone of `seconds` as a WAV file.
 void WriteTone(const std::filesystem::path& file, double seconds) {
-    const std::uint32_t rate = 22050;
-    const auto samples = static_cast<std::uint32_t>(seconds * rate);
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + samples * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 0.05))));
-    }
+    test_support::WriteTestTone(file, test_support::TestToneSamples(seconds));
 }
 
 // One clip per sound of the manager, named after its role.

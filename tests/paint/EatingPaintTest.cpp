@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "paint/EatingPaint.h"
 #include "tests/paint/CanvasFixtures.h"
+#include "tests/support/TestTone.h"
 
 namespace {
 
@@ -30,25 +31,7 @@ constexpr int kCanvasLayer = 8;
 std::filesystem::path WriteBiteSound() {
     const auto file =
         std::filesystem::temp_directory_path() / ("paint-bite-" + std::to_string(::getpid()) + ".wav");
-    const std::uint32_t rate = 22050, samples = 2205;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + samples * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(2000 * std::sin(i * 0.1))));
-    }
+    test_support::WriteTestTone(file, 2205, 2000, 0.1);
     return file;
 }
 

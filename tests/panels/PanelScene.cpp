@@ -1,4 +1,5 @@
 #include "PanelScene.h"
+#include "tests/support/TestTone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/TestTone.h"
 
 namespace {
 
@@ -22,27 +24,7 @@ engine::AudioClipPtr ClickClip() {
         const auto file = std::filesystem::temp_directory_path() /
                           ("panels-click-" + std::to_string(::getpid())) / "click.wav";
         std::filesystem::create_directories(file.parent_path());
-        const std::uint32_t rate = 22050, samples = 64;
-        {
-            std::ofstream out(file, std::ios::binary);
-            auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-            auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-            out.write("RIFF", 4);
-            u32(36 + samples * 2);
-            out.write("WAVEfmt ", 8);
-            u32(16);
-            u16(1);
-            u16(1);
-            u32(rate);
-            u32(rate * 2);
-            u16(2);
-            u16(16);
-            out.write("data", 4);
-            u32(samples * 2);
-            for (std::uint32_t i = 0; i < samples; ++i) {
-                u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 0.05))));
-            }
-        }
+        test_support::WriteTestTone(file, 64);
         engine::AudioClipPtr loaded = engine::AudioClip::LoadFile(file);
         std::filesystem::remove_all(file.parent_path());
         return loaded;
