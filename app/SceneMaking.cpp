@@ -29,7 +29,7 @@ constexpr float kCell = 120;
 struct Kind {
     const char* name;  // the tab's and the grid's name
     std::vector<LockUnlockItems> (*records)();
-    void (SandwichMaking::*clicked)(GameObject*);
+    Action (*bindClick)(SandwichMaking*);  // the kind's click handler bound to a panel
     std::vector<Ref<GameObject>> SandwichMaking::*buttons;
     Ref<engine::UITexture> SandwichMaking::*layerTemplate;
     const char* firstPicture;  // a picture for the hidden template until the first layer replaces it
@@ -90,22 +90,22 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     GameObject* layers = Node(sandwich, "Layers");
 
     const std::array<Kind, 8> kinds = {{
-        {"Salad", &DataProvider::GetSaladData, &SandwichMaking::SaladItemClicked, &SandwichMaking::salads,
-         &SandwichMaking::saladTxt, "items/salad/01"},
-        {"Sauce", &DataProvider::GetSaucesData, &SandwichMaking::SauceItemClicked, &SandwichMaking::sauces,
-         &SandwichMaking::sauceTxt, "items/sauce/01/01"},
-        {"Meat", &DataProvider::GetMeatData, &SandwichMaking::MeatItemClicked, &SandwichMaking::meats,
-         &SandwichMaking::meatTxt, "items/meat/01"},
-        {"Cheese", &DataProvider::GetCheeseData, &SandwichMaking::CheeseItemClicked, &SandwichMaking::cheese,
-         &SandwichMaking::cheeseTxt, "items/cheese/01"},
-        {"Onion", &DataProvider::GetOnionData, &SandwichMaking::OnionItemClicked, &SandwichMaking::onions,
-         &SandwichMaking::onionTxt, "items/onion/01"},
-        {"Veg", &DataProvider::GetVegtableData, &SandwichMaking::VegItemClicked, &SandwichMaking::vegtables,
-         &SandwichMaking::vegTxt, "items/veg/01"},
-        {"Cucumber", &DataProvider::GetCucumberData, &SandwichMaking::CucumberItemClicked,
+        {"Salad", &DataProvider::GetSaladData, &Handler<&SandwichMaking::SaladItemClicked>,
+         &SandwichMaking::salads, &SandwichMaking::saladTxt, "items/salad/01"},
+        {"Sauce", &DataProvider::GetSaucesData, &Handler<&SandwichMaking::SauceItemClicked>,
+         &SandwichMaking::sauces, &SandwichMaking::sauceTxt, "items/sauce/01/01"},
+        {"Meat", &DataProvider::GetMeatData, &Handler<&SandwichMaking::MeatItemClicked>,
+         &SandwichMaking::meats, &SandwichMaking::meatTxt, "items/meat/01"},
+        {"Cheese", &DataProvider::GetCheeseData, &Handler<&SandwichMaking::CheeseItemClicked>,
+         &SandwichMaking::cheese, &SandwichMaking::cheeseTxt, "items/cheese/01"},
+        {"Onion", &DataProvider::GetOnionData, &Handler<&SandwichMaking::OnionItemClicked>,
+         &SandwichMaking::onions, &SandwichMaking::onionTxt, "items/onion/01"},
+        {"Veg", &DataProvider::GetVegtableData, &Handler<&SandwichMaking::VegItemClicked>,
+         &SandwichMaking::vegtables, &SandwichMaking::vegTxt, "items/veg/01"},
+        {"Cucumber", &DataProvider::GetCucumberData, &Handler<&SandwichMaking::CucumberItemClicked>,
          &SandwichMaking::cucumber, &SandwichMaking::cucumberTxt, "items/cucumber/01"},
-        {"Olive", &DataProvider::GetOlivesData, &SandwichMaking::OliveItemClicked, &SandwichMaking::olives,
-         &SandwichMaking::oliveTxt, "items/olive/01"},
+        {"Olive", &DataProvider::GetOlivesData, &Handler<&SandwichMaking::OliveItemClicked>,
+         &SandwichMaking::olives, &SandwichMaking::oliveTxt, "items/olive/01"},
     }};
     for (const Kind& k : kinds) {
         panel->*k.layerTemplate =
@@ -126,34 +126,8 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const Kind& k = kinds[i];
-        Action onClick;
-        switch (i) {
-            case 0:
-                onClick = Handler<&SandwichMaking::SaladItemClicked>(panel);
-                break;
-            case 1:
-                onClick = Handler<&SandwichMaking::SauceItemClicked>(panel);
-                break;
-            case 2:
-                onClick = Handler<&SandwichMaking::MeatItemClicked>(panel);
-                break;
-            case 3:
-                onClick = Handler<&SandwichMaking::CheeseItemClicked>(panel);
-                break;
-            case 4:
-                onClick = Handler<&SandwichMaking::OnionItemClicked>(panel);
-                break;
-            case 5:
-                onClick = Handler<&SandwichMaking::VegItemClicked>(panel);
-                break;
-            case 6:
-                onClick = Handler<&SandwichMaking::CucumberItemClicked>(panel);
-                break;
-            default:
-                onClick = Handler<&SandwichMaking::OliveItemClicked>(panel);
-                break;
-        }
-        GameObject* strip = ItemStrip(buttonsGrid, k.name, k.records(), onClick, panel->*k.buttons);
+        GameObject* strip =
+            ItemStrip(buttonsGrid, k.name, k.records(), k.bindClick(panel), panel->*k.buttons);
         strip->SetActive(i == 0);
         std::string tabPicture =
             std::string("ui/tab_") + static_cast<char>(std::tolower(k.name[0])) + (k.name + 1);
