@@ -1,7 +1,9 @@
 // Inputs that once crashed, hung or exhausted memory under fuzzing (fuzz/regressions), replayed in the
 // ordinary test runs, and the seeds that must keep working.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "ProofTempDir.h"
 
 #include <chrono>
 #include <filesystem>
@@ -36,14 +38,9 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
 
 class StoreFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("sc-proof-store-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = dir_ / "prefs.sqlite";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_, path_;
+    ProofTempDir folder_{"sc-proof-store"};
+    fs::path dir_ = folder_.path();
+    fs::path path_ = dir_ / "prefs.sqlite";
 };
 
 }  // namespace

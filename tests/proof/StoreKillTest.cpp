@@ -3,9 +3,11 @@
 // the file aside and hold exactly the last flush reported done or the one after it, with every key of that
 // flush agreeing.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "ProofTempDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -71,14 +73,9 @@ int CountFilesAside(const fs::path& dir) {
 
 class StoreUnderSigkill : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("sc-proof-kill-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = dir_ / "prefs.sqlite";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_, path_;
+    ProofTempDir folder_{"sc-proof-kill"};
+    fs::path dir_ = folder_.path();
+    fs::path path_ = dir_ / "prefs.sqlite";
 };
 
 }  // namespace
