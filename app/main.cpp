@@ -50,9 +50,7 @@ void UseDesktopOpener(bool headless) {
         std::string page = DesktopAddressFor(address);
         engine::Log::Info("Open URL: " + page);
         if (!headless) {
-            engine::Application::SetUrlOpener({});
-            engine::Application::OpenURL(page);
-            UseDesktopOpener(headless);
+            engine::Application::OpenWithDesktopOpener(page);
         }
     });
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -16,11 +17,19 @@ class Application {
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
 
-    // Opens a web or store address with the desktop's opener (xdg-open, run without a shell).
+    // Opens a web or store address with the opener (by default the desktop's). Anything but an http, https
+    // or store address is refused and logged, and so is a second link within a second of the last.
     static void OpenURL(const std::string& url);
     using UrlOpener = std::function<void(const std::string&)>;
-    // Replaces the opener (tests record the addresses); an empty opener restores the desktop's.
+    // Replaces the opener (tests record the addresses); an empty opener restores the desktop's. Also
+    // forgets when the last link opened.
     static void SetUrlOpener(UrlOpener opener);
+    // Runs xdg-open on the address without a shell and without leaving a child behind; for openers that
+    // rewrite an address and then hand it to the desktop.
+    static void OpenWithDesktopOpener(const std::string& url);
+    // scheme://something with a scheme the game's links use (http, https, market, amzn, itms-apps) and no
+    // control character.
+    static bool IsOpenableAddress(std::string_view url);
 
     // Asks the frame loop of the current World to stop after this frame.
     static void Quit();

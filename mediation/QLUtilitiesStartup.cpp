@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"
+#include "engine/net/HttpClient.h"
 #include "mediation/QL.h"
 #include "mediation/QLConstants.h"
 #include "mediation/QLGame.h"
@@ -178,9 +179,9 @@ void QLUtilities::Button_PrivacyPolicyLinkClicked() {
 std::string QLUtilities::StoreLink(std::string_view bundle) const {
     switch (androidTarget) {
         case AndroidTarget::GooglePlay:
-            return "market://details?id=" + std::string(bundle);
+            return "market://details?id=" + engine::HttpClient::Escape(bundle);
         case AndroidTarget::Amazon:
-            return "amzn://apps/android?p=" + std::string(bundle);
+            return "amzn://apps/android?p=" + engine::HttpClient::Escape(bundle);
     }
     return {};
 }

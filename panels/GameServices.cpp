@@ -5,6 +5,7 @@
 #include "core/SoundManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/net/HttpClient.h"
 
 namespace panels {
 
@@ -84,7 +85,7 @@ void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view
 }
 
 void OpenStorePage(std::string_view bundleIdentifier) {
-    engine::Application::OpenURL("market://details?id=" + std::string(bundleIdentifier));
+    engine::Application::OpenURL("market://details?id=" + engine::HttpClient::Escape(bundleIdentifier));
 }
 
 }  // namespace panels

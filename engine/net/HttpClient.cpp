@@ -1,14 +1,59 @@
 #include "engine/net/HttpClient.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace engine {
 
+namespace {
+
+constexpr long kMaxRedirects = 5;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// Scheme, host and port of an address as curl reads it (the port filled in from the scheme), or nothing
+// for an address curl cannot read.
+std::optional<std::string> Origin(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::optional<std::string> origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            std::string text = std::string(scheme) + "://" + host + ":" + port;
+            std::transform(text.begin(), text.end(), text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            origin = std::move(text);
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+}  // namespace
+
 struct HttpClient::Transfer {
     CURL* easy = nullptr;
     std::shared_ptr<HttpRequest> request;
+    bool form = false;
+    std::string origin;  // where a form may be sent: scheme, host and port of the first address
+    long redirects = 0;
     std::string postBody;  // curl reads it in place while sending
     std::size_t maxBodyBytes = 0;
     bool overLimit = false;
@@ -108,9 +153,11 @@ std::shared_ptr<const HttpRequest> HttpClient::Start(const std::string& url, con
     // No signals: curl would otherwise use SIGALRM for resolver time-outs, which is not ours to take.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    const bool secure = StartsWithNoCase(url, "https:");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    // Downloads follow redirects inside curl; a form's redirects are checked one by one in Complete().
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, postBody == nullptr ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     // Refuses early when the server announces a larger body; the write callback covers the rest.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
@@ -118,6 +165,8 @@ std::shared_ptr<const HttpRequest> HttpClient::Start(const std::string& url, con
         curl_easy_setopt(easy, CURLOPT_CAINFO, options.caFile.c_str());
     }
     if (postBody != nullptr) {
+        transfer->form = true;
+        transfer->origin = Origin(url).value_or("");
         transfer->postBody = std::move(*postBody);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->postBody.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -158,7 +207,13 @@ void HttpClient::Complete(CURL* easy, CURLcode result) {
 
     std::string error;
     bool keepBody = true;
-    if (transfer.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
+    if (result == CURLE_OK && transfer.form && status >= 300 && status <= 399) {
+        error = FollowFormRedirect(transfer, status);
+        if (error.empty()) {
+            return;
+        }
+        keepBody = false;
+    } else if (transfer.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
         error = "reply larger than " + std::to_string(transfer.maxBodyBytes) + " bytes";
         keepBody = false;
     } else if (result != CURLE_OK) {
@@ -176,6 +231,37 @@ void HttpClient::Complete(CURL* easy, CURLcode result) {
     curl_easy_cleanup(easy);
     transfer.request->Finish(status, std::move(error), keepBody);
     transfers_.erase(found);
+}
+
+std::string HttpClient::FollowFormRedirect(Transfer& transfer, long status) {
+    char* location = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
+    if (location == nullptr) {
+        return "HTTP status " + std::to_string(status);
+    }
+    const std::string target = location;
+    if (++transfer.redirects > kMaxRedirects) {
+        return "more than " + std::to_string(kMaxRedirects) + " redirects";
+    }
+    const std::optional<std::string> origin = Origin(target);
+    if (!origin || transfer.origin.empty() || *origin != transfer.origin) {
+        return "redirect to another origin refused: " + target;
+    }
+    // 307 and 308 repeat the POST; the older codes turn it into a GET, as browsers and curl do.
+    const bool repost = status == 307 || status == 308;
+    curl_multi_remove_handle(multi_, transfer.easy);
+    curl_easy_setopt(transfer.easy, CURLOPT_URL, target.c_str());
+    if (!repost) {
+        curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L);
+        transfer.postBody.clear();
+    }
+    transfer.request->ClearBody();
+    transfer.overLimit = false;
+    transfer.errorText[0] = '\0';
+    if (curl_multi_add_handle(multi_, transfer.easy) != CURLM_OK) {
+        return "curl_multi_add_handle failed";
+    }
+    return "";
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ struct HttpOptions {
 
 // Form POSTs and downloads on libcurl's multi interface. Nothing blocks and no thread is started: Poll(),
 // called once per frame, moves every transfer on as far as it can without waiting.
+// Redirects: an https request stays on https for every hop, and a form is only ever sent again to the host
+// it was first addressed to (a redirect elsewhere fails the request instead).
 class HttpClient {
   public:
     using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -58,6 +60,9 @@ class HttpClient {
     std::shared_ptr<const HttpRequest> Start(const std::string& url, const HttpOptions& options,
                                              std::string* postBody);
     void Complete(CURL* easy, CURLcode result);
+    // Sends a form POST on to the address of a redirect it was given, when that is allowed; returns the
+    // reason when it is not, empty once the transfer is under way again.
+    std::string FollowFormRedirect(Transfer& transfer, long status);
     static std::size_t ReceiveBody(char* data, std::size_t size, std::size_t count, void* transfer);
 
     HttpOptions defaults_;

@@ -30,6 +30,7 @@ class HttpRequest {
     friend class HttpClient;
 
     void AppendBody(const char* data, std::size_t size) { body_.append(data, size); }
+    void ClearBody() { body_.clear(); }
     std::size_t bodySize() const { return body_.size(); }
     void Finish(long status, std::string error, bool keepBody);
 

@@ -72,6 +72,7 @@ TEST_F(SelectionPanels, StoreButtonsOpenTheirPagesAndStayOnTheMenu) {
         openedUrls.push_back(url);
     });
     menu->RateUsBtnClicked();
+    world->StepSeconds(1.1);  // the fastest links open
     menu->MorefunBtnClicked();
     EXPECT_EQ(clicksWhenOpened, (std::vector<int>{1, 2})) << "the click sounds before each link opens";
     EXPECT_EQ(openedUrls, (std::vector<std::string>{"market://details?id=com.example.stackchomp",

@@ -42,6 +42,8 @@ Fault ParseFault(const std::multimap<std::string, std::string>& settings) {
             fault.chunked = value == "1";
         } else if (name == "drop") {
             fault.dropAfterBytes = ParseNumber<std::size_t>(name, value);
+        } else if (name == "location") {
+            fault.location = value;
         } else {
             throw std::invalid_argument("unknown fault setting: " + name);
         }

@@ -16,10 +16,12 @@ struct Fault {
     std::optional<std::size_t> hugeBytes;       // answer with this many filler bytes instead
     bool chunked = false;                       // send the body without announcing its length
     std::optional<std::size_t> dropAfterBytes;  // close the connection after this many body bytes
+    std::optional<std::string> location;        // send this Location header (a redirect, with `status`)
 };
 
 // Builds a fault from named settings: "delay" (seconds), "status", "body", "huge" (bytes), "chunked" ("1"),
-// "drop" (bytes). Throws std::invalid_argument naming the setting that is unknown or not a valid number.
+// "drop" (bytes), "location" (an address). Throws std::invalid_argument naming the setting that is unknown or
+// not a valid number.
 Fault ParseFault(const std::multimap<std::string, std::string>& settings);
 
 }  // namespace mediation_server

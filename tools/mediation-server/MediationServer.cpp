@@ -68,6 +68,9 @@ std::string ContentTypeOf(const std::filesystem::path& file) {
 void Send(httplib::Response& response, int status, std::string body, const std::string& contentType,
           const Fault& fault) {
     response.status = fault.status.value_or(status);
+    if (fault.location) {
+        response.set_header("Location", *fault.location);
+    }
     if (fault.body) {
         body = *fault.body;
     }

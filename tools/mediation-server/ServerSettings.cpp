@@ -10,7 +10,7 @@ const char* const kUsage =
     "usage: mediation-server --config DIR [--port N] [--media DIR] [--images DIR] [--videos DIR]\n"
     "                        [--tls-cert FILE --tls-key FILE]\n"
     "                        [--delay SECONDS] [--status CODE] [--body TEXT] [--huge BYTES] [--chunked]\n"
-    "                        [--drop BYTES]\n"
+    "                        [--drop BYTES] [--location URL]\n"
     "Serves 127.0.0.1 only. --port 0 (the default) picks a free port; the first line on stdout is\n"
     "\"listening on 127.0.0.1:PORT\". Replies come from DIR/replies/<bundle>/<platform>/<domain>.xml, else\n"
     "DIR/replies/<bundle>/<platform>/default.xml, else DIR/replies/default.xml. Pictures and videos come "
@@ -52,7 +52,7 @@ ServerSettings ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (option == "--tls-key") {
             settings.tlsPrivateKey = value;
         } else if (option == "--delay" || option == "--status" || option == "--body" || option == "--huge" ||
-                   option == "--drop") {
+                   option == "--drop" || option == "--location") {
             fault.emplace(option.substr(2), value);
         } else {
             throw std::invalid_argument("unknown option " + option);

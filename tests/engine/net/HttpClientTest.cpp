@@ -239,6 +239,66 @@ TEST_F(HttpClientTest, EndsRequestsStillRunningWhenDestroyed) {
     EXPECT_EQ(request->error(), "cancelled");
 }
 
+TEST_F(HttpClientTest, SendsAFormOnlyToItsOwnHost) {
+    // A second server under another name for the same loopback address records whether the form reaches it.
+    TempFolder elsewhereConfig;
+    elsewhereConfig.Write("replies/default.xml", "<AdNetwork><showCrossPromo>9</showCrossPromo></AdNetwork>");
+    ServerProcess elsewhere({"--config", elsewhereConfig.path().string()});
+    const std::string foreign = "http://localhost:" + std::to_string(elsewhere.port()) + "/ADN/Seladn.php";
+    struct Case {
+        const char* name;
+        std::string fault;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"307 to another host", "status=307&location=" + HttpClient::Escape(foreign),
+         "redirect to another origin refused: " + foreign},
+        {"302 to another host", "status=302&location=" + HttpClient::Escape(foreign),
+         "redirect to another origin refused: " + foreign},
+        // The fault redirects every request, so following the same host ends at the hop limit.
+        {"307 to the same host", "status=307&location=%2FADN%2FSeladn.php", "more than 5 redirects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->Reset();
+        elsewhere.Reset();
+        server_->SetFault(c.fault);
+        HttpClient client;
+        auto request = client.PostForm(Url("ADN/Seladn.php"), kFields);
+        Await(client, *request);
+        EXPECT_FALSE(request->succeeded());
+        EXPECT_EQ(request->error(), c.error);
+        EXPECT_EQ(request->text(), "");
+        EXPECT_EQ(elsewhere.LastRequest(), "");
+        EXPECT_EQ(server_->LastRequest().rfind("method POST\n", 0), 0u) << server_->LastRequest();
+    }
+}
+
+TEST(HttpClientTls, StaysOnHttpsThroughRedirects) {
+    TempFolder plainConfig;
+    plainConfig.Write("replies/default.xml", "<AdNetwork><showCrossPromo>9</showCrossPromo></AdNetwork>");
+    plainConfig.Write("PromoVideos/promo.mp4", "plain");
+    ServerProcess plain({"--config", plainConfig.path().string()});
+    TempFolder config;
+    config.Write("replies/default.xml", kReply);
+    for (const std::string path : {"ADN/Seladn.php", "ADN/PromoVideos/promo.mp4"}) {
+        SCOPED_TRACE(path);
+        ServerProcess secure({"--config", config.path().string(), "--tls-cert", TLS_CERT_PATH, "--tls-key",
+                              TLS_KEY_PATH, "--status", "302", "--location", plain.baseUrl() + path});
+        HttpOptions trusting;
+        trusting.caFile = TLS_CERT_PATH;
+        HttpClient client(trusting);
+        auto request = path == "ADN/Seladn.php" ? client.PostForm(secure.baseUrl() + path, kFields)
+                                                : client.Get(secure.baseUrl() + path);
+        Await(client, *request);
+        EXPECT_FALSE(request->succeeded());
+        EXPECT_EQ(request->text(), "");
+        if (path == "ADN/Seladn.php") {
+            EXPECT_EQ(plain.LastRequest(), "");  // the form never went out in the clear
+        }
+    }
+}
+
 TEST(HttpClientTls, VerifiesTheServerCertificate) {
     TempFolder config;
     config.Write("replies/default.xml", kReply);

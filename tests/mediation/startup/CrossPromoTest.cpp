@@ -255,6 +255,13 @@ TEST_F(CrossPromoTest, TapOnTheBannerOpensThePromotedGameInTheBuildsStore) {
     }
 }
 
+TEST_F(CrossPromoTest, TheServersBundleIsEncodedIntoTheStoreLink) {
+    StartupScene& s = Started();
+    Promote(s, CrossPromoAdType::BannerBottom, false)->Bundle = "com.x&id=evil #frag\n--help";
+    s.bannerCanvas->GetComponent<QLCrossPromoBannerCanvasScript>()->BannerClicked();
+    EXPECT_EQ(s.opened, std::vector<std::string>{"market://details?id=com.x%26id%3Devil%20%23frag%0A--help"});
+}
+
 TEST_F(CrossPromoTest, ScreensShowAndHideTheUnconfiguredBannerCanvas) {
     engine::GameObject* screen = nullptr;
     StartupScene& s = Build("", true, [&](StartupScene& scene) {

@@ -201,6 +201,7 @@ TEST_F(StartupTest, RateGameOpensTheStorePageEveryRateRateControlledCalls) {
         });
         QLGame::Instance().SetRateClicked(c.rateClicked);
         for (int call = 1; call <= 10; ++call) {
+            s.Advance(1.1);  // taps over a second apart, the fastest links open
             s.q->RateGame(c.controlled);
             if (c.controlled && call == 9) {
                 EXPECT_TRUE(s.opened.empty()) << "only the tenth call opens";
