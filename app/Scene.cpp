@@ -43,6 +43,18 @@ void BuildSoundManager(engine::World& world) {
     sm->menuBGSound = engine::AudioClip::Load("sounds/music_menu");
     sm->gameBGSound = engine::AudioClip::Load("sounds/music_game");
     sm->endGameBGSound = engine::AudioClip::Load("sounds/music_end");
+    const char* plops[SoundManager::kIngredientFamilies] = {"sounds/plop_leafy", "sounds/plop_saucy",
+                                                            "sounds/plop_meaty", "sounds/plop_cheesy",
+                                                            "sounds/plop_crunchy"};
+    for (int i = 0; i < SoundManager::kIngredientFamilies; ++i) {
+        sm->ingredientSounds[i] = engine::AudioClip::Load(plops[i]);
+    }
+    sm->oilSound = engine::AudioClip::Load("sounds/oil_glug");
+    sm->stoveSound = engine::AudioClip::Load("sounds/stove_click");
+    sm->sizzleSound = engine::AudioClip::Load("sounds/sizzle_loop");
+    sm->unlockSound = engine::AudioClip::Load("sounds/unlock_fanfare");
+    sm->sipSound = engine::AudioClip::Load("sounds/sip");
+    sm->cheerSound = engine::AudioClip::Load("sounds/cheer");
 }
 
 void BuildNavigation(engine::World& world, const BuildSettings& settings) {

@@ -154,6 +154,12 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     SpriteButton(o, "BackBtn", "button_back", {-440, 285}, 8,
                  Action::Bind<&SandwichMaking::PrevBtnClicked>(panel));
     OverlayMenu(o);
+    std::vector<GameObject*> hintTargets = {panel->nextBtn.get()};
+    for (const auto* strip : {&panel->salads, &panel->sauces, &panel->meats, &panel->cheese, &panel->onions,
+                              &panel->vegtables, &panel->cucumber, &panel->olives}) {
+        hintTargets.push_back(strip->front().get());
+    }
+    IdleHand(o, hintTargets);
     panel->confettiParticles =
         Sparkles(o, "Confetti", {kBurgerPosition.x, kBurgerPosition.y + 40}, 30, 1.6f, false);
     return o;

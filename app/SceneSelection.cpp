@@ -1,4 +1,5 @@
 #include "app/Scene.h"
+#include "app/SceneEffects.h"
 #include "app/SceneItems.h"
 #include "app/SceneKit.h"
 #include "core/DataProvider.h"
@@ -24,6 +25,7 @@ GameObject* BuildMainMenu(const Screens& s) {
     engine::UIButton* play = SpriteButton(o, "PlayBtn", "button_play", {220, -80}, 3,
                                           Action::Bind<&MainMenuPanel::PlayBtnClicked>(panel));
     play->gameObject()->AddComponent<ScaleUpDown>();
+    IdleHand(o, {play->gameObject()});
     SpriteButton(o, "RateBtn", "button_rate", {-540, -240}, 3,
                  Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel));
     SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
@@ -38,6 +40,7 @@ GameObject* BuildBreadSelection(const Screens& s) {
     Picture(o, "Background", "backgrounds/bread", {0, 0}, 0);
     panel->breads = ItemRow(o, DataProvider::GetBreadsData(), {0, -20}, 280, 2,
                             Action::Bind<&BreadSelection::ItemClicked>(panel));
+    IdleHand(o, {panel->breads.front().get()});
     return o;
 }
 
@@ -50,6 +53,7 @@ GameObject* BuildMeatSelection(const Screens& s) {
                             Action::Bind<&MeatSelection::ItemClicked>(panel));
     SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 3,
                  Action::Bind<&MeatSelection::PrevBtnClicked>(panel));
+    IdleHand(o, {panel->shapes.front().get()});
     return o;
 }
 

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "engine/Application.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/ui/UIWidget.h"
+#include "panels/EatenUpCelebration.h"
+#include "panels/IdleHint.h"
+#include "panels/ScaleUpDown.h"
+#include "panels/Shake.h"
+#include "sdk/AdService.h"
+#include "tests/tools/TempFolder.h"
+
+namespace {
+
+using engine::GameObject;
+
+bool HeardOneShot(const std::string& clip) {
+    const auto& log = engine::AudioDevice::OneShotLog();
+    return std::any_of(log.begin(), log.end(), [&](const std::string& c) { return c == "sounds/" + clip; });
+}
+
+bool Sounding(const std::string& clip, bool loop) {
+    for (const engine::PlayingSound& s : engine::AudioDevice::Playing()) {
+        if (s.clip == "sounds/" + clip && s.loop == loop && !s.oneShot) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Plays the game from a fresh data folder through a ScriptRunner, one command at a time, against no
+// mediation server (the networks start on their fallback timer and fill from the local ad service).
+class GameFeel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(data_.path());
+        engine::Application::SetUrlOpener([](const std::string&) {});
+        GameSession::Options options;
+        std::string error;
+        ASSERT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
+        options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
+        options.settings.adSeed = 20261224;
+        options.settings.adFillLatencySeconds = 0.3;
+        options.adsCloseThemselves = true;
+        session_ = std::make_unique<GameSession>(options);
+        engine::AudioDevice::ClearOneShotLog();
+    }
+    void TearDown() override {
+        session_.reset();
+        engine::Application::SetUrlOpener({});
+    }
+
+    engine::World& world() { return session_->world(); }
+    double now() { return world().time().unscaledTime; }
+
+    void Wait(double seconds) {
+        const double until = now() + seconds;
+        while (now() < until - 1e-9) {
+            session_->Step();
+        }
+    }
+
+    // Runs one script command now, waiting behind a full-screen ad like the script does, and lets the game
+    // answer for two frames. The one-shot log then holds what the command made the game play.
+    void Do(const std::string& command) {
+        engine::AudioDevice::ClearOneShotLog();
+        char line[160];
+        std::snprintf(line, sizeof line, "%.4f %s\n", now(), command.c_str());
+        std::string error;
+        auto script = InputScript::Parse(line, &error);
+        ASSERT_TRUE(script) << error;
+        session_->Play(std::move(*script), data_.path() / "shots");
+        for (int frame = 0; frame < 60 * 60 && !session_->runner()->finished(); ++frame) {
+            session_->Step();
+        }
+        ASSERT_TRUE(session_->runner()->finished()) << command;
+        ASSERT_EQ(session_->runner()->failures(), 0) << command;
+        session_->Step();
+        session_->Step();
+    }
+
+    // From the first start to the cooked patty of the round shape.
+    void ToCookedPatty() {
+        for (const char* c : {"click ConsentAccept", "click PlayBtn", "click 01", "click PanBtn",
+                              "click OilBtn", "click OffBtn", "click MeatBtn"}) {
+            Do(c);
+        }
+        Wait(5.2);
+    }
+
+    // ... then a burger of salad, meat and cheese, through the toppings to the first frame of eating.
+    void ToEating() {
+        ToCookedPatty();
+        for (const char* c : {"click NextBtn", "click 01", "click MeatTab", "click 01", "click CheeseTab",
+                              "click 01", "click DoneBtn", "click NextBtn", "click NextBtn"}) {
+            Do(c);
+        }
+        Wait(0.5);
+        // An interstitial may show when eating starts; it closes itself.
+        for (int frame = 0; frame < 60 * 30 && session_->ads().shownAd(); ++frame) {
+            session_->Step();
+        }
+    }
+
+    test_support::TempFolder data_;
+    std::unique_ptr<GameSession> session_;
+};
+
+TEST_F(GameFeel, EveryActionAnswersWithItsOwnSound) {
+    struct Step {
+        const char* command;
+        const char* clip;  // a one-shot the command plays
+    };
+    Do("click ConsentAccept");
+    const std::vector<Step> road = {
+        {"click PlayBtn", "click"},   {"click 01", "click"},           {"click PanBtn", "click"},
+        {"click OilBtn", "oil_glug"}, {"click OffBtn", "stove_click"}, {"click MeatBtn", "click"},
+    };
+    for (const Step& s : road) {
+        Do(s.command);
+        EXPECT_TRUE(HeardOneShot(s.clip)) << s.command << " plays " << s.clip;
+    }
+    EXPECT_FALSE(HeardOneShot("oil_glug")) << "the patty is not oil";
+    EXPECT_TRUE(Sounding("sizzle_loop", true)) << "the patty sizzles while it fries";
+    Wait(2);
+    EXPECT_TRUE(Sounding("sizzle_loop", true)) << "still frying";
+    engine::AudioDevice::ClearOneShotLog();
+    Wait(3.2);
+    EXPECT_FALSE(Sounding("sizzle_loop", true)) << "the sizzle stops when the patty is done";
+    EXPECT_TRUE(HeardOneShot("sparkle")) << "the cooked patty sparkles";
+
+    // One tap per ingredient kind: each family has its own plop.
+    Do("click NextBtn");
+    const std::vector<Step> layers = {
+        {"click 01", "plop_leafy"},  {"click SauceTab", "click"},  {"click 01", "plop_saucy"},
+        {"click MeatTab", "click"},  {"click 01", "plop_meaty"},   {"click CheeseTab", "click"},
+        {"click 01", "plop_cheesy"}, {"click OnionTab", "click"},  {"click 01", "plop_crunchy"},
+        {"click OliveTab", "click"}, {"click 01", "plop_crunchy"}, {"click DoneBtn", "click"},
+        {"click NextBtn", "click"},  {"click DrinkBtn", "water"},  {"click AdonBtn", "plop_crunchy"},
+    };
+    for (const Step& s : layers) {
+        Do(s.command);
+        EXPECT_TRUE(HeardOneShot(s.clip)) << s.command << " plays " << s.clip;
+        const auto& log = engine::AudioDevice::OneShotLog();
+        const auto plops = std::count_if(
+            log.begin(), log.end(), [](const std::string& c) { return c.rfind("sounds/plop_", 0) == 0; });
+        EXPECT_LE(plops, 1) << s.command << " plays one plop at most";
+    }
+}
+
+TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
+    Do("click ConsentAccept");
+    Do("click PlayBtn");
+    // The networks start six seconds in: until then there is no video to unlock the star with.
+    ASSERT_LT(now(), 5.0);
+    GameObject* lock = world().Find("03")->FindChild("Lock");
+    ASSERT_NE(lock, nullptr);
+    Do("click 03");
+    EXPECT_EQ(session_->ads().shownAd(), nullptr);
+    auto* shake = lock->GetComponent<Shake>();
+    ASSERT_NE(shake, nullptr) << "the padlock shakes";
+    float widest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        widest = std::max(widest, std::abs(lock->transform.localRotationZ));
+        session_->Step();
+    }
+    EXPECT_GT(widest, 5.0f);
+    EXPECT_FALSE(shake->enabled()) << "the shake ends";
+    EXPECT_EQ(lock->transform.localRotationZ, 0.0f) << "and puts the padlock back";
+    EXPECT_TRUE(lock->activeSelf()) << "still locked";
+
+    Wait(std::max(0.0, 8.0 - now()));
+    Do("click 03");
+    ASSERT_NE(session_->ads().shownAd(), nullptr) << "a video is ready by now";
+    bool opening = false;
+    for (int frame = 0; frame < 60 * 40 && !HeardOneShot("unlock_fanfare"); ++frame) {
+        session_->Step();
+    }
+    EXPECT_TRUE(HeardOneShot("unlock_fanfare")) << "the unlock plays its fanfare";
+    opening = world().Find("LockOpening") != nullptr;
+    EXPECT_TRUE(opening) << "the padlock springs open";
+    EXPECT_FALSE(lock->activeSelf()) << "the star is unlocked";
+    Wait(0.5);
+    EXPECT_EQ(world().Find("LockOpening"), nullptr) << "the opening padlock is gone after its animation";
+}
+
+TEST_F(GameFeel, AHintShowsTheNextControlAfterFourIdleSecondsAndATapStopsIt) {
+    Do("click ConsentAccept");
+    auto* hint = world().Find("MainMenuPanel(Clone)")
+                     ? world().Find("MainMenuPanel(Clone)")->GetComponent<IdleHint>()
+                     : nullptr;
+    ASSERT_NE(hint, nullptr);
+    GameObject* hand = hint->hand.get();
+    Wait(3.5);
+    EXPECT_FALSE(hand->activeSelf()) << "no hint before four idle seconds";
+    Wait(0.7);
+    ASSERT_TRUE(hand->activeSelf()) << "the hint after four idle seconds";
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "PlayBtn");
+    // The fingertip (the picture's bottom middle) touches the play button.
+    const auto corners = hand->GetComponent<engine::UIWidget>()->worldCorners();
+    const engine::Vec3 play = hint->pointedAt()->transform.position();
+    const float tipX = (corners[0].x + corners[3].x) / 2, tipY = std::min(corners[0].y, corners[1].y);
+    EXPECT_NEAR(tipX, play.x, 2);
+    EXPECT_NEAR(tipY, play.y, 40);
+
+    Do("down 640 700");
+    EXPECT_FALSE(hand->activeSelf()) << "a tap anywhere stops the hint";
+    Do("up 640 700");
+    Wait(3.5);
+    EXPECT_FALSE(hand->activeSelf()) << "and the wait starts again";
+    Wait(0.7);
+    EXPECT_TRUE(hand->activeSelf());
+
+    // On the later screens the hand follows the road.
+    struct Case {
+        const char* command;
+        const char* panel;
+        const char* target;
+    };
+    const std::vector<Case> road = {
+        {"click PlayBtn", "MeatSelectionPanel(Clone)", "01"},
+        {"click 01", "FryingPanel(Clone)", "PanBtn"},
+        {"click PanBtn", "FryingPanel(Clone)", "OilBtn"},
+    };
+    for (const Case& c : road) {
+        Do(c.command);
+        IdleHint* screenHint = world().Find(c.panel)->GetComponent<IdleHint>();
+        ASSERT_NE(screenHint, nullptr) << c.panel;
+        EXPECT_EQ(screenHint->pointedAt(), nullptr) << c.command;
+        Wait(4.2);
+        ASSERT_NE(screenHint->pointedAt(), nullptr) << c.command;
+        EXPECT_EQ(screenHint->pointedAt()->name, c.target) << c.command;
+        EXPECT_TRUE(screenHint->hand->activeInHierarchy()) << c.command;
+    }
+}
+
+TEST_F(GameFeel, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefore) {
+    ToEating();
+    auto* celebration = world().FindObjectOfType<EatenUpCelebration>();
+    ASSERT_NE(celebration, nullptr);
+    const engine::Rect area = celebration->burgerArea();
+    ASSERT_GT(area.width, 100);
+    ASSERT_GT(area.height, 60);
+    GameObject* toppings = world().Find("ToppingsPanel(Clone)");
+    ASSERT_NE(toppings, nullptr);
+    IdleHint* hint = toppings->GetComponent<IdleHint>();
+    GameObject* party = toppings->FindChild("Celebration");
+    ASSERT_NE(party, nullptr);
+    Wait(4.2);
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "BiteSpot") << "while there is burger, the hand shows where to bite";
+
+    // Bites row by row from the top of the burger, 60 px apart.
+    int bitesBefore = 0;
+    for (float y = area.y + area.height - 20; y > area.y && !celebration->celebrated(); y -= 60) {
+        for (float x = area.x + 20; x < area.x + area.width && !celebration->celebrated(); x += 60) {
+            const std::string at =
+                std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+            Do("down " + at);
+            EXPECT_TRUE(HeardOneShot("eating")) << "a bite at " << at;
+            EXPECT_EQ(celebration->celebrated(),
+                      celebration->eatenShare() >= EatenUpCelebration::kEatenUpShare)
+                << "after a bite at " << at << ", " << celebration->eatenShare() << " eaten";
+            EXPECT_EQ(HeardOneShot("cheer"), celebration->celebrated());
+            EXPECT_EQ(party->activeSelf(), celebration->celebrated());
+            bitesBefore += celebration->celebrated() ? 0 : 1;
+            Do("up " + at);
+        }
+    }
+    EXPECT_GE(bitesBefore, 3) << "a few bites are not the end";
+    ASSERT_TRUE(celebration->celebrated()) << "the burger is eaten up";
+    EXPECT_TRUE(Sounding("music_end", true)) << "the end music plays";
+    GameObject* home = world().Find("HomeBtn");
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->GetComponent<ScaleUpDown>()->enabled()) << "the home button pulses";
+    Wait(4.2);
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "HomeSpot") << "then the hand shows the way home";
+
+    Do("click HomeBtn");
+    EXPECT_TRUE(Sounding("music_menu", true)) << "the next burger starts with the opening music";
+    EXPECT_FALSE(Sounding("music_end", true));
+}
+
+}  // namespace
