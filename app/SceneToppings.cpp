@@ -8,6 +8,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Tweens.h"
 #include "paint/EatingPaint.h"
+#include "panels/DrinkSip.h"
 #include "panels/EatenUpCelebration.h"
 #include "panels/ScaleUpDown.h"
 #include "panels/Toppings.h"
@@ -69,11 +70,17 @@ GameObject* BuildToppings(const Screens& s) {
     Picture(o, "Background", "backgrounds/toppings", {0, 0}, 0);
     Picture(o, "Plate", "toppings/plate", {60, -200}, 1);
 
+    auto* sip = o->AddComponent<DrinkSip>();
     for (int i = 1; i <= Toppings::kChoices; ++i) {
         panel->drinks.emplace_back(Picture(o, "Drink" + std::to_string(i),
                                            "toppings/drink/0" + std::to_string(i), {-370, -90}, 2, false)
                                        ->gameObject());
+        sip->emptyGlasses.emplace_back(Picture(o, "EmptyGlass" + std::to_string(i),
+                                               "toppings/drink_empty/0" + std::to_string(i), {-370, -90}, 1,
+                                               false)
+                                           ->gameObject());
     }
+    sip->drinks = panel->drinks;
     GameObject* adons = Node(o, "adons", {430, -160});
     for (int i = 1; i <= Toppings::kChoices; ++i) {
         panel->adons.emplace_back(Picture(adons, "Adon" + std::to_string(i),
@@ -100,6 +107,7 @@ GameObject* BuildToppings(const Screens& s) {
     panel->thingsToTurnOff = {drinkBtn, adonBtn, nextBtn, backBtn};
 
     panel->mpaint = EatingCanvas(o);
+    sip->paint = panel->mpaint;
 
     engine::UIPanel* finalBtn = PanelRoot(o, "FinalBtn", 1, false);
     finalBtn->renderQueue = kOverCanvasQueue;

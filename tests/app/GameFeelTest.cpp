@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/ui/UIWidget.h"
+#include "panels/DrinkSip.h"
 #include "panels/EatenUpCelebration.h"
 #include "panels/IdleHint.h"
 #include "panels/ScaleUpDown.h"
@@ -33,6 +34,21 @@ bool Sounding(const std::string& clip, bool loop) {
         }
     }
     return false;
+}
+
+// Screen rectangle (origin bottom-left) of an object's widget.
+engine::Rect ScreenRect(GameObject* o) {
+    auto corners = o->GetComponent<engine::UIWidget>()->worldCorners();
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const auto& c : corners) {
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y),
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX + 640, minY + 360, maxX - minX, maxY - minY};
+}
+
+std::string At(float x, float y) {
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
 }
 
 // Plays the game from a fresh data folder through a ScriptRunner, one command at a time, against no
@@ -98,8 +114,9 @@ class GameFeel : public ::testing::Test {
     // ... then a burger of salad, meat and cheese, through the toppings to the first frame of eating.
     void ToEating() {
         ToCookedPatty();
-        for (const char* c : {"click NextBtn", "click 01", "click MeatTab", "click 01", "click CheeseTab",
-                              "click 01", "click DoneBtn", "click NextBtn", "click NextBtn"}) {
+        for (const char* c :
+             {"click NextBtn", "click 01", "click MeatTab", "click 01", "click CheeseTab", "click 01",
+              "click DoneBtn", "click NextBtn", "click DrinkBtn", "click AdonBtn", "click NextBtn"}) {
             Do(c);
         }
         Wait(0.5);
@@ -288,6 +305,60 @@ TEST_F(GameFeel, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefore) {
     Do("click HomeBtn");
     EXPECT_TRUE(Sounding("music_menu", true)) << "the next burger starts with the opening music";
     EXPECT_FALSE(Sounding("music_end", true));
+}
+
+TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
+    ToEating();
+    auto* sip = world().FindObjectOfType<DrinkSip>();
+    ASSERT_NE(sip, nullptr);
+    ASSERT_NE(sip->drink(), nullptr) << "the drink chosen on the toppings screen";
+    EXPECT_EQ(sip->drink()->name, "Drink1");
+    EXPECT_EQ(sip->sipsLeft(), DrinkSip::kSips);
+    auto* canvas = world().FindObjectOfType<EatingPaint>();
+    const engine::Rect full = ScreenRect(sip->drink());
+    // Near the glass's bottom, which stays under the finger however far the drink goes down.
+    const float x = full.x + full.width / 2, y = full.y + full.height * 0.15f;
+    EXPECT_EQ(canvas->pixels[static_cast<std::size_t>(
+                  (static_cast<int>(x) + static_cast<int>(y) * canvas->texWidth) * 4 + 3)],
+              0)
+        << "the drink itself shows through the canvas";
+
+    float height = full.height;
+    for (int n = 1; n <= DrinkSip::kSips + 1; ++n) {
+        Do("down " + At(x, y));
+        const engine::Rect now = ScreenRect(sip->drink());
+        const bool sipped = n <= DrinkSip::kSips;
+        EXPECT_EQ(HeardOneShot("sip"), sipped) << "tap " << n;
+        EXPECT_EQ(sip->sipsLeft(), std::max(0, DrinkSip::kSips - n)) << "tap " << n;
+        if (sipped) {
+            EXPECT_LT(now.height, height - 10) << "tap " << n << " lowers the drink";
+        } else {
+            EXPECT_EQ(now.height, height) << "a drunk-up glass stays empty";
+        }
+        EXPECT_NEAR(now.y, full.y, 1) << "the glass's bottom stays on the table";
+        height = now.height;
+        Do("up " + At(x, y));
+    }
+    EXPECT_TRUE(world().Find("EmptyGlass1")->activeInHierarchy());
+
+    // The side is part of the eaten picture: each bite takes its own piece of it.
+    const engine::Rect side =
+        ScreenRect(world().Find("ToppingsPanel(Clone)")->FindChild("adons")->GetChild(0));
+    auto alphaAt = [&](float px, float py) {
+        return canvas->pixels[static_cast<std::size_t>(
+            (static_cast<int>(px) + static_cast<int>(py) * canvas->texWidth) * 4 + 3)];
+    };
+    const float left = side.x + side.width * 0.2f, right = side.x + side.width * 0.8f,
+                mid = side.y + side.height / 2;
+    EXPECT_EQ(alphaAt(left, mid), 255);
+    EXPECT_EQ(alphaAt(right, mid), 255);
+    Do("down " + At(left, mid));
+    Do("up " + At(left, mid));
+    EXPECT_EQ(alphaAt(left, mid), 0) << "the first bite";
+    EXPECT_EQ(alphaAt(right, mid), 255) << "leaves the rest of the side";
+    Do("down " + At(right, mid));
+    Do("up " + At(right, mid));
+    EXPECT_EQ(alphaAt(right, mid), 0) << "the second bite";
 }
 
 }  // namespace
