@@ -3,6 +3,7 @@
 #include "app/SceneItems.h"
 #include "app/SceneKit.h"
 #include "core/DataProvider.h"
+#include "engine/render/Collider.h"
 #include "engine/ui/Tweens.h"
 #include "panels/BreadSelection.h"
 #include "panels/MainMenuPanel.h"
@@ -25,11 +26,27 @@ GameObject* BuildMainMenu(const Screens& s) {
     engine::UIButton* play = SpriteButton(o, "PlayBtn", "button_play", {220, -80}, 3,
                                           Action::Bind<&MainMenuPanel::PlayBtnClicked>(panel));
     play->gameObject()->AddComponent<ScaleUpDown>();
-    IdleHand(o, {play->gameObject()});
     SpriteButton(o, "RateBtn", "button_rate", {-540, -240}, 3,
                  Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel));
     SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
                  Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel));
+
+    // Asked by the back key before the game quits, in pictures: the mascot, a red cross to leave and the
+    // green play button to stay.
+    engine::UIPanel* dialog = PanelRoot(o, "QuitDialog", 40, false);
+    engine::UITexture* shade =
+        Solid(dialog->gameObject(), "Shade", 1280, 720, {0.1f, 0.06f, 0.04f, 0.55f}, {0, 0}, 0);
+    shade->gameObject()->AddComponent<engine::BoxCollider>();  // keeps taps off the menu below
+    Picture(dialog->gameObject(), "Mascot", "menu/mascot", {0, 110}, 1);
+    // The round red cross, drawn at 80 px, shown at a child's 120 px.
+    PictureButton(dialog->gameObject(), "QuitBtn", "ql/button_close", {-150, -190}, 2,
+                  Action::Bind<&MainMenuPanel::QuitBtnClicked>(panel))
+        ->gameObject()
+        ->transform.localScale = {1.5f, 1.5f, 1};
+    SpriteButton(dialog->gameObject(), "StayBtn", "button_play", {150, -190}, 2,
+                 Action::Bind<&MainMenuPanel::StayBtnClicked>(panel));
+    panel->quitDialog = dialog->gameObject();
+    IdleHand(o, {dialog->gameObject()->FindChild("StayBtn"), play->gameObject()});
     return o;
 }
 

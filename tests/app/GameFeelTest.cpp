@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "engine/Application.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/render/Collider.h"
 #include "engine/ui/UIWidget.h"
 #include "panels/DrinkSip.h"
 #include "panels/EatenUpCelebration.h"
@@ -359,6 +360,101 @@ TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
     Do("down " + At(right, mid));
     Do("up " + At(right, mid));
     EXPECT_EQ(alphaAt(right, mid), 0) << "the second bite";
+}
+
+// Every control on the shown panel that takes taps now, with its on-screen size.
+std::vector<std::pair<std::string, engine::Rect>> TapTargets(GameObject* panel) {
+    std::vector<std::pair<std::string, engine::Rect>> targets;
+    for (auto* area : panel->GetComponentsInChildren<engine::BoxCollider>()) {
+        if (area->enabled() && area->gameObject()->GetComponent<engine::UIWidget>()) {
+            targets.emplace_back(area->gameObject()->name, ScreenRect(area->gameObject()));
+        }
+    }
+    return targets;
+}
+
+TEST_F(GameFeel, ControlsSitAndLeadTheSameWayOnEveryScreen) {
+    Do("click ConsentAccept");
+    GameObject* menu = world().Find("MainMenuPanel(Clone)");
+    ASSERT_NE(menu, nullptr);
+    GameObject* dialog = menu->FindChild("QuitDialog");
+    ASSERT_NE(dialog, nullptr);
+
+    // The back key on the menu asks first; a second press, or the play picture, closes the question.
+    Do("key escape");
+    EXPECT_FALSE(world().quitRequested());
+    EXPECT_TRUE(dialog->activeSelf()) << "the back key asks before quitting";
+    Do("key escape");
+    EXPECT_FALSE(dialog->activeSelf()) << "and again closes the question";
+    Do("key escape");
+    Do("click StayBtn");
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_FALSE(world().quitRequested());
+
+    // Along the road: back in one place, and every tap target big enough for a child's finger.
+    struct Screen {
+        const char* command;  // leads to the screen
+        const char* panel;
+    };
+    const std::vector<Screen> road = {
+        {"click PlayBtn", "MeatSelectionPanel(Clone)"}, {"click 01", "FryingPanel(Clone)"},
+        {"click PanBtn", "FryingPanel(Clone)"},         {"click OilBtn", "FryingPanel(Clone)"},
+        {"click OffBtn", "FryingPanel(Clone)"},         {"click MeatBtn", "FryingPanel(Clone)"},
+    };
+    auto checkScreen = [&](const std::string& panelName, const std::string& step) {
+        GameObject* panel = world().Find(panelName);
+        ASSERT_NE(panel, nullptr) << step;
+        const auto targets = TapTargets(panel);
+        EXPECT_FALSE(targets.empty()) << step;
+        for (const auto& [name, rect] : targets) {
+            EXPECT_GE(rect.width, 96 - 0.5f) << step << ": " << name;
+            EXPECT_GE(rect.height, 96 - 0.5f) << step << ": " << name;
+        }
+        for (const char* back : {"BackBtn", "BackToMakingBtn"}) {
+            GameObject* b = panel->FindChild(back);
+            if (b && b->activeInHierarchy()) {
+                const engine::Vec3 at = b->transform.position();
+                EXPECT_EQ(at.x, -560.0f) << step << ": " << back;
+                EXPECT_EQ(at.y, 280.0f) << step << ": " << back;
+            }
+        }
+    };
+    checkScreen("MainMenuPanel(Clone)", "menu");
+    for (const Screen& s : road) {
+        Do(s.command);
+        checkScreen(s.panel, s.command);
+    }
+    Wait(5.2);
+    Do("click NextBtn");
+    checkScreen("MakingPanel(Clone)", "making");
+    for (const char* tab :
+         {"SauceTab", "MeatTab", "CheeseTab", "OnionTab", "VegTab", "CucumberTab", "OliveTab"}) {
+        Do(std::string("click ") + tab);
+        checkScreen("MakingPanel(Clone)", tab);
+    }
+    Do("click 01");
+    Do("click DoneBtn");
+    Do("click NextBtn");
+    checkScreen("ToppingsPanel(Clone)", "toppings");
+    Do("click NextBtn");
+    Wait(0.5);
+    checkScreen("ToppingsPanel(Clone)", "eating");
+
+    // The house leads to the shapes screen from the eating screen and from the overlay menu alike.
+    Do("click HomeBtn");
+    EXPECT_NE(world().Find("MeatSelectionPanel(Clone)"), nullptr);
+    Do("click 01");
+    Do("click MenuButton");
+    Wait(0.5);
+    Do("click HomeButton");
+    EXPECT_NE(world().Find("MeatSelectionPanel(Clone)"), nullptr) << "the overlay menu's house";
+    EXPECT_EQ(world().Find("MainMenuPanel(Clone)"), nullptr);
+
+    // From the shapes screen back to the menu, where the question's cross quits.
+    Do("click BackBtn");
+    Do("key escape");
+    Do("click QuitBtn");
+    EXPECT_TRUE(world().quitRequested());
 }
 
 }  // namespace
