@@ -10,6 +10,7 @@
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIScrollView.h"
+#include "panels/LandingBounce.h"
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
 
@@ -118,14 +119,23 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     for (const Kind& k : kinds) {
         panel->*k.layerTemplate =
             Picture(layers, std::string(k.name) + "Txt", k.firstPicture, {0, 0}, 11, false);
+        // Every copy lands with a small bounce when it is placed.
+        (panel->*k.layerTemplate)->gameObject()->AddComponent<LandingBounce>();
     }
     engine::UITexture* up = Picture(sandwich, "BreadUp", "bread/" + bread + "/Up", {0, 190}, 12, false);
     panel->breadUpPiece = up;
     auto* drop = up->gameObject()->AddComponent<engine::TweenPosition>();
     drop->from = {0, 560, 0};
     drop->to = {0, 190, 0};
-    drop->duration = 0.6f;
-    drop->method = engine::UITweener::Method::BounceOut;
+    drop->duration = 0.25f;
+    drop->method = engine::UITweener::Method::EaseIn;
+    // Then it squashes onto the stack and hops back up.
+    auto* landing = up->gameObject()->AddComponent<LandingBounce>();
+    landing->delay = drop->duration + 0.02f;
+    landing->dropHeight = 0;
+    landing->squash = 0.88f;
+    landing->hopHeight = 14;
+    landing->settleSeconds = 0.22f;
 
     // The item tray with one strip per kind; the tabs on the left choose the strip.
     GameObject* buttonsGrid = Node(o, "ButtonsGrid", {40, -255});

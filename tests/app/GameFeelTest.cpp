@@ -10,11 +10,15 @@
 #include "engine/Application.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/render/Collider.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Tweens.h"
 #include "engine/ui/UIWidget.h"
 #include "panels/DrinkSip.h"
 #include "panels/EatenUpCelebration.h"
 #include "panels/IdleHint.h"
+#include "panels/LandingBounce.h"
 #include "panels/ScaleUpDown.h"
+#include "panels/ScreenFade.h"
 #include "panels/Shake.h"
 #include "sdk/AdService.h"
 #include "tests/tools/TempFolder.h"
@@ -455,6 +459,89 @@ TEST_F(GameFeel, ControlsSitAndLeadTheSameWayOnEveryScreen) {
     Do("key escape");
     Do("click QuitBtn");
     EXPECT_TRUE(world().quitRequested());
+}
+
+// Whether a frame is one flat colour (or nearly): what a cut through an empty screen would show.
+bool Blank(const engine::Texture2D& frame) {
+    const auto& px = frame.pixels();
+    std::size_t same = 0;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        same += std::equal(px.begin() + static_cast<std::ptrdiff_t>(i),
+                           px.begin() + static_cast<std::ptrdiff_t>(i) + 3, px.begin())
+                    ? 1
+                    : 0;
+    }
+    return same * 4 > px.size() * 9 / 10;
+}
+
+TEST_F(GameFeel, ScreensCrossFadeWithinAQuarterSecondAndNoFrameIsBlank) {
+    Do("click ConsentAccept");
+    auto* fade = world().FindObjectOfType<ScreenFade>();
+    ASSERT_NE(fade, nullptr);
+    struct Change {
+        const char* command;
+        const char* to;
+    };
+    const std::vector<Change> changes = {
+        {"click PlayBtn", "MeatSelectionPanel(Clone)"},
+        {"click 01", "FryingPanel(Clone)"},
+        {"click BackBtn", "MeatSelectionPanel(Clone)"},
+        {"click BackBtn", "MainMenuPanel(Clone)"},
+    };
+    for (const Change& c : changes) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.4f %s\n", now(), c.command);
+        session_->Play(std::move(*InputScript::Parse(line, nullptr)), data_.path() / "shots");
+        const engine::TexturePtr before = session_->display().CaptureFrame();
+        double changedAt = -1;
+        for (int frame = 0; frame < 40; ++frame) {
+            session_->Step();
+            const engine::TexturePtr shown = session_->display().CaptureFrame();
+            EXPECT_FALSE(Blank(*shown)) << c.command << ", frame " << frame;
+            if (changedAt < 0 && world().Find(c.to)) {
+                changedAt = now();
+                EXPECT_TRUE(fade->fading()) << c.command << ": the old screen fades out over the new one";
+            }
+            if (changedAt >= 0 && now() - changedAt > 0.25 + 1e-6) {
+                EXPECT_FALSE(fade->fading()) << c.command << ": the fade lasts at most 250 ms";
+            }
+        }
+        ASSERT_GE(changedAt, 0) << c.command;
+        EXPECT_FALSE(Blank(*before));
+    }
+}
+
+TEST_F(GameFeel, LayersAndTheTopBunLandWithASquashAndSettleInPlace) {
+    ToCookedPatty();
+    Do("click NextBtn");
+    struct Landing {
+        const char* command;
+        const char* object;  // the object that lands, found after the command
+        float minSquash;     // its height shrinks at least to this share of its resting height
+    };
+    for (const Landing& l :
+         {Landing{"click 01", "SaladTxt(Clone)", 0.95f}, Landing{"click DoneBtn", "BreadUp", 0.92f}}) {
+        Do(l.command);
+        GameObject* o = world().Find(l.object);
+        ASSERT_NE(o, nullptr) << l.command;
+        auto* bounce = o->GetComponent<LandingBounce>();
+        ASSERT_NE(bounce, nullptr) << l.object;
+        float lowestScale = 10;
+        for (int frame = 0; frame < 60 && bounce->enabled(); ++frame) {
+            session_->Step();
+            lowestScale = std::min(lowestScale, o->transform.localScale.y / o->transform.localScale.x);
+        }
+        EXPECT_FALSE(bounce->enabled()) << l.object << " settles within a second";
+        EXPECT_LT(lowestScale, l.minSquash) << l.object << " squashes as it lands";
+        const engine::Vec3 rest = o->transform.localPosition;
+        const engine::Vec3 restScale = o->transform.localScale;
+        Wait(0.5);
+        EXPECT_EQ(o->transform.localPosition, rest) << l.object << " stays where it landed";
+        EXPECT_EQ(restScale.y, restScale.x) << l.object << " in its own proportions again";
+    }
+    // The bun rests on the stack where the assembly put it.
+    GameObject* bun = world().Find("BreadUp");
+    EXPECT_EQ(bun->transform.localPosition.y, bun->GetComponent<engine::TweenPosition>()->to.y);
 }
 
 }  // namespace
