@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Input.h"
+#include "engine/World.h"
 #include "engine/ui/UIWidget.h"
 #include "panels/GameServices.h"
 
@@ -41,7 +43,12 @@ void EatenUpCelebration::Update() {
             return;
         }
     }
-    if (eatenShare() >= kEatenUpShare) {
+    // Bites come from presses; the canvas is counted again only in a frame with one or just after it.
+    const engine::InputState& input = world().input();
+    const bool pressing = input.GetMouseButton(0) || input.GetMouseButtonUp(0) || input.touchCount() > 0;
+    const bool recount = pressing || pressedLastFrame_;
+    pressedLastFrame_ = pressing;
+    if (recount && eatenShare() >= kEatenUpShare) {
         Celebrate();
     }
 }

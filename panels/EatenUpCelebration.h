@@ -52,4 +52,5 @@ class EatenUpCelebration : public engine::Component {
     engine::Rect bounds_{};  // the burger's pictures in UI units around the screen's centre
     int startPixels_ = 0;    // opaque canvas pixels in the area when eating started
     bool celebrated_ = false;
+    bool pressedLastFrame_ = false;
 };
