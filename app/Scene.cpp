@@ -7,6 +7,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Tweens.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UITexture.h"
+#include "panels/ScreenFade.h"
 
 using engine::GameObject;
 
@@ -43,6 +47,18 @@ void BuildSoundManager(engine::World& world) {
     sm->menuBGSound = engine::AudioClip::Load("sounds/music_menu");
     sm->gameBGSound = engine::AudioClip::Load("sounds/music_game");
     sm->endGameBGSound = engine::AudioClip::Load("sounds/music_end");
+    const char* plops[SoundManager::kIngredientFamilies] = {"sounds/plop_leafy", "sounds/plop_saucy",
+                                                            "sounds/plop_meaty", "sounds/plop_cheesy",
+                                                            "sounds/plop_crunchy"};
+    for (int i = 0; i < SoundManager::kIngredientFamilies; ++i) {
+        sm->ingredientSounds[i] = engine::AudioClip::Load(plops[i]);
+    }
+    sm->oilSound = engine::AudioClip::Load("sounds/oil_glug");
+    sm->stoveSound = engine::AudioClip::Load("sounds/stove_click");
+    sm->sizzleSound = engine::AudioClip::Load("sounds/sizzle_loop");
+    sm->unlockSound = engine::AudioClip::Load("sounds/unlock_fanfare");
+    sm->sipSound = engine::AudioClip::Load("sounds/sip");
+    sm->cheerSound = engine::AudioClip::Load("sounds/cheer");
 }
 
 void BuildNavigation(engine::World& world, const BuildSettings& settings) {
@@ -75,6 +91,28 @@ void BuildCamera(engine::World& world) {
     mainCamera->AddComponent<engine::Camera>();
 }
 
+// Over every screen, the library's pop-ups and the eating canvas alike.
+void BuildScreenFade(engine::World& world) {
+    constexpr int kOverEverything = 5000;
+    GameObject* o = world.CreateObject("ScreenFade");
+    auto* panel = o->AddComponent<engine::UIPanel>();
+    panel->depth = 1000;
+    panel->renderQueue = kOverEverything;
+    GameObject* frame = world.CreateObject("LastFrame", o);
+    auto* picture = frame->AddComponent<engine::UITexture>();
+    picture->width = 1280;
+    picture->height = 720;
+    auto* fade = frame->AddComponent<engine::TweenAlpha>();
+    fade->from = 1;
+    fade->to = 0;
+    fade->method = engine::UITweener::Method::EaseOut;
+    fade->SetEnabled(false);
+    frame->SetActive(false);
+    auto* screenFade = o->AddComponent<ScreenFade>();
+    screenFade->picture = picture;
+    fade->onFinished.push_back(engine::Action::Bind<&ScreenFade::End>(screenFade));
+}
+
 }  // namespace
 
 void BuildGameScene(engine::World& world, const BuildSettings& settings) {
@@ -83,4 +121,5 @@ void BuildGameScene(engine::World& world, const BuildSettings& settings) {
     BuildSoundManager(world);
     BuildNavigation(world, settings);
     scene::BuildMediation(world, settings);
+    BuildScreenFade(world);
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/UIImage.h"
 #include "panels/MyDestroyObject.h"
 #include "panels/Rotate.h"
+#include "panels/ScaleUpDown.h"
 #include "panels/SpriteAnimation.h"
 
 namespace scene {
@@ -71,6 +72,24 @@ engine::GameObject* Sparkles(engine::GameObject* parent, const std::string& obje
         life->destroyTime = seconds;
     }
     return o;
+}
+
+IdleHint* IdleHand(engine::GameObject* panel, std::vector<engine::GameObject*> targets, int renderQueue) {
+    // Over every control of the screen.
+    constexpr int kHintsDepth = 60;
+    engine::UIPanel* layer = PanelRoot(panel, "Hints", kHintsDepth);
+    layer->renderQueue = renderQueue;
+    engine::GameObject* hand =
+        Picture(layer->gameObject(), "HintHand", "fx/pointer", {0, 0}, 1, false)->gameObject();
+    // About 8% at 1 Hz.
+    auto* bob = hand->AddComponent<ScaleUpDown>();
+    bob->bigScale = {0.92f, 0.92f, 1};
+    auto* hint = panel->AddComponent<IdleHint>();
+    hint->hand = hand;
+    for (engine::GameObject* t : targets) {
+        hint->targets.emplace_back(t);
+    }
+    return hint;
 }
 
 }  // namespace scene

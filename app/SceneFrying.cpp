@@ -92,6 +92,8 @@ GameObject* BuildFrying(const Screens& s) {
     SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8, Action::Bind<&Frying::PrevBtnClicked>(panel));
 
     OverlayMenu(o);
+    // The stove switch has the screen's own pointer.
+    IdleHand(o, {panBtn, oilBtn, meatBtn, nextBtn});
     panel->panBtn = panBtn;
     panel->oilBtn = oilBtn;
     panel->meatBtn = meatBtn;

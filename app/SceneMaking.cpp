@@ -10,6 +10,7 @@
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIScrollView.h"
+#include "panels/LandingBounce.h"
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
 
@@ -25,6 +26,10 @@ constexpr engine::Vec2 kBurgerPosition{60, 95};
 constexpr float kBurgerScale = 0.65f;
 constexpr int kItemsPerPage = 7;
 constexpr float kCell = 120;
+// The category tabs: two columns of four at full size (100 px, a child's tap target), under the back button.
+constexpr engine::Vec2 kTabsCentre{-530, 25};
+constexpr float kTabStep = 98;
+constexpr int kTabRows = 4;
 
 struct Kind {
     const char* name;  // the tab's and the grid's name
@@ -69,6 +74,10 @@ GameObject* ItemStrip(GameObject* parent, const std::string& name,
                       Action::Bind<&MyScrollView::NextPage>(pager))
             ->gameObject()
             ->GetComponent<engine::UITexture>();
+    // The arrows are drawn at 80 px; a child's finger needs 96.
+    for (engine::UITexture* arrow : {pager->previousArrow.get(), pager->nextArrow.get()}) {
+        arrow->gameObject()->transform.localScale = {1.2f, 1.2f, 1};
+    }
     return strip;
 }
 
@@ -110,20 +119,30 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     for (const Kind& k : kinds) {
         panel->*k.layerTemplate =
             Picture(layers, std::string(k.name) + "Txt", k.firstPicture, {0, 0}, 11, false);
+        // Every copy lands with a small bounce when it is placed.
+        (panel->*k.layerTemplate)->gameObject()->AddComponent<LandingBounce>();
     }
     engine::UITexture* up = Picture(sandwich, "BreadUp", "bread/" + bread + "/Up", {0, 190}, 12, false);
     panel->breadUpPiece = up;
     auto* drop = up->gameObject()->AddComponent<engine::TweenPosition>();
     drop->from = {0, 560, 0};
     drop->to = {0, 190, 0};
-    drop->duration = 0.6f;
-    drop->method = engine::UITweener::Method::BounceOut;
+    drop->duration = 0.25f;
+    drop->method = engine::UITweener::Method::EaseIn;
+    // Then it squashes onto the stack and hops back up.
+    auto* landing = up->gameObject()->AddComponent<LandingBounce>();
+    landing->delay = drop->duration + 0.02f;
+    landing->dropHeight = 0;
+    landing->squash = 0.88f;
+    landing->hopHeight = 14;
+    landing->settleSeconds = 0.22f;
 
     // The item tray with one strip per kind; the tabs on the left choose the strip.
     GameObject* buttonsGrid = Node(o, "ButtonsGrid", {40, -255});
     Picture(buttonsGrid, "Tray", "ui/item_tray", {0, 0}, 1);
-    GameObject* sideGrid = Node(o, "SideGrid", {-575, 10});
-    Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1);
+    GameObject* sideGrid = Node(o, "SideGrid", kTabsCentre);
+    Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1)->gameObject()->transform.localScale = {1.8f,
+                                                                                                   0.72f, 1};
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const Kind& k = kinds[i];
         GameObject* strip =
@@ -131,11 +150,12 @@ GameObject* BuildSandwichMaking(const Screens& s) {
         strip->SetActive(i == 0);
         std::string tabPicture =
             std::string("ui/tab_") + static_cast<char>(std::tolower(k.name[0])) + (k.name + 1);
+        const float column = static_cast<float>(i) < kTabRows ? -0.5f : 0.5f;
+        const float row = static_cast<float>(i % kTabRows);
         GameObject* tab = PictureButton(sideGrid, std::string(k.name) + "Tab", tabPicture,
-                                        {0, 255 - 70.0f * static_cast<float>(i)}, 3,
+                                        {column * 110, kTabStep * (1.5f - row)}, 3,
                                         Action::Bind<&SandwichMaking::TabClicked>(panel))
                               ->gameObject();
-        tab->transform.localScale = {0.68f, 0.68f, 1};
         panel->categoryTabs.emplace_back(tab);
         panel->categoryGrids.emplace_back(strip);
     }
@@ -151,9 +171,15 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     panel->nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -10}, 8,
                                   Action::Bind<&SandwichMaking::ShowNextPanel>(panel), false)
                          ->gameObject();
-    SpriteButton(o, "BackBtn", "button_back", {-440, 285}, 8,
+    SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8,
                  Action::Bind<&SandwichMaking::PrevBtnClicked>(panel));
     OverlayMenu(o);
+    std::vector<GameObject*> hintTargets = {panel->nextBtn.get()};
+    for (const auto* strip : {&panel->salads, &panel->sauces, &panel->meats, &panel->cheese, &panel->onions,
+                              &panel->vegtables, &panel->cucumber, &panel->olives}) {
+        hintTargets.push_back(strip->front().get());
+    }
+    IdleHand(o, hintTargets);
     panel->confettiParticles =
         Sparkles(o, "Confetti", {kBurgerPosition.x, kBurgerPosition.y + 40}, 30, 1.6f, false);
     return o;

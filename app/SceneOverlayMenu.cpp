@@ -69,7 +69,7 @@ void OverlayMenu(GameObject* panel) {
     menu->HomeButton = FoldingButton(root, "HomeButton", "button_home", 1,
                                      Action::Bind<&BaseButtonsMenu::OnHomeButtonClicked>(menu));
     menu->HomeButton->GetComponent<engine::UIButton>()->onClick.push_back(
-        Action([] { GoBackTo(GameState::MainMenu); }));
+        Action([] { GoBackTo(GameState::MeatSelection); }));
     menu->ReplayButton = FoldingButton(root, "ReplayButton", "button_replay", 2,
                                        Action::Bind<&BaseButtonsMenu::OnReplayButtonClicked>(menu));
     menu->ReplayButton->GetComponent<engine::UIButton>()->onClick.push_back(

@@ -1,7 +1,9 @@
 #include "app/Scene.h"
+#include "app/SceneEffects.h"
 #include "app/SceneItems.h"
 #include "app/SceneKit.h"
 #include "core/DataProvider.h"
+#include "engine/render/Collider.h"
 #include "engine/ui/Tweens.h"
 #include "panels/BreadSelection.h"
 #include "panels/MainMenuPanel.h"
@@ -28,6 +30,23 @@ GameObject* BuildMainMenu(const Screens& s) {
                  Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel));
     SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
                  Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel));
+
+    // Asked by the back key before the game quits, in pictures: the mascot, a red cross to leave and the
+    // green play button to stay.
+    engine::UIPanel* dialog = PanelRoot(o, "QuitDialog", 40, false);
+    engine::UITexture* shade =
+        Solid(dialog->gameObject(), "Shade", 1280, 720, {0.1f, 0.06f, 0.04f, 0.55f}, {0, 0}, 0);
+    shade->gameObject()->AddComponent<engine::BoxCollider>();  // keeps taps off the menu below
+    Picture(dialog->gameObject(), "Mascot", "menu/mascot", {0, 110}, 1);
+    // The round red cross, drawn at 80 px, shown at a child's 120 px.
+    PictureButton(dialog->gameObject(), "QuitBtn", "ql/button_close", {-150, -190}, 2,
+                  Action::Bind<&MainMenuPanel::QuitBtnClicked>(panel))
+        ->gameObject()
+        ->transform.localScale = {1.5f, 1.5f, 1};
+    SpriteButton(dialog->gameObject(), "StayBtn", "button_play", {150, -190}, 2,
+                 Action::Bind<&MainMenuPanel::StayBtnClicked>(panel));
+    panel->quitDialog = dialog->gameObject();
+    IdleHand(o, {dialog->gameObject()->FindChild("StayBtn"), play->gameObject()});
     return o;
 }
 
@@ -38,6 +57,7 @@ GameObject* BuildBreadSelection(const Screens& s) {
     Picture(o, "Background", "backgrounds/bread", {0, 0}, 0);
     panel->breads = ItemRow(o, DataProvider::GetBreadsData(), {0, -20}, 280, 2,
                             Action::Bind<&BreadSelection::ItemClicked>(panel));
+    IdleHand(o, {panel->breads.front().get()});
     return o;
 }
 
@@ -50,6 +70,7 @@ GameObject* BuildMeatSelection(const Screens& s) {
                             Action::Bind<&MeatSelection::ItemClicked>(panel));
     SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 3,
                  Action::Bind<&MeatSelection::PrevBtnClicked>(panel));
+    IdleHand(o, {panel->shapes.front().get()});
     return o;
 }
 

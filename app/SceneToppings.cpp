@@ -1,4 +1,5 @@
 #include "app/Scene.h"
+#include "app/SceneEffects.h"
 #include "app/SceneKit.h"
 #include "engine/render/Collider.h"
 #include "engine/render/Mesh.h"
@@ -7,6 +8,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Tweens.h"
 #include "paint/EatingPaint.h"
+#include "panels/DrinkSip.h"
+#include "panels/EatenUpCelebration.h"
 #include "panels/ScaleUpDown.h"
 #include "panels/Toppings.h"
 
@@ -22,6 +25,9 @@ constexpr int kCanvasQueue = 3050;
 constexpr int kOverCanvasQueue = 3100;
 // Bites are aimed at the canvas alone.
 constexpr int kCanvasLayer = 8;
+// Where the burger stands on the plate, in UI units: the hand points there while there is burger to eat.
+constexpr engine::Vec2 kBurgerOnPlate{60, -70};
+constexpr engine::Vec2 kHomePosition{560, 280};
 
 // A unit quad under a parent scaled so that the panel's 1024-unit-high canvas fills the 1280x720 frame.
 EatingPaint* EatingCanvas(GameObject* panel) {
@@ -64,11 +70,17 @@ GameObject* BuildToppings(const Screens& s) {
     Picture(o, "Background", "backgrounds/toppings", {0, 0}, 0);
     Picture(o, "Plate", "toppings/plate", {60, -200}, 1);
 
+    auto* sip = o->AddComponent<DrinkSip>();
     for (int i = 1; i <= Toppings::kChoices; ++i) {
         panel->drinks.emplace_back(Picture(o, "Drink" + std::to_string(i),
                                            "toppings/drink/0" + std::to_string(i), {-370, -90}, 2, false)
                                        ->gameObject());
+        sip->emptyGlasses.emplace_back(Picture(o, "EmptyGlass" + std::to_string(i),
+                                               "toppings/drink_empty/0" + std::to_string(i), {-370, -90}, 1,
+                                               false)
+                                           ->gameObject());
     }
+    sip->drinks = panel->drinks;
     GameObject* adons = Node(o, "adons", {430, -160});
     for (int i = 1; i <= Toppings::kChoices; ++i) {
         panel->adons.emplace_back(Picture(adons, "Adon" + std::to_string(i),
@@ -95,16 +107,46 @@ GameObject* BuildToppings(const Screens& s) {
     panel->thingsToTurnOff = {drinkBtn, adonBtn, nextBtn, backBtn};
 
     panel->mpaint = EatingCanvas(o);
+    sip->paint = panel->mpaint;
 
     engine::UIPanel* finalBtn = PanelRoot(o, "FinalBtn", 1, false);
     finalBtn->renderQueue = kOverCanvasQueue;
-    SpriteButton(finalBtn->gameObject(), "HomeBtn", "button_home", {560, 280}, 1,
-                 Action::Bind<&Toppings::HomeBtnClicked>(panel));
+    GameObject* homeBtn = SpriteButton(finalBtn->gameObject(), "HomeBtn", "button_home", kHomePosition, 1,
+                                       Action::Bind<&Toppings::HomeBtnClicked>(panel))
+                              ->gameObject();
+    auto* homePulse = homeBtn->AddComponent<ScaleUpDown>();
+    homePulse->bigScale = {1.08f, 1.08f, 1};
+    homePulse->SetEnabled(false);
+    GameObject* biteSpot = Node(finalBtn->gameObject(), "BiteSpot", kBurgerOnPlate);
     SpriteButton(finalBtn->gameObject(), "RateBtn", "button_rate", {430, 280}, 1,
                  Action::Bind<&Toppings::RateUsBtnClicked>(panel));
     SpriteButton(finalBtn->gameObject(), "BackToMakingBtn", "button_back", {-560, 280}, 1,
                  Action::Bind<&Toppings::PrevBtnClicked>(panel));
     panel->finalBtn = finalBtn->gameObject();
+
+    // The end of the burger: the mascot jumps in with confetti; from then on the hand shows the way home.
+    engine::UIPanel* party = PanelRoot(o, "Celebration", 2, false);
+    party->renderQueue = kOverCanvasQueue;
+    // Between the back and the rate buttons, clear of the drink, the burger and the side.
+    constexpr engine::Vec2 kMascot{-20, 175};
+    GameObject* mascot = Animation(party->gameObject(), "Mascot", "mascot", 4, 6, kMascot, 1);
+    mascot->transform.localScale = {0.6f, 0.6f, 1};
+    auto* jumpIn = mascot->AddComponent<engine::TweenPosition>();
+    jumpIn->from = {kMascot.x, 560, 0};
+    jumpIn->to = {kMascot.x, kMascot.y, 0};
+    jumpIn->duration = 0.25f;
+    jumpIn->method = engine::UITweener::Method::EaseOut;
+    Sparkles(party->gameObject(), "Confetti", kBurgerOnPlate, 2, 0);
+    Sparkles(party->gameObject(), "MascotConfetti", kMascot, 2, 0);
+    GameObject* homeSpot = Node(party->gameObject(), "HomeSpot", kHomePosition);
+    auto* celebration = o->AddComponent<EatenUpCelebration>();
+    celebration->paint = panel->mpaint;
+    celebration->celebration = party->gameObject();
+    celebration->homePulse = homePulse;
+    // The bite spot goes with the celebration, which hides it; the hand then points home.
+    celebration->biteSpot = biteSpot;
+
+    IdleHand(o, {homeSpot, biteSpot, nextBtn}, kOverCanvasQueue + 10);
     return o;
 }
 

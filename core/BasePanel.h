@@ -14,6 +14,10 @@ class BasePanel : public engine::Component {
     // Returns to the previous screen.
     virtual void BackBtnPressed();
 
+    // The back key on the first screen: true lets the application quit at once; a panel that asks the
+    // player first returns false.
+    virtual bool AllowQuit() { return true; }
+
     virtual void MenuWillAppear() {}
     virtual void MenuDidAppear() {}
     virtual void MenuWillDisappear() {}

@@ -67,7 +67,10 @@ void GameNavigationController::Update() {
         return;
     }
     if (navigationStack.size() == 1) {
-        engine::Application::Quit();
+        BasePanel* shown = ShownPanel(NavigationStackPeek());
+        if (!shown || shown->AllowQuit()) {
+            engine::Application::Quit();
+        }
     } else {
         PopMenu();
     }
@@ -93,6 +96,14 @@ void GameNavigationController::RegisterPanels() {
         panel->gameObject()->SetActive(true);
         panel->gameObject()->SetActive(false);
     }
+}
+
+BasePanel* GameNavigationController::ShownPanel(GameState g) const {
+    if (mode == Mode::Prefabs) {
+        auto live = createdPanels.find(g);
+        return live == createdPanels.end() ? nullptr : live->second.get();
+    }
+    return GetMenuForState(g);
 }
 
 BasePanel* GameNavigationController::GetMenuForState(GameState g) const {

@@ -55,6 +55,8 @@ class GameNavigationController : public engine::Component {
     static inline engine::Ref<GameNavigationController> instance;
 
     BasePanel* GetMenuForState(GameState g) const;
+    // The panel on screen for `g`: its live copy in Prefabs mode.
+    BasePanel* ShownPanel(GameState g) const;
     void ShowPanel(BasePanel* panel);
     void HideMenu(BasePanel* panel);
     void HideAllPanels();

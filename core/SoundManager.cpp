@@ -62,6 +62,25 @@ void SoundManager::PlayDailyBonusSound() {
     PlayOnce(dailyBonusSound);
 }
 
+void SoundManager::PlayIngredientSound(IngredientFamily family) {
+    PlayOnce(ingredientSounds[static_cast<int>(family)]);
+}
+void SoundManager::PlayOilSound() {
+    PlayOnce(oilSound);
+}
+void SoundManager::PlayStoveSound() {
+    PlayOnce(stoveSound);
+}
+void SoundManager::PlayUnlockSound() {
+    PlayOnce(unlockSound);
+}
+void SoundManager::PlaySipSound() {
+    PlayOnce(sipSound);
+}
+void SoundManager::PlayCheerSound() {
+    PlayOnce(cheerSound);
+}
+
 void SoundManager::PlayMenuBackgroundSound() {
     SetMusic(menuBGSound);
 }
@@ -72,16 +91,44 @@ void SoundManager::PlayEndGameSound() {
     SetMusic(endGameBGSound);
 }
 
+void SoundManager::RestartMusic() const {
+    if (engine::AudioSource* own = OwnSource(); own && own->clip) {
+        own->Play();
+    }
+}
+
+void SoundManager::StartEndGameMusic() {
+    if (!endGameBGSound) {
+        return;
+    }
+    PlayEndGameSound();
+    RestartMusic();
+}
+
+void SoundManager::StartOpeningMusic() {
+    const engine::AudioClipPtr& opening = isMultipleSounds ? menuBGSound : gameBGSound;
+    engine::AudioSource* own = OwnSource();
+    if (!opening || !own || own->clip == opening) {
+        return;
+    }
+    SetMusic(opening);
+    RestartMusic();
+}
+
 void SoundManager::StopInGameLoop() {
     if (inGameLoopAudioSource) {
         inGameLoopAudioSource->Stop();
     }
 }
 
-void SoundManager::PlayLoop(const engine::AudioClipPtr& clip) {
+void SoundManager::PlayLoop(const engine::AudioClipPtr& clip, float volumeScale) {
     StopInGameLoop();
     if (clip && inGameLoopAudioSource) {
+        if (loopSourceVolume_ < 0) {
+            loopSourceVolume_ = inGameLoopAudioSource->volume;
+        }
         inGameLoopAudioSource->clip = clip;
+        inGameLoopAudioSource->volume = loopSourceVolume_ * volumeScale;
         inGameLoopAudioSource->Play();
     }
 }
@@ -91,6 +138,10 @@ void SoundManager::PlaySaltPourSound() {
 }
 void SoundManager::PlayBlenderSound() {
     PlayLoop(blenderSound);
+}
+
+void SoundManager::PlaySizzleSound() {
+    PlayLoop(sizzleSound, sizzleVolume);
 }
 
 void SoundManager::PlayMuteSound() {

@@ -24,22 +24,47 @@ class SoundManager : public Singleton<SoundManager> {
     engine::AudioClipPtr gameBGSound;
     engine::AudioClipPtr endGameBGSound;
 
+    // The answers a pre-reader hears: a plop per ingredient family, the frying steps, unlocks, sips and
+    // the cheer when the burger is eaten up.
+    enum class IngredientFamily { Leafy, Saucy, Meaty, Cheesy, Crunchy };
+    static constexpr int kIngredientFamilies = 5;
+    engine::AudioClipPtr ingredientSounds[kIngredientFamilies];
+    engine::AudioClipPtr oilSound;
+    engine::AudioClipPtr stoveSound;
+    engine::AudioClipPtr sizzleSound;
+    engine::AudioClipPtr unlockSound;
+    engine::AudioClipPtr sipSound;
+    engine::AudioClipPtr cheerSound;
+    // The sizzle sits under the music; the other loops play at the loop source's full volume.
+    float sizzleVolume = 0.35f;
+
     // One-shots on the own source, over whatever it plays. A clip that is not set plays nothing.
     void PlayButtonClickSound();
     void PlayEatingSound();
     void PlayWaterSound();
     void PlaySparkleSound();
     void PlayDailyBonusSound();
+    void PlayIngredientSound(IngredientFamily family);
+    void PlayOilSound();
+    void PlayStoveSound();
+    void PlayUnlockSound();
+    void PlaySipSound();
+    void PlayCheerSound();
 
     // Make the clip the own source's music; it sounds only when the source is next started.
     void PlayMenuBackgroundSound();
     void PlayBackgroundSound();
     void PlayEndGameSound();
+    // Switch to the end music, or back to the music the game started with, and start it at once.
+    void StartEndGameMusic();
+    void StartOpeningMusic();
 
     void StopInGameLoop();
     // Replace whatever loop runs with the salt-pour or blender loop.
     void PlaySaltPourSound();
     void PlayBlenderSound();
+    // The frying pan's loop, until StopInGameLoop.
+    void PlaySizzleSound();
 
     // Silence or restore the own source (music and one-shots); the loop source is left alone.
     void PlayMuteSound();
@@ -55,5 +80,9 @@ class SoundManager : public Singleton<SoundManager> {
     engine::AudioSource* OwnSource() const;
     void PlayOnce(const engine::AudioClipPtr& clip) const;
     void SetMusic(const engine::AudioClipPtr& clip) const;
-    void PlayLoop(const engine::AudioClipPtr& clip);
+    // `volumeScale` scales the loop source's own volume, as the scene set it.
+    void PlayLoop(const engine::AudioClipPtr& clip, float volumeScale = 1);
+    void RestartMusic() const;
+
+    float loopSourceVolume_ = -1;  // the loop source's volume before the first loop; negative until then
 };

@@ -71,6 +71,7 @@ void Frying::PanClicked() {
 
 void Frying::OilClicked() {
     panels::PlayButtonClickSound();
+    panels::PlaySound(&SoundManager::PlayOilSound);
     panels::SetShown(oil, true, "oil");
     panels::SetShown(pointer, true, "pointer");
     panels::SetShown(oilBtn, false, "oilBtn");
@@ -79,6 +80,7 @@ void Frying::OilClicked() {
 
 void Frying::OffBtnClicked() {
     panels::PlayButtonClickSound();
+    panels::PlaySound(&SoundManager::PlayStoveSound);
     panels::SetShown(onBtn, true, "onBtn");
     panels::SetShown(pointer, false, "pointer");
     panels::SetShown(offBtn, false, "offBtn");
@@ -92,6 +94,20 @@ void Frying::MeatClicked() {
     panels::SetShown(smoke, true, "smoke");
     panels::SetShown(meatBtn, false, "meatBtn");
     cookingDoneAt = world().time().time + kCookingSeconds;
+    panels::PlaySound(&SoundManager::PlaySizzleSound);
+}
+
+void Frying::OnEnable() {
+    if (cookingDoneAt >= 0) {
+        panels::PlaySound(&SoundManager::PlaySizzleSound);
+    }
+}
+
+void Frying::OnDisable() {
+    // The pan sizzles only while it is on screen.
+    if (cookingDoneAt >= 0) {
+        panels::PlaySound(&SoundManager::StopInGameLoop);
+    }
 }
 
 void Frying::Update() {
@@ -104,6 +120,8 @@ void Frying::Update() {
 
 void Frying::ShowNextBtn() {
     panels::PlayButtonClickSound();
+    panels::PlaySound(&SoundManager::StopInGameLoop);
+    panels::PlaySound(&SoundManager::PlaySparkleSound);
     panels::SetShown(nextBtn, true, "nextBtn");
     panels::SetShown(particles, true, "particles");
     panels::ShowCrossPromo("Frying");

@@ -49,6 +49,8 @@ class Frying : public BasePanel {
   protected:
     void Start() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     void ShowNextBtn();

@@ -48,6 +48,18 @@ void PlayButtonClickSound() {
     }
 }
 
+void PlaySound(void (SoundManager::*play)()) {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        (sound->*play)();
+    }
+}
+
+void PlayIngredientSound(SoundManager::IngredientFamily family) {
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlayIngredientSound(family);
+    }
+}
+
 void PushPanel(GameState state, std::string_view caller) {
     if (GameNavigationController* navigation = Navigation(caller)) {
         navigation->PushPanel(state);
@@ -78,9 +90,10 @@ void ShowRateControlledInterstitial(std::string_view caller) {
     }
 }
 
-void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller) {
+void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller,
+                       QLUtilities::RewardedVideoAction notAvailable) {
     if (QLUtilities* mediation = Mediation(caller)) {
-        mediation->ShowVideoAd(std::move(reward), {});
+        mediation->ShowVideoAd(std::move(reward), std::move(notAvailable));
     }
 }
 

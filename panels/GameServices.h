@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
+#include "core/SoundManager.h"
 #include "mediation/QLUtilities.h"
 
 // The calls every panel makes into the game core and the mediation library. Each one checks that its
@@ -18,6 +19,9 @@ GameNavigationController* Navigation(std::string_view caller);
 QLUtilities* Mediation(std::string_view caller);
 
 void PlayButtonClickSound();
+// One of the sound manager's effects, e.g. PlaySound(&SoundManager::PlayOilSound); nothing without a manager.
+void PlaySound(void (SoundManager::*play)());
+void PlayIngredientSound(SoundManager::IngredientFamily family);
 void PushPanel(GameState state, std::string_view caller);
 void PopMenuToState(GameState state, std::string_view caller);
 
@@ -25,8 +29,9 @@ void HideCrossPromo(std::string_view caller);
 void ShowCrossPromo(std::string_view caller);
 // A rate-controlled interstitial without a completion action; the mediation core decides whether it shows.
 void ShowRateControlledInterstitial(std::string_view caller);
-// Asks for a rewarded video whose completion runs `reward`; nothing runs when none is available.
-void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller);
+// Asks for a rewarded video whose completion runs `reward`; `notAvailable` runs instead when there is none.
+void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller,
+                       QLUtilities::RewardedVideoAction notAvailable = {});
 
 // The store page of this game.
 void OpenStorePage(std::string_view bundleIdentifier);

@@ -5,6 +5,7 @@
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "panels/GameServices.h"
+#include "panels/PadlockFeedback.h"
 
 void ItemSelectionPanel::applyGameStateOnDecorationList(std::vector<engine::Ref<engine::GameObject>>& buttons,
                                                         const std::vector<LockUnlockItems>& records) {
@@ -34,7 +35,12 @@ void ItemSelectionPanel::RewardUser() {
         engine::Log::Warning("RewardUser: no item was clicked; nothing is unlocked");
         return;
     }
+    panels::OpenPadlock(itemToUnlock.get());
     itemToUnlock->SaveData();
+}
+
+void ItemSelectionPanel::NoVideoToUnlock() {
+    panels::ShakePadlock(itemToUnlock.get());
 }
 
 LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* button, std::string_view handler) {
@@ -53,5 +59,6 @@ LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* butto
 }
 
 void ItemSelectionPanel::OfferUnlockVideo(std::string_view handler) {
-    panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), handler);
+    panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), handler,
+                              engine::Action::Bind<&ItemSelectionPanel::NoVideoToUnlock>(this));
 }

@@ -26,6 +26,8 @@ class ItemSelectionPanel : public BasePanel {
 
     // The reward of the unlock video: unlocks itemToUnlock for good and hides its overlay.
     virtual void RewardUser();
+    // When no video can be shown: the tapped item's padlock shakes.
+    void NoVideoToUnlock();
 
     void VisitRefs(engine::RefVisitor& v) override { v(itemToUnlock); }
 

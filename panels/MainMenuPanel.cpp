@@ -21,3 +21,23 @@ void MainMenuPanel::MorefunBtnClicked() {
     panels::PlayButtonClickSound();
     engine::Application::OpenURL("market://search?q=pub:Brackel");
 }
+
+bool MainMenuPanel::AllowQuit() {
+    if (!quitDialog) {
+        return true;
+    }
+    quitDialog->SetActive(!quitDialog->activeSelf());
+    return false;
+}
+
+void MainMenuPanel::StayBtnClicked() {
+    panels::PlayButtonClickSound();
+    if (quitDialog) {
+        quitDialog->SetActive(false);
+    }
+}
+
+void MainMenuPanel::QuitBtnClicked() {
+    panels::PlayButtonClickSound();
+    engine::Application::Quit();
+}

@@ -9,7 +9,8 @@
 // The first screen: play, rate the game, the publisher's other games. Hides the cross-promotion at start.
 //
 // Scene: bind the buttons to PlayBtnClicked, RateUsBtnClicked and MorefunBtnClicked; set
-// storeBundleIdentifier from the build settings.
+// storeBundleIdentifier from the build settings. Optionally `quitDialog`, a hidden picture question shown by
+// the back key before quitting, with its buttons bound to StayBtnClicked and QuitBtnClicked.
 class MainMenuPanel : public BasePanel {
     ENGINE_COMPONENT(MainMenuPanel)
   public:
@@ -20,15 +21,22 @@ class MainMenuPanel : public BasePanel {
     engine::Ref<engine::GameObject> musicOff;
     // The application id under which the game is listed in the store (the rate link).
     std::string storeBundleIdentifier;
+    engine::Ref<engine::GameObject> quitDialog;
 
     // Goes straight to meat shape selection (the bread panel is not on this road).
     void PlayBtnClicked();
     void RateUsBtnClicked();
     void MorefunBtnClicked();
+    void StayBtnClicked();
+    void QuitBtnClicked();
+
+    // With a quit dialog, the back key shows it, or closes it when it is up; without one it quits.
+    bool AllowQuit() override;
 
     void VisitRefs(engine::RefVisitor& v) override {
         v(musicOn);
         v(musicOff);
+        v(quitDialog);
     }
 
   protected:

@@ -6,6 +6,7 @@
 #include "engine/World.h"
 #include "engine/ui/Tweens.h"
 #include "panels/GameServices.h"
+#include "panels/PadlockFeedback.h"
 #include "panels/SceneObjects.h"
 #include "panels/WidgetPictures.h"
 
@@ -21,6 +22,7 @@ struct SandwichMaking::LayerKind {
     bool resizeToPicture;
     int recordedHeight;  // offset after the layer = offset before + recordedHeight
     bool shrunk;         // sauces are drawn at 0.8 scale
+    SoundManager::IngredientFamily family;
 };
 
 namespace {
@@ -93,50 +95,114 @@ void SandwichMaking::Update() {
 }
 
 void SandwichMaking::SauceItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kSauce{
-        "SauceItemClicked", "sauce", true, &SandwichMaking::sauceTxt, -5, -2.5f, false, 5, true};
+    static constexpr LayerKind kSauce{"SauceItemClicked",
+                                      "sauce",
+                                      true,
+                                      &SandwichMaking::sauceTxt,
+                                      -5,
+                                      -2.5f,
+                                      false,
+                                      5,
+                                      true,
+                                      SoundManager::IngredientFamily::Saucy};
     PlaceLayer(item, kSauce);
 }
 
 void SandwichMaking::SaladItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kSalad{
-        "SaladItemClicked", "salad", false, &SandwichMaking::saladTxt, 0, 0, false, 10, false};
+    static constexpr LayerKind kSalad{"SaladItemClicked",
+                                      "salad",
+                                      false,
+                                      &SandwichMaking::saladTxt,
+                                      0,
+                                      0,
+                                      false,
+                                      10,
+                                      false,
+                                      SoundManager::IngredientFamily::Leafy};
     PlaceLayer(item, kSalad);
 }
 
 void SandwichMaking::MeatItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kMeat{
-        "MeatItemClicked", "meat", false, &SandwichMaking::meatTxt, 10, 0, false, 20, false};
+    static constexpr LayerKind kMeat{"MeatItemClicked",
+                                     "meat",
+                                     false,
+                                     &SandwichMaking::meatTxt,
+                                     10,
+                                     0,
+                                     false,
+                                     20,
+                                     false,
+                                     SoundManager::IngredientFamily::Meaty};
     PlaceLayer(item, kMeat);
 }
 
 void SandwichMaking::CheeseItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kCheese{
-        "CheeseItemClicked", "cheese", false, &SandwichMaking::cheeseTxt, 0, 0, true, 10, false};
+    static constexpr LayerKind kCheese{"CheeseItemClicked",
+                                       "cheese",
+                                       false,
+                                       &SandwichMaking::cheeseTxt,
+                                       0,
+                                       0,
+                                       true,
+                                       10,
+                                       false,
+                                       SoundManager::IngredientFamily::Cheesy};
     PlaceLayer(item, kCheese);
 }
 
 void SandwichMaking::OnionItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kOnion{
-        "OnionItemClicked", "onion", false, &SandwichMaking::onionTxt, 0, 14, true, 10, false};
+    static constexpr LayerKind kOnion{"OnionItemClicked",
+                                      "onion",
+                                      false,
+                                      &SandwichMaking::onionTxt,
+                                      0,
+                                      14,
+                                      true,
+                                      10,
+                                      false,
+                                      SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, kOnion);
 }
 
 void SandwichMaking::VegItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kVeg{
-        "VegItemClicked", "veg", false, &SandwichMaking::vegTxt, 0, 14, true, 10, false};
+    static constexpr LayerKind kVeg{"VegItemClicked",
+                                    "veg",
+                                    false,
+                                    &SandwichMaking::vegTxt,
+                                    0,
+                                    14,
+                                    true,
+                                    10,
+                                    false,
+                                    SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, kVeg);
 }
 
 void SandwichMaking::CucumberItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kCucumber{
-        "CucumberItemClicked", "cucumber", false, &SandwichMaking::cucumberTxt, 0, 14, true, 10, false};
+    static constexpr LayerKind kCucumber{"CucumberItemClicked",
+                                         "cucumber",
+                                         false,
+                                         &SandwichMaking::cucumberTxt,
+                                         0,
+                                         14,
+                                         true,
+                                         10,
+                                         false,
+                                         SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, kCucumber);
 }
 
 void SandwichMaking::OliveItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kOlive{
-        "OliveItemClicked", "olive", false, &SandwichMaking::oliveTxt, 0, 8, true, 10, false};
+    static constexpr LayerKind kOlive{"OliveItemClicked",
+                                      "olive",
+                                      false,
+                                      &SandwichMaking::oliveTxt,
+                                      0,
+                                      8,
+                                      true,
+                                      10,
+                                      false,
+                                      SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, kOlive);
 }
 
@@ -177,6 +243,7 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kin
     offset += kLayerStep;
     offsetToRemove.push_back(kind.recordedHeight);
     panels::SetShown(doneBtn, true, "doneBtn");
+    panels::PlayIngredientSound(kind.family);
     ShowParticles();
 }
 
@@ -265,6 +332,7 @@ void SandwichMaking::PrevBtnClicked() {
 
 void SandwichMaking::RewardUser() {
     if (itemToUnlock) {
+        panels::OpenPadlock(itemToUnlock.get());
         itemToUnlock->SaveData();
     }
 }

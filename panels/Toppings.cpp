@@ -63,11 +63,13 @@ void Toppings::Start() {
 
 void Toppings::DrinkBtnClicked() {
     panels::PlayButtonClickSound();
+    panels::PlaySound(&SoundManager::PlayWaterSound);
     ShowNextChoice(drinks, drinkIndex, "drinks");
 }
 
 void Toppings::AdonBtnClicked() {
     panels::PlayButtonClickSound();
+    panels::PlayIngredientSound(SoundManager::IngredientFamily::Crunchy);
     ShowNextChoice(adons, adonIndex, "adons");
 }
 

@@ -79,6 +79,16 @@ class Sound : public coretest::CoreFixture {
             manager->menuBGSound = clips.Get("menu");
             manager->gameBGSound = clips.Get("game");
             manager->endGameBGSound = clips.Get("endgame");
+            const char* families[] = {"leafy", "saucy", "meaty", "cheesy", "crunchy"};
+            for (int i = 0; i < SoundManager::kIngredientFamilies; ++i) {
+                manager->ingredientSounds[i] = clips.Get(families[i]);
+            }
+            manager->oilSound = clips.Get("oil");
+            manager->stoveSound = clips.Get("stove");
+            manager->sizzleSound = clips.Get("sizzle");
+            manager->unlockSound = clips.Get("unlock");
+            manager->sipSound = clips.Get("sip");
+            manager->cheerSound = clips.Get("cheer");
         }
         world.Step();
         return manager;
@@ -123,6 +133,16 @@ TEST_F(Sound, EffectsPlayOverTheMusicWithoutInterruptingIt) {
         {[&] { manager->PlayWaterSound(); }, "water"},
         {[&] { manager->PlaySparkleSound(); }, "sparkle"},
         {[&] { manager->PlayDailyBonusSound(); }, "bonus"},
+        {[&] { manager->PlayIngredientSound(SoundManager::IngredientFamily::Leafy); }, "leafy"},
+        {[&] { manager->PlayIngredientSound(SoundManager::IngredientFamily::Saucy); }, "saucy"},
+        {[&] { manager->PlayIngredientSound(SoundManager::IngredientFamily::Meaty); }, "meaty"},
+        {[&] { manager->PlayIngredientSound(SoundManager::IngredientFamily::Cheesy); }, "cheesy"},
+        {[&] { manager->PlayIngredientSound(SoundManager::IngredientFamily::Crunchy); }, "crunchy"},
+        {[&] { manager->PlayOilSound(); }, "oil"},
+        {[&] { manager->PlayStoveSound(); }, "stove"},
+        {[&] { manager->PlayUnlockSound(); }, "unlock"},
+        {[&] { manager->PlaySipSound(); }, "sip"},
+        {[&] { manager->PlayCheerSound(); }, "cheer"},
     };
     for (const auto& [play, clip] : effects) {
         SCOPED_TRACE(clip);
@@ -170,6 +190,35 @@ TEST_F(Sound, ALoopReplacesTheRunningLoopOnTheLoopSource) {
     EXPECT_EQ(Names(engine::AudioDevice::Playing()), std::vector<std::string>{"game"});
 }
 
+TEST_F(Sound, TheSizzlePlaysUnderTheOtherLoopsAndLeavesThemTheirVolume) {
+    BuildManager(true);
+    loops->volume = 0.8f;  // as the scene sets it
+    manager->PlaySizzleSound();
+    world.Step();
+    auto playing = engine::AudioDevice::Playing();
+    ASSERT_NE(Find(playing, "sizzle"), nullptr);
+    EXPECT_FLOAT_EQ(Find(playing, "sizzle")->volume, 0.8f * manager->sizzleVolume);
+    EXPECT_LT(manager->sizzleVolume, 1.0f);
+    manager->PlaySaltPourSound();
+    world.Step();
+    playing = engine::AudioDevice::Playing();
+    EXPECT_EQ(Find(playing, "sizzle"), nullptr) << "one loop at a time";
+    ASSERT_NE(Find(playing, "salt"), nullptr);
+    EXPECT_FLOAT_EQ(Find(playing, "salt")->volume, 0.8f);
+}
+
+TEST_P(SoundStart, TheEndMusicStartsAtOnceAndTheOpeningMusicComesBack) {
+    BuildManager(true, GetParam());
+    const char* opening = GetParam() ? "menu" : "game";
+    manager->StartEndGameMusic();
+    world.Step();
+    EXPECT_EQ(Names(engine::AudioDevice::Playing()), std::vector<std::string>{"endgame"});
+    manager->StartOpeningMusic();
+    world.Step();
+    EXPECT_EQ(Names(engine::AudioDevice::Playing()), std::vector<std::string>{opening});
+    EXPECT_EQ(own->clip, clips.Get(opening));
+}
+
 TEST_F(Sound, MuteSilencesMusicAndEffectsButNotTheLoop) {
     BuildManager(true);
     manager->PlaySaltPourSound();
@@ -196,11 +245,25 @@ TEST_F(Sound, MuteSilencesMusicAndEffectsButNotTheLoop) {
 TEST_F(Sound, WithoutClipsEveryOperationDoesNothing) {
     BuildManager(false);
     const std::function<void()> operations[] = {
-        [&] { manager->PlayButtonClickSound(); }, [&] { manager->PlayEatingSound(); },
-        [&] { manager->PlayWaterSound(); },       [&] { manager->PlaySparkleSound(); },
-        [&] { manager->PlayDailyBonusSound(); },  [&] { manager->PlayMenuBackgroundSound(); },
-        [&] { manager->PlayBackgroundSound(); },  [&] { manager->PlayEndGameSound(); },
-        [&] { manager->PlaySaltPourSound(); },    [&] { manager->PlayBlenderSound(); },
+        [&] { manager->PlayButtonClickSound(); },
+        [&] { manager->PlayEatingSound(); },
+        [&] { manager->PlayWaterSound(); },
+        [&] { manager->PlaySparkleSound(); },
+        [&] { manager->PlayDailyBonusSound(); },
+        [&] { manager->PlayMenuBackgroundSound(); },
+        [&] { manager->PlayBackgroundSound(); },
+        [&] { manager->PlayEndGameSound(); },
+        [&] { manager->PlaySaltPourSound(); },
+        [&] { manager->PlayBlenderSound(); },
+        [&] { manager->PlaySizzleSound(); },
+        [&] { manager->StartEndGameMusic(); },
+        [&] { manager->StartOpeningMusic(); },
+        [&] { manager->PlayOilSound(); },
+        [&] { manager->PlayStoveSound(); },
+        [&] { manager->PlayUnlockSound(); },
+        [&] { manager->PlaySipSound(); },
+        [&] { manager->PlayCheerSound(); },
+        [&] { manager->PlayIngredientSound(SoundManager::IngredientFamily::Leafy); },
     };
     for (const auto& operation : operations) {
         operation();

@@ -104,6 +104,7 @@ def draw(template, b):
         "anim/mascot/{n}": lambda: scenes.mascot(index(b, "n")),
         "toppings/plate": scenes.table_plate,
         "toppings/drink/{n}": lambda: scenes.drink(index(b, "n")),
+        "toppings/drink_empty/{n}": lambda: scenes.drink(index(b, "n"), full=False),
         "toppings/adon/{n}": lambda: scenes.adon(index(b, "n")),
         "brush/bite": fx.bite,
         "ql/consent_landscape": lambda: ui.consent("landscape"),

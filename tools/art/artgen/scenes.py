@@ -293,13 +293,17 @@ def table_plate():
 
 
 def _glass(cv, liquid, top_y, extra=""):
+    """A glass; with no liquid (None) it is drunk up, and `extra` (what floats in it) is left out too."""
     d = svg.polygon([(30, 70), (170, 70), (150, 300), (50, 300)])
     liq = f'<path d="{svg.polygon([(30, top_y), (170, top_y), (150, 300), (50, 300)])}" fill="{liquid}"/>'
+    if liquid is None:
+        liq = extra = ""
     shine = '<path d="M56,96 L70,280" stroke="#ffffff" stroke-width="10" stroke-opacity="0.55" stroke-linecap="round"/>'
     blob(cv, d, "#eaf6fb", "#d0e6ef", 0, None, extra=liq + extra + shine)
 
 
-def drink(idx):
+def drink(idx, full=True):
+    """The drink in its glass; not `full`: the same glass drunk up, to show under the drink as it goes down."""
     cv = Canvas(200, 320)
     r = rng(f"drink{idx}")
     if idx == 0:  # cola with ice and a striped straw
@@ -308,9 +312,9 @@ def drink(idx):
         ice = "".join(f'<rect x="{x}" y="{y}" width="36" height="32" rx="8" fill="#ffffff" opacity="0.7" stroke="#d0e6ef" stroke-width="3"/>'
                       for x, y in ((60, 102), (104, 118)))
         bubbles = "".join(f'<circle cx="{r.uniform(60, 140):.0f}" cy="{r.uniform(160, 280):.0f}" r="4" fill="#a0643c"/>' for _ in range(10))
-        _glass(cv, "#6b3419", 96, ice + bubbles)
+        _glass(cv, "#6b3419" if full else None, 96, ice + bubbles)
     elif idx == 1:  # orange juice with a slice on the rim
-        _glass(cv, "#ffa526", 100)
+        _glass(cv, "#ffa526" if full else None, 100)
         svg.circle(cv, 160, 74, 34, "#ff9a1e", sw=5)
         svg.circle(cv, 160, 74, 26, "#ffd27a", sw=0)
         for a in range(0, 360, 45):
@@ -318,16 +322,18 @@ def drink(idx):
     elif idx == 2:  # milkshake: cream, cherry, straw
         svg.path(cv, "M110,60 L128,6", stroke=OUTLINE, width=16)
         svg.path(cv, "M110,60 L128,6", stroke="#3aa0e8", width=9)
-        _glass(cv, "#f7a8c4", 80)
-        cream = svg.smooth([(26, 78), (40, 50), (70, 40), (100, 28), (130, 40), (160, 50), (174, 78)])
-        blob(cv, cream, "#ffffff", "#f0e6ea", 6, None)
-        svg.circle(cv, 100, 26, 14, "#e8283b", sw=5)
-        svg.path(cv, "M100,14 Q104,0 116,-2", stroke=OUTLINE, width=4)
+        _glass(cv, "#f7a8c4" if full else None, 80)
+        if full:
+            cream = svg.smooth([(26, 78), (40, 50), (70, 40), (100, 28), (130, 40), (160, 50), (174, 78)])
+            blob(cv, cream, "#ffffff", "#f0e6ea", 6, None)
+            svg.circle(cv, 100, 26, 14, "#e8283b", sw=5)
+            svg.path(cv, "M100,14 Q104,0 116,-2", stroke=OUTLINE, width=4)
     else:  # water with lemon and bubbles
         bubbles = "".join(f'<circle cx="{r.uniform(60, 140):.0f}" cy="{r.uniform(140, 290):.0f}" r="{r.uniform(3, 6):.0f}" fill="#ffffff" opacity="0.8"/>'
                           for _ in range(12))
-        _glass(cv, "#aee2f7", 110, bubbles)
-        svg.ellipse(cv, 100, 200, 30, 22, "#fff06a", sw=4, opacity=0.9)
+        _glass(cv, "#aee2f7" if full else None, 110, bubbles)
+        if full:
+            svg.ellipse(cv, 100, 200, 30, 22, "#fff06a", sw=4, opacity=0.9)
     return cv
 
 

@@ -190,6 +190,89 @@ def blender_loop():
     return _finish(buf, loop=True), FX_RATE
 
 
+# ---------------------------------------------------------------- feedback
+
+# A soft plop per ingredient family: a low body that bends down, with a grain of noise on top that says
+# what the family is made of.
+PLOPS = {
+    "leafy": dict(freq=520, glide=-0.45, noise=0.35, lowpass=0.5, highpass=0.3),
+    "saucy": dict(freq=300, glide=-0.6, noise=0.15, lowpass=0.08, highpass=0.0),
+    "meaty": dict(freq=180, glide=-0.4, noise=0.2, lowpass=0.12, highpass=0.0),
+    "cheesy": dict(freq=420, glide=0.25, noise=0.05, lowpass=0.2, highpass=0.0),
+    "crunchy": dict(freq=380, glide=-0.3, noise=0.6, lowpass=0.45, highpass=0.15),
+}
+
+
+def plop(family):
+    p = PLOPS[family]
+    buf = _buf(0.16, FX_RATE)
+    _add(buf, 0, _tone(p["freq"], 0.16, FX_RATE, 0.003, 28, ((1, 1.0), (2, 0.15)), glide=p["glide"]))
+    grain = _noise(0.05, FX_RATE, 70 + sorted(PLOPS).index(family), p["lowpass"], p["highpass"], decay=80, attack=0.002)
+    _add(buf, 0, [v * p["noise"] for v in grain])
+    return _finish(buf, 10), FX_RATE
+
+
+def oil_glug():
+    buf = _buf(0.45, FX_RATE)
+    for k, (at, f) in enumerate(((0.0, 210), (0.13, 240), (0.25, 200))):
+        _add(buf, int(at * FX_RATE), [v * (1 - 0.2 * k) for v in _tone(f, 0.14, FX_RATE, 0.01, 20, glide=0.8)])
+    _add(buf, 0, [v * 0.1 for v in _noise(0.4, FX_RATE, 21, 0.05, decay=6)])
+    return _finish(buf, 20), FX_RATE
+
+
+def stove_click():
+    buf = _buf(0.12, FX_RATE)
+    _add(buf, 0, [v * 0.8 for v in _noise(0.015, FX_RATE, 31, 0.6, 0.4, decay=300)])
+    _add(buf, int(0.05 * FX_RATE), [v * 0.6 for v in _noise(0.015, FX_RATE, 32, 0.5, 0.3, decay=300)])
+    _add(buf, 0, [v * 0.3 for v in _tone(1400, 0.04, FX_RATE, 0.001, 90)])
+    return _finish(buf, 5), FX_RATE
+
+
+def sizzle_loop():
+    """Crackles over a soft hiss; the game plays it softly, under the music."""
+    seconds = 2.0
+    buf = _buf(seconds, FX_RATE)
+    r = random.Random(41)
+    for g in range(260):
+        start = int(r.uniform(0, seconds) * FX_RATE)
+        crackle = _noise(0.004, FX_RATE, 400 + g, 0.7, 0.5, decay=900)
+        _add(buf, start, [v * r.uniform(0.1, 0.6) for v in crackle], wrap=True)
+    _add(buf, 0, [v * 0.5 for v in _loop_noise(seconds, FX_RATE, 42, 0.5)], wrap=True)
+    return _finish(buf, loop=True), FX_RATE
+
+
+def unlock_fanfare():
+    """The padlock's clink, then three rising notes."""
+    buf = _buf(1.2, FX_RATE)
+    _add(buf, 0, [v * 0.5 for v in _chime(2600, 0.15, FX_RATE, 30)])
+    _add(buf, int(0.03 * FX_RATE), [v * 0.3 for v in _noise(0.02, FX_RATE, 51, 0.7, 0.5, decay=250)])
+    for k, m in enumerate((72, 76, 79)):
+        length = 0.7 if k == 2 else 0.25
+        _add(buf, int((0.18 + k * 0.16) * FX_RATE), [v * 0.55 for v in _chime(_midi(m), length, FX_RATE, 4)])
+    return _finish(buf, 60), FX_RATE
+
+
+def sip():
+    buf = _buf(0.3, FX_RATE)
+    slurp = _noise(0.22, FX_RATE, 61, 0.15, 0.05, attack=0.03)
+    _add(buf, 0, [v * math.sin(math.pi * i / len(slurp)) for i, v in enumerate(slurp)])
+    _add(buf, int(0.2 * FX_RATE), [v * 0.5 for v in _tone(600, 0.08, FX_RATE, 0.003, 40, glide=0.7)])
+    return _finish(buf, 15), FX_RATE
+
+
+def cheer():
+    """Three rising notes and a little giggle."""
+    buf = _buf(1.6, FX_RATE)
+    for k, m in enumerate((67, 72, 76)):
+        _add(buf, int(k * 0.14 * FX_RATE), [v * 0.5 for v in _chime(_midi(m), 0.5, FX_RATE, 5)])
+    for m in (72, 76, 79, 84):
+        _add(buf, int(0.42 * FX_RATE), [v * 0.25 for v in _chime(_midi(m), 0.8, FX_RATE, 3.5)])
+    for k in range(5):
+        f = 900 - 60 * k
+        _add(buf, int((0.95 + k * 0.09) * FX_RATE), [v * 0.3 for v in _tone(f, 0.07, FX_RATE, 0.004, 25, vibrato=0.06)])
+    return _finish(buf, 60), FX_RATE
+
+
 # ---------------------------------------------------------------- music
 
 NOTE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
@@ -280,7 +363,10 @@ def music(name):
 
 
 EFFECTS = {"click": click, "eating": eating, "water": water, "sparkle": sparkle, "daily_bonus": daily_bonus,
-           "salt_pour_loop": salt_pour_loop, "blender_loop": blender_loop}
+           "salt_pour_loop": salt_pour_loop, "blender_loop": blender_loop, "oil_glug": oil_glug,
+           "stove_click": stove_click, "sizzle_loop": sizzle_loop, "unlock_fanfare": unlock_fanfare, "sip": sip,
+           "cheer": cheer}
+EFFECTS.update({"plop_" + family: (lambda f=family: plop(f)) for family in PLOPS})
 
 
 def render(name, path):

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/LockUnlockItems.h"
+
+// What a locked item's padlock does beyond showing and hiding, so that a child sees the answer to a tap.
+namespace panels {
+
+// The padlock springs open and fades (a copy of it, since the item hides its own at once), with the fanfare.
+void OpenPadlock(LockUnlockItems* item);
+// The padlock shakes "no": there is no video to watch now. Silent: a locked item's tap plays no sound.
+void ShakePadlock(LockUnlockItems* item);
+
+}  // namespace panels

@@ -1,0 +1,45 @@
+#include "panels/ScreenFade.h"
+
+#include "core/GameNavigationController.h"
+#include "engine/render/Display.h"
+#include "engine/ui/Tweens.h"
+
+void ScreenFade::Start() {
+    if (GameNavigationController* navigation = GameNavigationController::Instance()) {
+        subscription_ = navigation->GameStateChanged.Subscribe([this](GameState) { Begin(); });
+    }
+}
+
+void ScreenFade::OnDestroy() {
+    if (subscription_ == 0) {
+        return;
+    }
+    if (GameNavigationController* navigation = GameNavigationController::Instance()) {
+        navigation->GameStateChanged.Unsubscribe(subscription_);
+    }
+}
+
+void ScreenFade::Begin() {
+    engine::Display* display = engine::Display::Current();
+    if (!picture || !display || display->frameWidth() <= 0) {
+        return;
+    }
+    // The frame still holds the old screen: the change happens between two frames.
+    frame_ = display->CaptureFrame();
+    picture->SetTexture(frame_);
+    engine::GameObject* o = picture->gameObject();
+    o->SetActive(true);
+    if (auto* fade = o->GetComponent<engine::TweenAlpha>()) {
+        fade->duration = kSeconds;
+        fade->ResetToBeginning();
+        fade->SetEnabled(true);
+        fade->PlayForward();
+    }
+}
+
+void ScreenFade::End() {
+    if (picture) {
+        picture->gameObject()->SetActive(false);
+    }
+    frame_.reset();
+}

@@ -1,0 +1,24 @@
+#include "panels/Shake.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/Transform.h"
+#include "engine/World.h"
+
+void Shake::OnEnable() {
+    startedAt_ = world().time().time;
+    restingAngle_ = transform().localRotationZ;
+}
+
+void Shake::Update() {
+    const auto t = static_cast<float>(world().time().time - startedAt_);
+    if (t >= duration) {
+        transform().localRotationZ = restingAngle_;
+        SetEnabled(false);
+        return;
+    }
+    const float fade = 1 - t / duration;
+    transform().localRotationZ =
+        restingAngle_ + amplitude * fade * std::sin(2 * std::numbers::pi_v<float> * frequency * t);
+}

@@ -1,0 +1,547 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "engine/Application.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/render/Collider.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Tweens.h"
+#include "engine/ui/UIWidget.h"
+#include "panels/DrinkSip.h"
+#include "panels/EatenUpCelebration.h"
+#include "panels/IdleHint.h"
+#include "panels/LandingBounce.h"
+#include "panels/ScaleUpDown.h"
+#include "panels/ScreenFade.h"
+#include "panels/Shake.h"
+#include "sdk/AdService.h"
+#include "tests/tools/TempFolder.h"
+
+namespace {
+
+using engine::GameObject;
+
+bool HeardOneShot(const std::string& clip) {
+    const auto& log = engine::AudioDevice::OneShotLog();
+    return std::any_of(log.begin(), log.end(), [&](const std::string& c) { return c == "sounds/" + clip; });
+}
+
+bool Sounding(const std::string& clip, bool loop) {
+    for (const engine::PlayingSound& s : engine::AudioDevice::Playing()) {
+        if (s.clip == "sounds/" + clip && s.loop == loop && !s.oneShot) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Screen rectangle (origin bottom-left) of an object's widget.
+engine::Rect ScreenRect(GameObject* o) {
+    auto corners = o->GetComponent<engine::UIWidget>()->worldCorners();
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const auto& c : corners) {
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y),
+        maxY = std::max(maxY, c.y);
+    }
+    return {minX + 640, minY + 360, maxX - minX, maxY - minY};
+}
+
+std::string At(float x, float y) {
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+}
+
+// Plays the game from a fresh data folder through a ScriptRunner, one command at a time, against no
+// mediation server (the networks start on their fallback timer and fill from the local ad service).
+class GameFeel : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(data_.path());
+        engine::Application::SetUrlOpener([](const std::string&) {});
+        GameSession::Options options;
+        std::string error;
+        ASSERT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
+        options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
+        options.settings.adSeed = 20261224;
+        options.settings.adFillLatencySeconds = 0.3;
+        options.adsCloseThemselves = true;
+        session_ = std::make_unique<GameSession>(options);
+        engine::AudioDevice::ClearOneShotLog();
+    }
+    void TearDown() override {
+        session_.reset();
+        engine::Application::SetUrlOpener({});
+    }
+
+    engine::World& world() { return session_->world(); }
+    double now() { return world().time().unscaledTime; }
+
+    void Wait(double seconds) {
+        const double until = now() + seconds;
+        while (now() < until - 1e-9) {
+            session_->Step();
+        }
+    }
+
+    // Runs one script command now, waiting behind a full-screen ad like the script does, and lets the game
+    // answer for two frames. The one-shot log then holds what the command made the game play.
+    void Do(const std::string& command) {
+        engine::AudioDevice::ClearOneShotLog();
+        char line[160];
+        std::snprintf(line, sizeof line, "%.4f %s\n", now(), command.c_str());
+        std::string error;
+        auto script = InputScript::Parse(line, &error);
+        ASSERT_TRUE(script) << error;
+        session_->Play(std::move(*script), data_.path() / "shots");
+        for (int frame = 0; frame < 60 * 60 && !session_->runner()->finished(); ++frame) {
+            session_->Step();
+        }
+        ASSERT_TRUE(session_->runner()->finished()) << command;
+        ASSERT_EQ(session_->runner()->failures(), 0) << command;
+        session_->Step();
+        session_->Step();
+    }
+
+    // From the first start to the cooked patty of the round shape.
+    void ToCookedPatty() {
+        for (const char* c : {"click ConsentAccept", "click PlayBtn", "click 01", "click PanBtn",
+                              "click OilBtn", "click OffBtn", "click MeatBtn"}) {
+            Do(c);
+        }
+        Wait(5.2);
+    }
+
+    // ... then a burger of salad, meat and cheese, through the toppings to the first frame of eating.
+    void ToEating() {
+        ToCookedPatty();
+        for (const char* c :
+             {"click NextBtn", "click 01", "click MeatTab", "click 01", "click CheeseTab", "click 01",
+              "click DoneBtn", "click NextBtn", "click DrinkBtn", "click AdonBtn", "click NextBtn"}) {
+            Do(c);
+        }
+        Wait(0.5);
+        // An interstitial may show when eating starts; it closes itself.
+        for (int frame = 0; frame < 60 * 30 && session_->ads().shownAd(); ++frame) {
+            session_->Step();
+        }
+    }
+
+    test_support::TempFolder data_;
+    std::unique_ptr<GameSession> session_;
+};
+
+TEST_F(GameFeel, EveryActionAnswersWithItsOwnSound) {
+    struct Step {
+        const char* command;
+        const char* clip;  // a one-shot the command plays
+    };
+    Do("click ConsentAccept");
+    const std::vector<Step> road = {
+        {"click PlayBtn", "click"},   {"click 01", "click"},           {"click PanBtn", "click"},
+        {"click OilBtn", "oil_glug"}, {"click OffBtn", "stove_click"}, {"click MeatBtn", "click"},
+    };
+    for (const Step& s : road) {
+        Do(s.command);
+        EXPECT_TRUE(HeardOneShot(s.clip)) << s.command << " plays " << s.clip;
+    }
+    EXPECT_FALSE(HeardOneShot("oil_glug")) << "the patty is not oil";
+    EXPECT_TRUE(Sounding("sizzle_loop", true)) << "the patty sizzles while it fries";
+    Wait(2);
+    EXPECT_TRUE(Sounding("sizzle_loop", true)) << "still frying";
+    engine::AudioDevice::ClearOneShotLog();
+    Wait(3.2);
+    EXPECT_FALSE(Sounding("sizzle_loop", true)) << "the sizzle stops when the patty is done";
+    EXPECT_TRUE(HeardOneShot("sparkle")) << "the cooked patty sparkles";
+
+    // One tap per ingredient kind: each family has its own plop.
+    Do("click NextBtn");
+    const std::vector<Step> layers = {
+        {"click 01", "plop_leafy"},  {"click SauceTab", "click"},  {"click 01", "plop_saucy"},
+        {"click MeatTab", "click"},  {"click 01", "plop_meaty"},   {"click CheeseTab", "click"},
+        {"click 01", "plop_cheesy"}, {"click OnionTab", "click"},  {"click 01", "plop_crunchy"},
+        {"click OliveTab", "click"}, {"click 01", "plop_crunchy"}, {"click DoneBtn", "click"},
+        {"click NextBtn", "click"},  {"click DrinkBtn", "water"},  {"click AdonBtn", "plop_crunchy"},
+    };
+    for (const Step& s : layers) {
+        Do(s.command);
+        EXPECT_TRUE(HeardOneShot(s.clip)) << s.command << " plays " << s.clip;
+        const auto& log = engine::AudioDevice::OneShotLog();
+        const auto plops = std::count_if(
+            log.begin(), log.end(), [](const std::string& c) { return c.rfind("sounds/plop_", 0) == 0; });
+        EXPECT_LE(plops, 1) << s.command << " plays one plop at most";
+    }
+}
+
+TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
+    Do("click ConsentAccept");
+    Do("click PlayBtn");
+    // The networks start six seconds in: until then there is no video to unlock the star with.
+    ASSERT_LT(now(), 5.0);
+    GameObject* lock = world().Find("03")->FindChild("Lock");
+    ASSERT_NE(lock, nullptr);
+    Do("click 03");
+    EXPECT_EQ(session_->ads().shownAd(), nullptr);
+    auto* shake = lock->GetComponent<Shake>();
+    ASSERT_NE(shake, nullptr) << "the padlock shakes";
+    float widest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        widest = std::max(widest, std::abs(lock->transform.localRotationZ));
+        session_->Step();
+    }
+    EXPECT_GT(widest, 5.0f);
+    EXPECT_FALSE(shake->enabled()) << "the shake ends";
+    EXPECT_EQ(lock->transform.localRotationZ, 0.0f) << "and puts the padlock back";
+    EXPECT_TRUE(lock->activeSelf()) << "still locked";
+
+    Wait(std::max(0.0, 8.0 - now()));
+    Do("click 03");
+    ASSERT_NE(session_->ads().shownAd(), nullptr) << "a video is ready by now";
+    bool opening = false;
+    for (int frame = 0; frame < 60 * 40 && !HeardOneShot("unlock_fanfare"); ++frame) {
+        session_->Step();
+    }
+    EXPECT_TRUE(HeardOneShot("unlock_fanfare")) << "the unlock plays its fanfare";
+    opening = world().Find("LockOpening") != nullptr;
+    EXPECT_TRUE(opening) << "the padlock springs open";
+    EXPECT_FALSE(lock->activeSelf()) << "the star is unlocked";
+    Wait(0.5);
+    EXPECT_EQ(world().Find("LockOpening"), nullptr) << "the opening padlock is gone after its animation";
+}
+
+TEST_F(GameFeel, AHintShowsTheNextControlAfterFourIdleSecondsAndATapStopsIt) {
+    Do("click ConsentAccept");
+    auto* hint = world().Find("MainMenuPanel(Clone)")
+                     ? world().Find("MainMenuPanel(Clone)")->GetComponent<IdleHint>()
+                     : nullptr;
+    ASSERT_NE(hint, nullptr);
+    GameObject* hand = hint->hand.get();
+    Wait(3.5);
+    EXPECT_FALSE(hand->activeSelf()) << "no hint before four idle seconds";
+    Wait(0.7);
+    ASSERT_TRUE(hand->activeSelf()) << "the hint after four idle seconds";
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "PlayBtn");
+    // The fingertip (the picture's bottom middle) touches the play button.
+    const auto corners = hand->GetComponent<engine::UIWidget>()->worldCorners();
+    const engine::Vec3 play = hint->pointedAt()->transform.position();
+    const float tipX = (corners[0].x + corners[3].x) / 2, tipY = std::min(corners[0].y, corners[1].y);
+    EXPECT_NEAR(tipX, play.x, 2);
+    EXPECT_NEAR(tipY, play.y, 40);
+
+    Do("down 640 700");
+    EXPECT_FALSE(hand->activeSelf()) << "a tap anywhere stops the hint";
+    Do("up 640 700");
+    Wait(3.5);
+    EXPECT_FALSE(hand->activeSelf()) << "and the wait starts again";
+    Wait(0.7);
+    EXPECT_TRUE(hand->activeSelf());
+
+    // On the later screens the hand follows the road.
+    struct Case {
+        const char* command;
+        const char* panel;
+        const char* target;
+    };
+    const std::vector<Case> road = {
+        {"click PlayBtn", "MeatSelectionPanel(Clone)", "01"},
+        {"click 01", "FryingPanel(Clone)", "PanBtn"},
+        {"click PanBtn", "FryingPanel(Clone)", "OilBtn"},
+    };
+    for (const Case& c : road) {
+        Do(c.command);
+        IdleHint* screenHint = world().Find(c.panel)->GetComponent<IdleHint>();
+        ASSERT_NE(screenHint, nullptr) << c.panel;
+        EXPECT_EQ(screenHint->pointedAt(), nullptr) << c.command;
+        Wait(4.2);
+        ASSERT_NE(screenHint->pointedAt(), nullptr) << c.command;
+        EXPECT_EQ(screenHint->pointedAt()->name, c.target) << c.command;
+        EXPECT_TRUE(screenHint->hand->activeInHierarchy()) << c.command;
+    }
+}
+
+TEST_F(GameFeel, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefore) {
+    ToEating();
+    auto* celebration = world().FindObjectOfType<EatenUpCelebration>();
+    ASSERT_NE(celebration, nullptr);
+    const engine::Rect area = celebration->burgerArea();
+    ASSERT_GT(area.width, 100);
+    ASSERT_GT(area.height, 60);
+    GameObject* toppings = world().Find("ToppingsPanel(Clone)");
+    ASSERT_NE(toppings, nullptr);
+    IdleHint* hint = toppings->GetComponent<IdleHint>();
+    GameObject* party = toppings->FindChild("Celebration");
+    ASSERT_NE(party, nullptr);
+    Wait(4.2);
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "BiteSpot") << "while there is burger, the hand shows where to bite";
+
+    // Bites row by row from the top of the burger, 60 px apart.
+    int bitesBefore = 0;
+    for (float y = area.y + area.height - 20; y > area.y && !celebration->celebrated(); y -= 60) {
+        for (float x = area.x + 20; x < area.x + area.width && !celebration->celebrated(); x += 60) {
+            const std::string at =
+                std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+            Do("down " + at);
+            EXPECT_TRUE(HeardOneShot("eating")) << "a bite at " << at;
+            EXPECT_EQ(celebration->celebrated(),
+                      celebration->eatenShare() >= EatenUpCelebration::kEatenUpShare)
+                << "after a bite at " << at << ", " << celebration->eatenShare() << " eaten";
+            EXPECT_EQ(HeardOneShot("cheer"), celebration->celebrated());
+            EXPECT_EQ(party->activeSelf(), celebration->celebrated());
+            bitesBefore += celebration->celebrated() ? 0 : 1;
+            Do("up " + at);
+        }
+    }
+    EXPECT_GE(bitesBefore, 3) << "a few bites are not the end";
+    ASSERT_TRUE(celebration->celebrated()) << "the burger is eaten up";
+    EXPECT_TRUE(Sounding("music_end", true)) << "the end music plays";
+    GameObject* home = world().Find("HomeBtn");
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->GetComponent<ScaleUpDown>()->enabled()) << "the home button pulses";
+    Wait(4.2);
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "HomeSpot") << "then the hand shows the way home";
+
+    Do("click HomeBtn");
+    EXPECT_TRUE(Sounding("music_menu", true)) << "the next burger starts with the opening music";
+    EXPECT_FALSE(Sounding("music_end", true));
+}
+
+TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
+    ToEating();
+    auto* sip = world().FindObjectOfType<DrinkSip>();
+    ASSERT_NE(sip, nullptr);
+    ASSERT_NE(sip->drink(), nullptr) << "the drink chosen on the toppings screen";
+    EXPECT_EQ(sip->drink()->name, "Drink1");
+    EXPECT_EQ(sip->sipsLeft(), DrinkSip::kSips);
+    auto* canvas = world().FindObjectOfType<EatingPaint>();
+    const engine::Rect full = ScreenRect(sip->drink());
+    // Near the glass's bottom, which stays under the finger however far the drink goes down.
+    const float x = full.x + full.width / 2, y = full.y + full.height * 0.15f;
+    EXPECT_EQ(canvas->pixels[static_cast<std::size_t>(
+                  (static_cast<int>(x) + static_cast<int>(y) * canvas->texWidth) * 4 + 3)],
+              0)
+        << "the drink itself shows through the canvas";
+
+    float height = full.height;
+    for (int n = 1; n <= DrinkSip::kSips + 1; ++n) {
+        Do("down " + At(x, y));
+        const engine::Rect now = ScreenRect(sip->drink());
+        const bool sipped = n <= DrinkSip::kSips;
+        EXPECT_EQ(HeardOneShot("sip"), sipped) << "tap " << n;
+        EXPECT_EQ(sip->sipsLeft(), std::max(0, DrinkSip::kSips - n)) << "tap " << n;
+        if (sipped) {
+            EXPECT_LT(now.height, height - 10) << "tap " << n << " lowers the drink";
+        } else {
+            EXPECT_EQ(now.height, height) << "a drunk-up glass stays empty";
+        }
+        EXPECT_NEAR(now.y, full.y, 1) << "the glass's bottom stays on the table";
+        height = now.height;
+        Do("up " + At(x, y));
+    }
+    EXPECT_TRUE(world().Find("EmptyGlass1")->activeInHierarchy());
+
+    // The side is part of the eaten picture: each bite takes its own piece of it.
+    const engine::Rect side =
+        ScreenRect(world().Find("ToppingsPanel(Clone)")->FindChild("adons")->GetChild(0));
+    auto alphaAt = [&](float px, float py) {
+        return canvas->pixels[static_cast<std::size_t>(
+            (static_cast<int>(px) + static_cast<int>(py) * canvas->texWidth) * 4 + 3)];
+    };
+    const float left = side.x + side.width * 0.2f, right = side.x + side.width * 0.8f,
+                mid = side.y + side.height / 2;
+    EXPECT_EQ(alphaAt(left, mid), 255);
+    EXPECT_EQ(alphaAt(right, mid), 255);
+    Do("down " + At(left, mid));
+    Do("up " + At(left, mid));
+    EXPECT_EQ(alphaAt(left, mid), 0) << "the first bite";
+    EXPECT_EQ(alphaAt(right, mid), 255) << "leaves the rest of the side";
+    Do("down " + At(right, mid));
+    Do("up " + At(right, mid));
+    EXPECT_EQ(alphaAt(right, mid), 0) << "the second bite";
+}
+
+// Every control on the shown panel that takes taps now, with its on-screen size.
+std::vector<std::pair<std::string, engine::Rect>> TapTargets(GameObject* panel) {
+    std::vector<std::pair<std::string, engine::Rect>> targets;
+    for (auto* area : panel->GetComponentsInChildren<engine::BoxCollider>()) {
+        if (area->enabled() && area->gameObject()->GetComponent<engine::UIWidget>()) {
+            targets.emplace_back(area->gameObject()->name, ScreenRect(area->gameObject()));
+        }
+    }
+    return targets;
+}
+
+TEST_F(GameFeel, ControlsSitAndLeadTheSameWayOnEveryScreen) {
+    Do("click ConsentAccept");
+    GameObject* menu = world().Find("MainMenuPanel(Clone)");
+    ASSERT_NE(menu, nullptr);
+    GameObject* dialog = menu->FindChild("QuitDialog");
+    ASSERT_NE(dialog, nullptr);
+
+    // The back key on the menu asks first; a second press, or the play picture, closes the question.
+    Do("key escape");
+    EXPECT_FALSE(world().quitRequested());
+    EXPECT_TRUE(dialog->activeSelf()) << "the back key asks before quitting";
+    Do("key escape");
+    EXPECT_FALSE(dialog->activeSelf()) << "and again closes the question";
+    Do("key escape");
+    Do("click StayBtn");
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_FALSE(world().quitRequested());
+
+    // Along the road: back in one place, and every tap target big enough for a child's finger.
+    struct Screen {
+        const char* command;  // leads to the screen
+        const char* panel;
+    };
+    const std::vector<Screen> road = {
+        {"click PlayBtn", "MeatSelectionPanel(Clone)"}, {"click 01", "FryingPanel(Clone)"},
+        {"click PanBtn", "FryingPanel(Clone)"},         {"click OilBtn", "FryingPanel(Clone)"},
+        {"click OffBtn", "FryingPanel(Clone)"},         {"click MeatBtn", "FryingPanel(Clone)"},
+    };
+    auto checkScreen = [&](const std::string& panelName, const std::string& step) {
+        GameObject* panel = world().Find(panelName);
+        ASSERT_NE(panel, nullptr) << step;
+        const auto targets = TapTargets(panel);
+        EXPECT_FALSE(targets.empty()) << step;
+        for (const auto& [name, rect] : targets) {
+            EXPECT_GE(rect.width, 96 - 0.5f) << step << ": " << name;
+            EXPECT_GE(rect.height, 96 - 0.5f) << step << ": " << name;
+        }
+        for (const char* back : {"BackBtn", "BackToMakingBtn"}) {
+            GameObject* b = panel->FindChild(back);
+            if (b && b->activeInHierarchy()) {
+                const engine::Vec3 at = b->transform.position();
+                EXPECT_EQ(at.x, -560.0f) << step << ": " << back;
+                EXPECT_EQ(at.y, 280.0f) << step << ": " << back;
+            }
+        }
+    };
+    checkScreen("MainMenuPanel(Clone)", "menu");
+    for (const Screen& s : road) {
+        Do(s.command);
+        checkScreen(s.panel, s.command);
+    }
+    Wait(5.2);
+    Do("click NextBtn");
+    checkScreen("MakingPanel(Clone)", "making");
+    for (const char* tab :
+         {"SauceTab", "MeatTab", "CheeseTab", "OnionTab", "VegTab", "CucumberTab", "OliveTab"}) {
+        Do(std::string("click ") + tab);
+        checkScreen("MakingPanel(Clone)", tab);
+    }
+    Do("click 01");
+    Do("click DoneBtn");
+    Do("click NextBtn");
+    checkScreen("ToppingsPanel(Clone)", "toppings");
+    Do("click NextBtn");
+    Wait(0.5);
+    checkScreen("ToppingsPanel(Clone)", "eating");
+
+    // The house leads to the shapes screen from the eating screen and from the overlay menu alike.
+    Do("click HomeBtn");
+    EXPECT_NE(world().Find("MeatSelectionPanel(Clone)"), nullptr);
+    Do("click 01");
+    Do("click MenuButton");
+    Wait(0.5);
+    Do("click HomeButton");
+    EXPECT_NE(world().Find("MeatSelectionPanel(Clone)"), nullptr) << "the overlay menu's house";
+    EXPECT_EQ(world().Find("MainMenuPanel(Clone)"), nullptr);
+
+    // From the shapes screen back to the menu, where the question's cross quits.
+    Do("click BackBtn");
+    Do("key escape");
+    Do("click QuitBtn");
+    EXPECT_TRUE(world().quitRequested());
+}
+
+// Whether a frame is one flat colour (or nearly): what a cut through an empty screen would show.
+bool Blank(const engine::Texture2D& frame) {
+    const auto& px = frame.pixels();
+    std::size_t same = 0;
+    for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+        same += std::equal(px.begin() + static_cast<std::ptrdiff_t>(i),
+                           px.begin() + static_cast<std::ptrdiff_t>(i) + 3, px.begin())
+                    ? 1
+                    : 0;
+    }
+    return same * 4 > px.size() * 9 / 10;
+}
+
+TEST_F(GameFeel, ScreensCrossFadeWithinAQuarterSecondAndNoFrameIsBlank) {
+    Do("click ConsentAccept");
+    auto* fade = world().FindObjectOfType<ScreenFade>();
+    ASSERT_NE(fade, nullptr);
+    struct Change {
+        const char* command;
+        const char* to;
+    };
+    const std::vector<Change> changes = {
+        {"click PlayBtn", "MeatSelectionPanel(Clone)"},
+        {"click 01", "FryingPanel(Clone)"},
+        {"click BackBtn", "MeatSelectionPanel(Clone)"},
+        {"click BackBtn", "MainMenuPanel(Clone)"},
+    };
+    for (const Change& c : changes) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.4f %s\n", now(), c.command);
+        session_->Play(std::move(*InputScript::Parse(line, nullptr)), data_.path() / "shots");
+        const engine::TexturePtr before = session_->display().CaptureFrame();
+        double changedAt = -1;
+        for (int frame = 0; frame < 40; ++frame) {
+            session_->Step();
+            const engine::TexturePtr shown = session_->display().CaptureFrame();
+            EXPECT_FALSE(Blank(*shown)) << c.command << ", frame " << frame;
+            if (changedAt < 0 && world().Find(c.to)) {
+                changedAt = now();
+                EXPECT_TRUE(fade->fading()) << c.command << ": the old screen fades out over the new one";
+            }
+            if (changedAt >= 0 && now() - changedAt > 0.25 + 1e-6) {
+                EXPECT_FALSE(fade->fading()) << c.command << ": the fade lasts at most 250 ms";
+            }
+        }
+        ASSERT_GE(changedAt, 0) << c.command;
+        EXPECT_FALSE(Blank(*before));
+    }
+}
+
+TEST_F(GameFeel, LayersAndTheTopBunLandWithASquashAndSettleInPlace) {
+    ToCookedPatty();
+    Do("click NextBtn");
+    struct Landing {
+        const char* command;
+        const char* object;  // the object that lands, found after the command
+        float minSquash;     // its height shrinks at least to this share of its resting height
+    };
+    for (const Landing& l :
+         {Landing{"click 01", "SaladTxt(Clone)", 0.95f}, Landing{"click DoneBtn", "BreadUp", 0.92f}}) {
+        Do(l.command);
+        GameObject* o = world().Find(l.object);
+        ASSERT_NE(o, nullptr) << l.command;
+        auto* bounce = o->GetComponent<LandingBounce>();
+        ASSERT_NE(bounce, nullptr) << l.object;
+        float lowestScale = 10;
+        for (int frame = 0; frame < 60 && bounce->enabled(); ++frame) {
+            session_->Step();
+            lowestScale = std::min(lowestScale, o->transform.localScale.y / o->transform.localScale.x);
+        }
+        EXPECT_FALSE(bounce->enabled()) << l.object << " settles within a second";
+        EXPECT_LT(lowestScale, l.minSquash) << l.object << " squashes as it lands";
+        const engine::Vec3 rest = o->transform.localPosition;
+        const engine::Vec3 restScale = o->transform.localScale;
+        Wait(0.5);
+        EXPECT_EQ(o->transform.localPosition, rest) << l.object << " stays where it landed";
+        EXPECT_EQ(restScale.y, restScale.x) << l.object << " in its own proportions again";
+    }
+    // The bun rests on the stack where the assembly put it.
+    GameObject* bun = world().Find("BreadUp");
+    EXPECT_EQ(bun->transform.localPosition.y, bun->GetComponent<engine::TweenPosition>()->to.y);
+}
+
+}  // namespace
