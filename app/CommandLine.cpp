@@ -15,6 +15,7 @@ std::string CommandLine::Usage() {
            "  --autoplay            play the built-in burger road as such a script\n"
            "  --screenshots DIR     where 'shot' writes NAME.png (with --autoplay: every screen)\n"
            "  --quit-after SECONDS  quit after this many seconds of run time\n"
+           "  --debug               offer the developer's on-screen log (bottom-right corner)\n"
            "  --help                this text\n"
            "The debug log goes to stderr, one line per entry, prefixed with its level.\n";
 }
@@ -36,6 +37,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.fixedStep = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--debug") {
+            cl.debug = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--settings" || a == "--data-dir" || a == "--script" || a == "--screenshots") {

@@ -4,7 +4,9 @@
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/ui/UIEventSystem.h"
+#include "panels/ParentalGate.h"
 
 GameSession::GameSession(const Options& options)
     : store_(engine::Application::persistentDataPath() / "prefs.sqlite") {
@@ -38,10 +40,22 @@ GameSession::GameSession(const Options& options)
     http_ = std::make_unique<engine::HttpService>(*world_, http);
 
     world_->LoadScene([&](engine::World& w) { BuildGameScene(w, s); });
+    if (s.childDirected) {
+        // Every address that would leave the game waits for a grown-up first.
+        engine::Ref<ParentalGate> gate = world_->FindObjectOfType<ParentalGate>();
+        engine::Application::SetLinkGuard([gate](const std::string& url, std::function<void()> open) {
+            if (gate) {
+                gate->Ask("open " + url, std::move(open));
+            } else {
+                engine::Log::Error("No parental gate: " + url + " stays shut");
+            }
+        });
+    }
 }
 
 GameSession::~GameSession() {
     Quit();
+    engine::Application::SetLinkGuard({});
     // In reverse order of creation: the runner and services listen to the World's frames.
     runner_.reset();
     http_.reset();

@@ -83,4 +83,7 @@ void BuildGameScene(engine::World& world, const BuildSettings& settings) {
     BuildSoundManager(world);
     BuildNavigation(world, settings);
     scene::BuildMediation(world, settings);
+    if (settings.childDirected) {
+        scene::BuildGrownUps(world, settings);
+    }
 }

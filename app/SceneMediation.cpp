@@ -153,6 +153,7 @@ void BuildMediation(engine::World& world, const BuildSettings& settings) {
     ql->baseUrl = settings.mediationBaseUrl;
     ql->orientation = QLUtilities::AppOrientation::landscape;
     ql->ENABLE_EDITOR_TESTING = settings.editorTesting;
+    ql->CHILD_DIRECTED = settings.childDirected;
     for (const auto& [publisher, page] : settings.privacyPolicyPages) {
         ql->privacyPolicyPages[publisher] = page;
     }
@@ -167,7 +168,10 @@ void BuildMediation(engine::World& world, const BuildSettings& settings) {
     GameObject* preloader = LibraryPanel(root, "QLPreLoaderCanvas", kPopUpDepth)->gameObject();
     Picture(preloader, "Spinner", "ql/preloader", {0, 0}, 1)->gameObject()->AddComponent<Rotate>()->speed =
         -240;
-    LogView(root);
+    // A child's stray tap in the corner must not open a page of raw server replies.
+    if (!settings.childDirected || settings.debugLog || settings.editorTesting) {
+        LogView(root);
+    }
     ql->qlMessagePanel = MessagePanel(root);
     ql->consentPopUpLandscape = ConsentPopUp(root, "ConsentPopUpLandscape", "ql/consent_landscape", ql);
     ql->consentPopUpPortrait = ConsentPopUp(root, "ConsentPopUpPortrait", "ql/consent_portrait", ql);

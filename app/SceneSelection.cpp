@@ -6,6 +6,7 @@
 #include "panels/BreadSelection.h"
 #include "panels/MainMenuPanel.h"
 #include "panels/MeatSelection.h"
+#include "panels/ParentsArea.h"
 #include "panels/ScaleUpDown.h"
 
 using engine::Action;
@@ -28,6 +29,14 @@ GameObject* BuildMainMenu(const Screens& s) {
                  Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel));
     SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
                  Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel));
+    if (s.settings.childDirected) {
+        // Small and out of the way: it is for the grown-ups, behind the parental gate.
+        PictureButton(o, "ParentsBtn", "adult/parents_icon", {-580, 300}, 3, Action([] {
+                          if (auto* area = engine::World::Current().FindObjectOfType<ParentsArea>()) {
+                              area->IconClicked();
+                          }
+                      }));
+    }
     return o;
 }
 

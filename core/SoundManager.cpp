@@ -15,8 +15,28 @@ void SoundManager::Start() {
         PlayBackgroundSound();
     }
     engine::AudioSource* own = OwnSource();
-    if (own && !own->isPlaying()) {
+    if (own && musicOn_ && !own->isPlaying()) {
         own->Play();
+    }
+}
+
+void SoundManager::SetMusicOn(bool on) {
+    musicOn_ = on;
+    engine::AudioSource* own = OwnSource();
+    if (!own) {
+        return;
+    }
+    if (!on) {
+        own->Stop();
+    } else if (!own->isPlaying()) {
+        own->Play();
+    }
+}
+
+void SoundManager::SetEffectsOn(bool on) {
+    effectsOn_ = on;
+    if (!on) {
+        StopInGameLoop();
     }
 }
 
@@ -29,7 +49,7 @@ engine::AudioSource* SoundManager::OwnSource() const {
 }
 
 void SoundManager::PlayOnce(const engine::AudioClipPtr& clip) const {
-    if (!clip) {
+    if (!clip || !effectsOn_) {
         return;
     }
     if (engine::AudioSource* own = OwnSource()) {
@@ -80,7 +100,7 @@ void SoundManager::StopInGameLoop() {
 
 void SoundManager::PlayLoop(const engine::AudioClipPtr& clip) {
     StopInGameLoop();
-    if (clip && inGameLoopAudioSource) {
+    if (clip && effectsOn_ && inGameLoopAudioSource) {
         inGameLoopAudioSource->clip = clip;
         inGameLoopAudioSource->Play();
     }

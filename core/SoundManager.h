@@ -45,6 +45,13 @@ class SoundManager : public Singleton<SoundManager> {
     void PlayMuteSound();
     void PlayUnMuteSound();
 
+    // A parent's switches. Music off stops the own source's clip (one-shots still play); effects off drops
+    // every one-shot and loop.
+    bool musicOn() const { return musicOn_; }
+    bool effectsOn() const { return effectsOn_; }
+    void SetMusicOn(bool on);
+    void SetEffectsOn(bool on);
+
     void VisitRefs(engine::RefVisitor& v) override { v(inGameLoopAudioSource); }
 
   protected:
@@ -56,4 +63,7 @@ class SoundManager : public Singleton<SoundManager> {
     void PlayOnce(const engine::AudioClipPtr& clip) const;
     void SetMusic(const engine::AudioClipPtr& clip) const;
     void PlayLoop(const engine::AudioClipPtr& clip);
+
+    bool musicOn_ = true;
+    bool effectsOn_ = true;
 };

@@ -18,6 +18,7 @@ namespace {
 struct AppState {
     std::optional<std::filesystem::path> dataPath;
     Application::UrlOpener opener;
+    Application::LinkGuard guard;
     bool editor = false;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
 };
@@ -27,7 +28,9 @@ AppState& State() {
     return state;
 }
 
-void OpenWithDesktop(const std::string& url) {
+}  // namespace
+
+void Application::OpenWithDesktop(const std::string& url) {
     // posix_spawnp with an argument vector: the address is never parsed by a shell.
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid;
@@ -39,8 +42,6 @@ void OpenWithDesktop(const std::string& url) {
     int status;
     waitpid(pid, &status, WNOHANG);
 }
-
-}  // namespace
 
 std::filesystem::path Application::persistentDataPath() {
     auto& s = State();
@@ -65,12 +66,23 @@ void Application::SetPersistentDataPath(std::filesystem::path path) {
 }
 
 void Application::OpenURL(const std::string& url) {
-    auto& s = State();
-    if (s.opener) {
-        s.opener(url);
+    auto open = [url] {
+        auto& s = State();
+        if (s.opener) {
+            s.opener(url);
+        } else {
+            OpenWithDesktop(url);
+        }
+    };
+    if (State().guard) {
+        State().guard(url, open);
     } else {
-        OpenWithDesktop(url);
+        open();
     }
+}
+
+void Application::SetLinkGuard(LinkGuard guard) {
+    State().guard = std::move(guard);
 }
 
 void Application::SetUrlOpener(UrlOpener opener) {

@@ -16,9 +16,16 @@ class Application {
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
 
-    // Opens a web or store address with the desktop's opener (xdg-open, run without a shell).
+    // Opens a web or store address with the desktop's opener (xdg-open, run without a shell), once the
+    // link guard, if one is set, lets it.
     static void OpenURL(const std::string& url);
     using UrlOpener = std::function<void(const std::string&)>;
+    // Decides whether an address may leave the application: it runs `open` when it may (perhaps later),
+    // never otherwise. An empty guard lets every address through at once.
+    using LinkGuard = std::function<void(const std::string& url, std::function<void()> open)>;
+    static void SetLinkGuard(LinkGuard guard);
+    // The desktop's opener itself, for an opener that forwards there after the guard has let an address by.
+    static void OpenWithDesktop(const std::string& url);
     // Replaces the opener (tests record the addresses); an empty opener restores the desktop's.
     static void SetUrlOpener(UrlOpener opener);
 

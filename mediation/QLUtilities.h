@@ -57,6 +57,9 @@ class QLUtilities : public engine::Component {
     std::string flurryIOSID;
     std::string flurryAndroidID;
     bool ENABLE_EDITOR_TESTING = false;
+    // The players are children: no consent question (the stored answer is "no"), and every network is told
+    // before it starts that the user is a child, unless a parent has said the player may consent.
+    bool CHILD_DIRECTED = false;
     bool local_isConsistent = false;
 
     // Highest priority first. Unset until built from the server reply or the defaults; an empty list means
@@ -91,6 +94,12 @@ class QLUtilities : public engine::Component {
     // The user's stored answer to the consent question ("USERCONSENT", 1 or 0; absent reads false).
     bool USERCONSENT() const;
     void SetUSERCONSENT(bool consent);
+    // A parent's word that the player is old enough to answer the consent question ("PLAYERCANCONSENT").
+    bool PLAYERCANCONSENT() const;
+    void SetPLAYERCANCONSENT(bool canConsent);
+    // Whether the networks must treat the user as a child: in child-directed mode, until a parent says
+    // otherwise.
+    bool TreatUserAsChild() const { return CHILD_DIRECTED && !PLAYERCANCONSENT(); }
 
     // --- what the game calls ---
     void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});

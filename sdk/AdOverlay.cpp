@@ -115,7 +115,7 @@ void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& bann
     adObject->SetActive(ad != nullptr);
     if (ad) {
         LabelAt(root, "FullScreenAd/Network")->text = ad->network();
-        LabelAt(root, "FullScreenAd/Title")->text = std::string(FullScreenAd::kTitle);
+        LabelAt(root, "FullScreenAd/Title")->text = std::string(ad->title());
         LabelAt(root, "FullScreenAd/Countdown")->text = ad->CountdownText();
         std::string caption;
         if (ad->format() == AdFormat::RewardedVideo) {
@@ -128,7 +128,9 @@ void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& bann
     bannerObject->SetActive(banner.has_value());
     if (banner) {
         bannerObject->transform.localPosition = UiCentre(AdLayout::Banner(banner->edge));
-        LabelAt(root, "Banner/Text")->text = banner->network + " - " + std::string(FullScreenAd::kTitle);
+        LabelAt(root, "Banner/Text")->text =
+            banner->network + " - " +
+            std::string(banner->personalised ? FullScreenAd::kTitle : FullScreenAd::kNonPersonalisedTitle);
     }
 }
 

@@ -79,12 +79,13 @@ void AdService::After(double seconds, std::function<void()> action) {
         {world_.time().unscaledTime + std::max(seconds, 0.0), nextTimerOrder_++, std::move(action)});
 }
 
-bool AdService::ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers) {
+bool AdService::ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers,
+                               bool personalised) {
     if (shown_) {
         return false;
     }
-    shown_.emplace(
-        Shown{FullScreenAd(std::move(network), format, settings_.countdownSeconds), std::move(handlers)});
+    shown_.emplace(Shown{FullScreenAd(std::move(network), format, settings_.countdownSeconds, personalised),
+                         std::move(handlers)});
     overlay_.Sync(shownAd(), banner_);
     return true;
 }
