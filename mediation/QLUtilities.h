@@ -210,6 +210,8 @@ class QLUtilities : public engine::Component {
     void ShowCrossPromo();
     void HideCrossPromo();
     void ItemClicked();
+    // Whether a placed cross-promotion (banner picture or video) is on screen now.
+    bool CrossPromoOnScreen() const;
     // The cached file of a video name: the persistent data folder + "/" + name.
     static std::filesystem::path VideoCachePath(std::string_view videoName);
 
@@ -234,6 +236,11 @@ class QLUtilities : public engine::Component {
     engine::Routine SetSoundOnWithDelay();
 
     static inline engine::Ref<QLUtilities> instance_;
+
+    // Child-directed: one ad placement at a time. A cross-promotion on screen takes the banner's place; the
+    // banner is requested again once the promotion is hidden.
+    void ShareAdStrip();
+    bool bannerGaveWayToCrossPromo_ = false;
 
     // ===== start-up, server configuration and cross-promotion (internals) =====
     // Applies the reply table; false when processing stopped at a row (then the fallback timer starts the

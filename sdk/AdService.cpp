@@ -46,7 +46,7 @@ AdService::AdService(engine::World& world, AdServiceSettings settings)
       random_(SeedFor(settings_)),
       ironSource_(std::make_unique<IronSource>(*this)),
       vantor_(std::make_unique<VantorAds>(*this)),
-      overlay_(world),
+      overlay_(world, settings_.closeButtonSize),
       previous_(currentService) {
     currentService = this;
     world_.AddFrameListener(this);
@@ -134,7 +134,7 @@ void AdService::OnFrameStart() {
 
 void AdService::HandleAdInput() {
     engine::InputState& input = world_.input();
-    if (PressedInside(input, AdLayout::CloseButton())) {
+    if (PressedInside(input, AdLayout::CloseButton(settings_.closeButtonSize))) {
         input.DiscardFrame();
         CloseShownAd();
         return;
