@@ -129,7 +129,8 @@ void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& bann
     }
 
     engine::GameObject* bannerObject = root->FindChild("Banner");
-    bannerObject->SetActive(banner.has_value());
+    // A full-screen ad covers the whole frame, the banner with it.
+    bannerObject->SetActive(banner.has_value() && !ad);
     if (banner) {
         bannerObject->transform.localPosition = UiCentre(AdLayout::Banner(banner->edge));
         LabelAt(root, "Banner/Text")->text =
