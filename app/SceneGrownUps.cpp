@@ -105,9 +105,11 @@ void BuildParentsArea(GameObject* root, ParentalGate* gate) {
     area->personalisedRow = row;
     area->personalisedSwitch = SwitchRow(row, "PersonalisedSwitch", "Ads chosen from\nmy child's data", -150,
                                          Action::Bind<&ParentsArea::PersonalisedClicked>(area));
-    engine::UIButton* privacy = PictureButton(popUp, "PrivacyPolicyBtn", "adult/button_wide", {-120, -240}, 3,
+    // The networks are told once, when they start.
+    Text(popUp, "AdsNote", "Ad choices count from the\nnext start of the game.", 28, {-200, -252});
+    engine::UIButton* privacy = PictureButton(popUp, "PrivacyPolicyBtn", "adult/button_wide", {270, -252}, 3,
                                               Action::Bind<&ParentsArea::PrivacyClicked>(area));
-    Text(privacy->gameObject(), "Caption", "Privacy policy", 30, {0, 0});
+    Label(privacy->gameObject(), "Caption", "Privacy policy", 30, {0, 4}, 3, {1, 1, 1, 1});
 }
 
 }  // namespace
