@@ -16,6 +16,7 @@
 #include "app/ScreenLayout.h"
 #include "core/SoundManager.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/ui/UIEventSystem.h"
 #include "mediation/QLUtilities.h"
@@ -140,6 +141,22 @@ TEST_F(ChildDirected, EveryWayOutOfTheMenuWaitsForAGrownUp) {
     // As the frying screen does at its end; a promotion that stays on every screen stays from then on.
     QLUtilities::Instance()->ShowCrossPromo();
     session.Step();
+    {
+        // What a script sees of the menu: the controls, and the promotion marked as an ad in its strip.
+        engine::LogCapture log;
+        session.Play(*InputScript::Parse("0 buttons\n", nullptr), data_.path());
+        session.Step();
+        EXPECT_TRUE(log.Contains("BannerBottom 480 0 320 80 ad")) << [&] {
+            std::string all;
+            for (const auto& e : log.entries()) {
+                all += e.message + "\n";
+            }
+            return all;
+        }();
+        EXPECT_EQ(log.Count("PlayBtn "), 1);
+        EXPECT_EQ(log.Count("RateBtn "), 1);
+        EXPECT_EQ(log.Count(" ad"), 1) << "one ad on the menu";
+    }
     const std::string bundle = options_.settings.bundleId;
     ExpectGated(session, "RateBtn", "market://details?id=" + bundle);
     ExpectGated(session, "MoreGamesBtn", "market://search?q=pub:Brackel");
@@ -242,6 +259,8 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
         ASSERT_TRUE(Tap(session, "ConsentDecline"));
     }
     EXPECT_EQ(session.store().GetInt("USERCONSENT", -1), 0);
+    EXPECT_EQ(session.world().Find("QLLogToggle") != nullptr, !c.childDirected)
+        << "a child's tap in the corner opens the developer log";
     Run(session, 8);
     sdk::IronSource& ironSource = session.ads().ironSource();
     sdk::VantorAds& vantor = session.ads().vantor();
