@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIWidget.h"
 #include "mediation/QLUtilities.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
@@ -29,6 +30,9 @@
 #include "tests/tools/TempFolder.h"
 
 namespace {
+
+// The game's screen buttons are drawn about this big (before the screens shrink above the ad strip).
+constexpr float kGameButtonSize = 120;
 
 // Reads "What is seven times four?" the way a grown-up does.
 int AnswerTo(const std::string& question) {
@@ -194,7 +198,7 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     std::set<std::string> adsSeen;
     int screens = 0;
     ScriptRunner::Hooks hooks;
-    hooks.saveFrame = [&](const std::filesystem::path& file) {
+    hooks.saveFrame = [&](const std::filesystem::path& file) -> bool {
         const std::string screen = file.stem().string();
         ++screens;
         std::vector<LaidOut> layout = ScreenLayout(session.world());
@@ -212,6 +216,17 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
             }
         }
         EXPECT_LE(ads, 1) << screen << "\n" << FormatLayout(layout);
+        if (session.ads().shownAd()) {
+            // The way out of a full-screen ad is no smaller than the game's own screen buttons.
+            engine::GameObject* close = session.world().Find("Close");
+            EXPECT_NE(close, nullptr) << screen;
+            if (!close) {
+                return true;
+            }
+            const auto corners = close->GetComponent<engine::UIWidget>()->worldCorners();
+            EXPECT_GE(corners[2].x - corners[0].x, kGameButtonSize) << screen;
+            EXPECT_GE(corners[2].y - corners[0].y, kGameButtonSize) << screen;
+        }
         return true;
     };
     session.Play(std::move(upToHome), data_.path() / "shots", hooks);
