@@ -54,6 +54,10 @@ bool BuildSettings::Merge(const std::filesystem::path& file, std::string* error)
     if (auto seed = t["ads"]["seed"].value<int64_t>()) {
         adSeed = static_cast<unsigned>(*seed);
     }
+    Read(t, "audience", "child_directed", childDirected);
+    if (auto seed = t["audience"]["gate_seed"].value<int64_t>()) {
+        gateSeed = static_cast<unsigned>(*seed);
+    }
     Read(t, "game", "sandwich_name", sandwichName);
     Read(t, "game", "meat_name", meatName);
     if (storeTarget != "GooglePlay" && storeTarget != "Amazon") {

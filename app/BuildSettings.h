@@ -25,6 +25,11 @@ struct BuildSettings {
     double adFailureRate = 0.0;
     double adCountdownSeconds = 5.0;
     unsigned adSeed = 0;  // 0: seeded from the clock
+    // The players are small children: a parental gate before every way out, no consent question and no
+    // personalised ads, ads kept off the game's controls. Off: the library and the screens as they were.
+    bool childDirected = false;
+    unsigned gateSeed = 0;  // the parental gate's questions; 0: from the system
+    bool debugLog = false;  // the developer's on-screen log (--debug)
     std::string sandwichName = "01";
     std::string meatName = "01";
 

@@ -11,10 +11,12 @@ std::string CommandLine::Usage() {
            "  --script FILE         timed input, one event per line: '<seconds> <command>' with\n"
            "                        click NAME | buttons | down X Y | move X Y | up X Y |\n"
            "                        key escape | key u | shot NAME | quit\n"
-           "                        (X Y in 1280x720 UI pixels, origin bottom left)\n"
+           "                        (X Y in 1280x720 UI pixels, origin bottom left; 'buttons' logs\n"
+           "                        every clickable and ad as 'NAME x y w h', ads ending in ' ad')\n"
            "  --autoplay            play the built-in burger road as such a script\n"
            "  --screenshots DIR     where 'shot' writes NAME.png (with --autoplay: every screen)\n"
            "  --quit-after SECONDS  quit after this many seconds of run time\n"
+           "  --debug               offer the developer's on-screen log (bottom-right corner)\n"
            "  --help                this text\n"
            "The debug log goes to stderr, one line per entry, prefixed with its level.\n";
 }
@@ -36,6 +38,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.fixedStep = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+        } else if (a == "--debug") {
+            cl.debug = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--settings" || a == "--data-dir" || a == "--script" || a == "--screenshots") {

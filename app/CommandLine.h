@@ -11,6 +11,7 @@ struct CommandLine {
     bool fixedStep = false;
     bool autoplay = false;
     bool help = false;
+    bool debug = false;  // the developer's on-screen log
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> scriptFile;

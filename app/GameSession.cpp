@@ -1,10 +1,20 @@
 #include "app/GameSession.h"
 
 #include "app/Scene.h"
+#include "app/ScreenLayout.h"
 #include "core/GameManager.h"
 #include "core/SoundManager.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/ui/UIEventSystem.h"
+#include "panels/ParentalGate.h"
+
+namespace {
+
+// The game's own screen buttons are drawn about this big.
+constexpr float kGameButtonSize = 120;
+
+}  // namespace
 
 GameSession::GameSession(const Options& options)
     : store_(engine::Application::persistentDataPath() / "prefs.sqlite") {
@@ -32,16 +42,32 @@ GameSession::GameSession(const Options& options)
     ads.countdownSeconds = s.adCountdownSeconds;
     ads.seed = s.adSeed;
     ads.closeWhenFinished = options.adsCloseThemselves;
+    if (s.childDirected) {
+        ads.closeButtonSize =
+            kGameButtonSize;  // a child must find the way out of an ad as easily as a button
+    }
     ads_ = std::make_unique<sdk::AdService>(*world_, ads);
     engine::HttpOptions http;
     http.caFile = s.caFile;
     http_ = std::make_unique<engine::HttpService>(*world_, http);
 
     world_->LoadScene([&](engine::World& w) { BuildGameScene(w, s); });
+    if (s.childDirected) {
+        // Every address that would leave the game waits for a grown-up first.
+        engine::Ref<ParentalGate> gate = world_->FindObjectOfType<ParentalGate>();
+        engine::Application::SetLinkGuard([gate](const std::string& url, std::function<void()> open) {
+            if (gate) {
+                gate->Ask("open " + url, std::move(open));
+            } else {
+                engine::Log::Error("No parental gate: " + url + " stays shut");
+            }
+        });
+    }
 }
 
 GameSession::~GameSession() {
     Quit();
+    engine::Application::SetLinkGuard({});
     // In reverse order of creation: the runner and services listen to the World's frames.
     runner_.reset();
     http_.reset();
@@ -62,13 +88,7 @@ ScriptRunner::Hooks GameSession::DefaultHooks() {
         }
         return std::nullopt;
     };
-    hooks.clickableNames = [world] {
-        std::vector<std::string> names;
-        for (const auto& c : engine::UIEventSystem::ClickableObjects(*world)) {
-            names.push_back(c.object->name);
-        }
-        return names;
-    };
+    hooks.layout = [world] { return FormatLayout(ScreenLayout(*world)); };
     sdk::AdService* ads = ads_.get();
     hooks.inputBlocked = [ads] { return ads->shownAd() != nullptr; };
     engine::Display* display = display_.get();
@@ -82,8 +102,8 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
     if (!hooks.screenCentreOf) {
         hooks.screenCentreOf = defaults.screenCentreOf;
     }
-    if (!hooks.clickableNames) {
-        hooks.clickableNames = defaults.clickableNames;
+    if (!hooks.layout) {
+        hooks.layout = defaults.layout;
     }
     if (!hooks.saveFrame) {
         hooks.saveFrame = defaults.saveFrame;

@@ -1,5 +1,7 @@
 #include "app/Scene.h"
 
+#include "app/AdStrip.h"
+
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/Player.h"
@@ -75,16 +77,24 @@ void BuildNavigation(engine::World& world, const BuildSettings& settings) {
     nav->mode = GameNavigationController::Mode::Prefabs;
     nav->initialState = GameState::MainMenu;
     for (GameObject* t : built) {
+        if (t && settings.childDirected) {
+            t->transform.localPosition = {ad_strip::kGameCentre.x, ad_strip::kGameCentre.y, 0};
+        }
         if (t) {
             nav->panels.emplace_back(t->GetComponent<BasePanel>());
         }
     }
 }
 
-void BuildCamera(engine::World& world) {
+void BuildCamera(engine::World& world, const BuildSettings& settings) {
     GameObject* o = world.CreateObject("Camera");
     // Panel copies are placed under this object, at the UI's origin.
     o->tag = GameNavigationController::kCameraTag;
+    if (settings.childDirected) {
+        // The screens shrink into the frame above the ad strip, so that no ad lies over a control.
+        // (The panels keep their templates' world position when they are placed here.)
+        o->transform.localScale = {ad_strip::kGameScale, ad_strip::kGameScale, 1};
+    }
     GameObject* mainCamera = world.CreateObject("MainCamera");
     mainCamera->tag = "MainCamera";
     mainCamera->transform.localPosition = {0, 0, -10};
@@ -116,10 +126,13 @@ void BuildScreenFade(engine::World& world) {
 }  // namespace
 
 void BuildGameScene(engine::World& world, const BuildSettings& settings) {
-    BuildCamera(world);
+    BuildCamera(world, settings);
     BuildGameManager(world, settings);
     BuildSoundManager(world);
     BuildNavigation(world, settings);
     scene::BuildMediation(world, settings);
     BuildScreenFade(world);
+    if (settings.childDirected) {
+        scene::BuildGrownUps(world, settings);
+    }
 }

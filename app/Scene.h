@@ -22,6 +22,9 @@ engine::GameObject* BuildFrying(const Screens& s);
 engine::GameObject* BuildSandwichMaking(const Screens& s);
 engine::GameObject* BuildToppings(const Screens& s);
 
+// The parental gate and the parents' area of the child-directed mode.
+void BuildGrownUps(engine::World& world, const BuildSettings& settings);
+
 // The mediation library's object with its adapters, canvases and pop-ups.
 void BuildMediation(engine::World& world, const BuildSettings& settings);
 

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "app/AdStrip.h"
 #include "app/Scene.h"
 #include "app/SceneKit.h"
 #include "engine/Log.h"
@@ -26,6 +27,8 @@ constexpr int kBannerDepth = 50;
 constexpr int kPopUpDepth = 200;
 // Over the eating canvas and the buttons drawn over it.
 constexpr int kLibraryQueue = 3200;
+// The cross-promotion banner in the ad strip keeps the server picture's 4:1 shape.
+constexpr int kStripBannerWidth = 320;
 
 engine::UIPanel* LibraryPanel(GameObject* parent, const std::string& name, int depth, bool active = true) {
     engine::UIPanel* panel = PanelRoot(parent, name, depth, active);
@@ -33,7 +36,12 @@ engine::UIPanel* LibraryPanel(GameObject* parent, const std::string& name, int d
     return panel;
 }
 
-GameObject* CrossPromoBanner(GameObject* root) {
+// The small "Ad" mark in the top-left corner of an ad of `width` x `height`.
+void AdTag(GameObject* ad, float width, float height, int depth) {
+    Picture(ad, "AdTag", "ads/ad_tag", {-width / 2 + 24, height / 2 - 16}, depth);
+}
+
+GameObject* CrossPromoBanner(GameObject* root, bool childDirected) {
     engine::UIPanel* canvas = LibraryPanel(root, "QLCrossPromoBannerCanvas", kBannerDepth);
     GameObject* o = canvas->gameObject();
     auto* script = o->AddComponent<QLCrossPromoBannerCanvasScript>();
@@ -50,11 +58,17 @@ GameObject* CrossPromoBanner(GameObject* root) {
         {CrossPromoAdType::BannerBottomRight, {330, -225}},
     }};
     for (const auto& [type, position] : placements) {
-        GameObject* child = Node(o, std::string(CrossPromoAdTypeName(type)), position, false);
+        // For children every placement is the ad strip below the game, whatever the server chose.
+        GameObject* child = Node(o, std::string(CrossPromoAdTypeName(type)),
+                                 childDirected ? ad_strip::kCentre : position, false);
+        child->tag = sdk::AdLayout::kAdTag;
         auto* picture = child->AddComponent<engine::UITexture>();
-        picture->width = 600;
-        picture->height = 150;
+        picture->width = childDirected ? kStripBannerWidth : 600;
+        picture->height = childDirected ? static_cast<int>(ad_strip::kHeight) : 150;
         picture->depth = 1;
+        if (childDirected) {
+            AdTag(child, static_cast<float>(picture->width), static_cast<float>(picture->height), 2);
+        }
         child->AddComponent<engine::BoxCollider>();
         child->AddComponent<engine::UIButton>()->onClick.push_back(
             Action::Bind<&QLCrossPromoBannerCanvasScript::BannerClicked>(script));
@@ -62,14 +76,25 @@ GameObject* CrossPromoBanner(GameObject* root) {
     return o;
 }
 
-GameObject* CrossPromoVideo(GameObject* root) {
+GameObject* CrossPromoVideo(GameObject* root, bool childDirected) {
     GameObject* canvas = LibraryPanel(root, "QLCrossPromoVideoCanvas", kBannerDepth)->gameObject();
-    GameObject* holder = Node(canvas, "CrossPromoVideoHolder", {400, -200}, false);
+    GameObject* holder = Node(canvas, "CrossPromoVideoHolder",
+                              childDirected ? ad_strip::kCentre : engine::Vec2{400, -200}, false);
+    holder->tag = sdk::AdLayout::kAdTag;
     auto* screen = holder->AddComponent<engine::UITexture>();
-    screen->width = 384;
-    screen->height = 216;
-    screen->depth = 1;
-    Label(holder, "Text_Label_Name", "", 22, {0, -128}, 2, {0.29f, 0.17f, 0.11f, 1});
+    if (childDirected) {
+        // 16:9 in the strip, the name beside it.
+        screen->height = static_cast<int>(ad_strip::kHeight);
+        screen->width = screen->height * 16 / 9;
+        screen->depth = 1;
+        AdTag(holder, static_cast<float>(screen->width), static_cast<float>(screen->height), 2);
+        Label(holder, "Text_Label_Name", "", 22, {static_cast<float>(screen->width), 0}, 2, {1, 1, 1, 1});
+    } else {
+        screen->width = 384;
+        screen->height = 216;
+        screen->depth = 1;
+        Label(holder, "Text_Label_Name", "", 22, {0, -128}, 2, {0.29f, 0.17f, 0.11f, 1});
+    }
     GameObject* playerObject = Node(canvas, "CrossPromoVideoPlayer");
     auto* player = playerObject->AddComponent<engine::VideoPlayer>();
     player->isLooping = true;
@@ -153,21 +178,25 @@ void BuildMediation(engine::World& world, const BuildSettings& settings) {
     ql->baseUrl = settings.mediationBaseUrl;
     ql->orientation = QLUtilities::AppOrientation::landscape;
     ql->ENABLE_EDITOR_TESTING = settings.editorTesting;
+    ql->CHILD_DIRECTED = settings.childDirected;
     for (const auto& [publisher, page] : settings.privacyPolicyPages) {
         ql->privacyPolicyPages[publisher] = page;
     }
     ql->builtInTestDeviceIds = settings.testDeviceIds;
 
     LibraryPanel(root, "QLBannerAdCanvas", kBannerDepth);
-    CrossPromoBanner(root);
-    CrossPromoVideo(root);
+    CrossPromoBanner(root, settings.childDirected);
+    CrossPromoVideo(root, settings.childDirected);
     GameObject* share = LibraryPanel(root, "QLSocialShareCanvas", kPopUpDepth)->gameObject();
     GameObject* sharePanel = Node(share, "SocialSharePanel");
     Node(sharePanel, "Image_SocialShareTexture")->AddComponent<engine::UIImage>()->depth = 1;
     GameObject* preloader = LibraryPanel(root, "QLPreLoaderCanvas", kPopUpDepth)->gameObject();
     Picture(preloader, "Spinner", "ql/preloader", {0, 0}, 1)->gameObject()->AddComponent<Rotate>()->speed =
         -240;
-    LogView(root);
+    // A child's stray tap in the corner must not open a page of raw server replies.
+    if (!settings.childDirected || settings.debugLog || settings.editorTesting) {
+        LogView(root);
+    }
     ql->qlMessagePanel = MessagePanel(root);
     ql->consentPopUpLandscape = ConsentPopUp(root, "ConsentPopUpLandscape", "ql/consent_landscape", ql);
     ql->consentPopUpPortrait = ConsentPopUp(root, "ConsentPopUpPortrait", "ql/consent_portrait", ql);

@@ -8,6 +8,7 @@
 #include "panels/BreadSelection.h"
 #include "panels/MainMenuPanel.h"
 #include "panels/MeatSelection.h"
+#include "panels/ParentsArea.h"
 #include "panels/ScaleUpDown.h"
 
 using engine::Action;
@@ -30,6 +31,14 @@ GameObject* BuildMainMenu(const Screens& s) {
                  Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel));
     SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
                  Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel));
+    if (s.settings.childDirected) {
+        // Small and out of the way: it is for the grown-ups, behind the parental gate.
+        PictureButton(o, "ParentsBtn", "adult/parents_icon", {-580, 300}, 3, Action([] {
+                          if (auto* area = engine::World::Current().FindObjectOfType<ParentsArea>()) {
+                              area->IconClicked();
+                          }
+                      }));
+    }
 
     // Asked by the back key before the game quits, in pictures: the mascot, a red cross to leave and the
     // green play button to stay.

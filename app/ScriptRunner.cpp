@@ -63,12 +63,14 @@ void ScriptRunner::Run(const ScriptCommand& c) {
             return;
         }
         case Kind::Buttons: {
-            std::string names;
-            for (const auto& n :
-                 hooks_.clickableNames ? hooks_.clickableNames() : std::vector<std::string>{}) {
-                names += (names.empty() ? "" : ", ") + n;
+            Log::Info(where + "buttons");
+            std::string layout = hooks_.layout ? hooks_.layout() : std::string();
+            for (std::size_t start = 0; start < layout.size();) {
+                std::size_t end = layout.find('\n', start);
+                end = end == std::string::npos ? layout.size() : end;
+                Log::Info(layout.substr(start, end - start));
+                start = end + 1;
             }
-            Log::Info("buttons: " + names);
             return;
         }
         case Kind::Down:

@@ -18,8 +18,9 @@ class ScriptRunner : public engine::FrameListener {
     struct Hooks {
         // Screen point (origin bottom-left) at the centre of an object, if it is on screen.
         std::function<std::optional<engine::Vec2>(engine::GameObject*)> screenCentreOf;
-        // Names of every clickable object now on screen.
-        std::function<std::vector<std::string>()> clickableNames;
+        // Every clickable object and ad now on screen, one "NAME x y w h[ ad]" line each (frame pixels,
+        // origin bottom-left).
+        std::function<std::string()> layout;
         // Saves the frame just drawn; returns false on failure.
         std::function<bool(const std::filesystem::path&)> saveFrame;
         // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it.

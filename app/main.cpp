@@ -50,7 +50,7 @@ void UseDesktopOpener(bool headless) {
         std::string page = DesktopAddressFor(address);
         engine::Log::Info("Open URL: " + page);
         if (!headless) {
-            engine::Application::OpenWithDesktopOpener(page);
+            engine::Application::OpenWithDesktop(page);
         }
     });
 }
@@ -90,13 +90,14 @@ int main(int argc, char** argv) {
     UseAssetsFolder();
     UseDesktopOpener(cl->headless);
 
+    options.settings.debugLog = cl->debug;
     options.window = !cl->headless;
     options.fixedStep = cl->fixedStep;
     options.adsCloseThemselves = cl->autoplay;
     GameSession session(options);
     if (cl->autoplay) {
         AutoplayRoad road;
-        road.askConsent = !session.store().HasKey("USERCONSENT");
+        road.askConsent = !options.settings.childDirected && !session.store().HasKey("USERCONSENT");
         road.shapeLocked = session.store().GetString("03_shape") != "True";
         road.adSeconds = options.settings.adCountdownSeconds;
         script = InputScript::Parse(road.Script(), &error);

@@ -15,8 +15,28 @@ void SoundManager::Start() {
         PlayBackgroundSound();
     }
     engine::AudioSource* own = OwnSource();
-    if (own && !own->isPlaying()) {
+    if (own && musicOn_ && !own->isPlaying()) {
         own->Play();
+    }
+}
+
+void SoundManager::SetMusicOn(bool on) {
+    musicOn_ = on;
+    engine::AudioSource* own = OwnSource();
+    if (!own) {
+        return;
+    }
+    if (!on) {
+        own->Stop();
+    } else if (!own->isPlaying()) {
+        own->Play();
+    }
+}
+
+void SoundManager::SetEffectsOn(bool on) {
+    effectsOn_ = on;
+    if (!on) {
+        StopInGameLoop();
     }
 }
 
@@ -29,7 +49,7 @@ engine::AudioSource* SoundManager::OwnSource() const {
 }
 
 void SoundManager::PlayOnce(const engine::AudioClipPtr& clip) const {
-    if (!clip) {
+    if (!clip || !effectsOn_) {
         return;
     }
     if (engine::AudioSource* own = OwnSource()) {
@@ -92,7 +112,7 @@ void SoundManager::PlayEndGameSound() {
 }
 
 void SoundManager::RestartMusic() const {
-    if (engine::AudioSource* own = OwnSource(); own && own->clip) {
+    if (engine::AudioSource* own = OwnSource(); own && own->clip && musicOn_) {
         own->Play();
     }
 }
@@ -123,7 +143,7 @@ void SoundManager::StopInGameLoop() {
 
 void SoundManager::PlayLoop(const engine::AudioClipPtr& clip, float volumeScale) {
     StopInGameLoop();
-    if (clip && inGameLoopAudioSource) {
+    if (clip && effectsOn_ && inGameLoopAudioSource) {
         if (loopSourceVolume_ < 0) {
             loopSourceVolume_ = inGameLoopAudioSource->volume;
         }

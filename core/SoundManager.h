@@ -70,6 +70,13 @@ class SoundManager : public Singleton<SoundManager> {
     void PlayMuteSound();
     void PlayUnMuteSound();
 
+    // A parent's switches. Music off stops the own source's clip (one-shots still play); effects off drops
+    // every one-shot and loop.
+    bool musicOn() const { return musicOn_; }
+    bool effectsOn() const { return effectsOn_; }
+    void SetMusicOn(bool on);
+    void SetEffectsOn(bool on);
+
     void VisitRefs(engine::RefVisitor& v) override { v(inGameLoopAudioSource); }
 
   protected:
@@ -85,4 +92,6 @@ class SoundManager : public Singleton<SoundManager> {
     void RestartMusic() const;
 
     float loopSourceVolume_ = -1;  // the loop source's volume before the first loop; negative until then
+    bool musicOn_ = true;
+    bool effectsOn_ = true;
 };

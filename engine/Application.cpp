@@ -27,6 +27,7 @@ constexpr double kOpenIntervalSeconds = 1.0;
 struct AppState {
     std::optional<std::filesystem::path> dataPath;
     Application::UrlOpener opener;
+    Application::LinkGuard guard;
     std::optional<double> lastOpenSeconds;
     bool editor = false;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
@@ -58,7 +59,7 @@ std::optional<std::filesystem::path> FindOnPath(std::string_view program) {
     return std::nullopt;
 }
 
-void OpenWithDesktop(const std::string& url) {
+void RunDesktopOpener(const std::string& url) {
     const auto opener = FindOnPath("xdg-open");
     if (!opener) {
         Log::Error("Could not open '" + url + "': xdg-open is not available");
@@ -132,26 +133,38 @@ void Application::OpenURL(const std::string& url) {
         Log::Warning("Refused to open '" + url + "': not a web or store address");
         return;
     }
-    auto& s = State();
-    const double now = NowSeconds();
-    if (s.lastOpenSeconds && now >= *s.lastOpenSeconds && now - *s.lastOpenSeconds < kOpenIntervalSeconds) {
-        Log::Info("Not opening '" + url + "': a link opened less than a second ago");
-        return;
-    }
-    s.lastOpenSeconds = now;
-    if (s.opener) {
-        s.opener(url);
+    auto open = [url] {
+        auto& s = State();
+        const double now = NowSeconds();
+        if (s.lastOpenSeconds && now >= *s.lastOpenSeconds &&
+            now - *s.lastOpenSeconds < kOpenIntervalSeconds) {
+            Log::Info("Not opening '" + url + "': a link opened less than a second ago");
+            return;
+        }
+        s.lastOpenSeconds = now;
+        if (s.opener) {
+            s.opener(url);
+        } else {
+            RunDesktopOpener(url);
+        }
+    };
+    if (State().guard) {
+        State().guard(url, open);
     } else {
-        OpenWithDesktop(url);
+        open();
     }
 }
 
-void Application::OpenWithDesktopOpener(const std::string& url) {
+void Application::SetLinkGuard(LinkGuard guard) {
+    State().guard = std::move(guard);
+}
+
+void Application::OpenWithDesktop(const std::string& url) {
     if (!IsOpenableAddress(url)) {
         Log::Warning("Refused to open '" + url + "': not a web or store address");
         return;
     }
-    OpenWithDesktop(url);
+    RunDesktopOpener(url);
 }
 
 void Application::SetUrlOpener(UrlOpener opener) {

@@ -17,16 +17,21 @@ class Application {
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
 
-    // Opens a web or store address with the opener (by default the desktop's). Anything but an http, https
-    // or store address is refused and logged, and so is a second link within a second of the last.
+    // Opens a web or store address with the opener (by default the desktop's) once the link guard, if one
+    // is set, lets it. Anything but an http, https or store address is refused and logged, and so is a
+    // second link within a second of the last.
     static void OpenURL(const std::string& url);
     using UrlOpener = std::function<void(const std::string&)>;
+    // Decides whether an address may leave the application: it runs `open` when it may (perhaps later),
+    // never otherwise. An empty guard lets every address through at once.
+    using LinkGuard = std::function<void(const std::string& url, std::function<void()> open)>;
+    static void SetLinkGuard(LinkGuard guard);
     // Replaces the opener (tests record the addresses); an empty opener restores the desktop's. Also
     // forgets when the last link opened.
     static void SetUrlOpener(UrlOpener opener);
-    // Runs xdg-open on the address without a shell and without leaving a child behind; for openers that
-    // rewrite an address and then hand it to the desktop.
-    static void OpenWithDesktopOpener(const std::string& url);
+    // Runs xdg-open on the address without a shell and without leaving a child behind; for an opener that
+    // forwards there after the guard has let an address by. Refuses what OpenURL refuses.
+    static void OpenWithDesktop(const std::string& url);
     // scheme://something with a scheme the game's links use (http, https, market, amzn, itms-apps) and no
     // control character.
     static bool IsOpenableAddress(std::string_view url);

@@ -129,6 +129,18 @@ void QLUtilities::SetUSERCONSENT(bool consent) {
     engine::PlayerPrefs::Save();
 }
 
+bool QLUtilities::PLAYERCANCONSENT() const {
+    return engine::PlayerPrefs::GetInt("PLAYERCANCONSENT", 0) == 1;
+}
+
+void QLUtilities::SetPLAYERCANCONSENT(bool canConsent) {
+    engine::PlayerPrefs::SetInt("PLAYERCANCONSENT", canConsent ? 1 : 0);
+    if (!canConsent) {
+        SetUSERCONSENT(false);  // a child's earlier answer does not stand
+    }
+    engine::PlayerPrefs::Save();
+}
+
 void QLUtilities::RequestTopPriorityInterstitial() {
     RequestTop(interstitialImplementsPrioritized, kInterstitial);
 }

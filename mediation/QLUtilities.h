@@ -57,6 +57,9 @@ class QLUtilities : public engine::Component {
     std::string flurryIOSID;
     std::string flurryAndroidID;
     bool ENABLE_EDITOR_TESTING = false;
+    // The players are children: no consent question (the stored answer is "no"), and every network is told
+    // before it starts that the user is a child, unless a parent has said the player may consent.
+    bool CHILD_DIRECTED = false;
     bool local_isConsistent = false;
 
     // Highest priority first. Unset until built from the server reply or the defaults; an empty list means
@@ -91,6 +94,12 @@ class QLUtilities : public engine::Component {
     // The user's stored answer to the consent question ("USERCONSENT", 1 or 0; absent reads false).
     bool USERCONSENT() const;
     void SetUSERCONSENT(bool consent);
+    // A parent's word that the player is old enough to answer the consent question ("PLAYERCANCONSENT").
+    bool PLAYERCANCONSENT() const;
+    void SetPLAYERCANCONSENT(bool canConsent);
+    // Whether the networks must treat the user as a child: in child-directed mode, until a parent says
+    // otherwise.
+    bool TreatUserAsChild() const { return CHILD_DIRECTED && !PLAYERCANCONSENT(); }
 
     // --- what the game calls ---
     void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});
@@ -201,6 +210,8 @@ class QLUtilities : public engine::Component {
     void ShowCrossPromo();
     void HideCrossPromo();
     void ItemClicked();
+    // Whether a placed cross-promotion (banner picture or video) is on screen now.
+    bool CrossPromoOnScreen() const;
     // The cached file of a video name: the persistent data folder + "/" + name.
     static std::filesystem::path VideoCachePath(std::string_view videoName);
 
@@ -225,6 +236,11 @@ class QLUtilities : public engine::Component {
     engine::Routine SetSoundOnWithDelay();
 
     static inline engine::Ref<QLUtilities> instance_;
+
+    // Child-directed: one ad placement at a time. A cross-promotion on screen takes the banner's place; the
+    // banner is requested again once the promotion is hidden.
+    void ShareAdStrip();
+    bool bannerGaveWayToCrossPromo_ = false;
 
     // ===== start-up, server configuration and cross-promotion (internals) =====
     // Applies the reply table; false when processing stopped at a row (then the fallback timer starts the

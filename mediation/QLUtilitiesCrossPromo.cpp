@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "engine/net/HttpService.h"
 #include "engine/ui/UITexture.h"
+#include "mediation/QL.h"
 #include "mediation/QLConstants.h"
 #include "mediation/QLUtilities.h"
 
@@ -191,6 +192,7 @@ engine::Routine QLUtilities::SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> g
         co_return;
     }
     picture->SetTexture(crossPromoImage);
+    ShareAdStrip();
 }
 
 void QLUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons) {
@@ -243,6 +245,7 @@ void QLUtilities::ShowCrossPromo() {
         engine::Log::Info("setting banner canvas on");
         bannerCanvas->SetActive(true);
     }
+    ShareAdStrip();
 }
 
 void QLUtilities::HideCrossPromo() {
@@ -259,6 +262,39 @@ void QLUtilities::HideCrossPromo() {
     }
     if (bannerCanvas) {
         bannerCanvas->SetActive(false);
+    }
+    ShareAdStrip();
+}
+
+bool QLUtilities::CrossPromoOnScreen() const {
+    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+        return crossPromoVideoHolder && crossPromoVideoHolder->activeInHierarchy();
+    }
+    if (!bannerCanvas || !bannerCanvas->activeInHierarchy()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < bannerCanvas->childCount(); ++i) {
+        if (bannerCanvas->GetChild(i)->activeSelf()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void QLUtilities::ShareAdStrip() {
+    if (!CHILD_DIRECTED) {
+        return;
+    }
+    const bool promotion = CrossPromoOnScreen();
+    if (promotion && !bannerGaveWayToCrossPromo_) {
+        bannerGaveWayToCrossPromo_ = true;
+        QL::Log("Child-directed: the banner waits while the cross-promotion is shown");
+        DestroyBannerAd();
+    } else if (!promotion && bannerGaveWayToCrossPromo_) {
+        bannerGaveWayToCrossPromo_ = false;
+        if (ADNETWORKSTARTED && BANNERNETWORK) {
+            BANNERNETWORK->RequestBanner();
+        }
     }
 }
 

@@ -326,7 +326,11 @@ void QLUtilities::StartAdNetwork(std::string_view str) {
     }
 
     if (BANNERNETWORK) {
-        BANNERNETWORK->RequestBanner();
+        if (CHILD_DIRECTED && CrossPromoOnScreen()) {
+            bannerGaveWayToCrossPromo_ = true;  // requested once the promotion is hidden
+        } else {
+            BANNERNETWORK->RequestBanner();
+        }
     }
     RequestTopPriorityInterstitial();
     QL::Log("Top Priority Int Requested in the start");

@@ -64,6 +64,13 @@ void QLUtilities::Awake() {
         StartCoroutine(InitializeQLUtilitiesHeavyFunctions(true));
         return;
     }
+    if (CHILD_DIRECTED) {
+        // A child is not asked: the answer is "no personalised ads" until a parent changes it.
+        QL::Log("Child-directed: no consent question; stored USERCONSENT 0");
+        SetUSERCONSENT(false);
+        StartCoroutine(InitializeQLUtilitiesHeavyFunctions(false));
+        return;
+    }
     SetActiveIfSet(orientation == AppOrientation::portrait ? consentPopUpPortrait : consentPopUpLandscape,
                    true);
     world().SetTimeScale(0);

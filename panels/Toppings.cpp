@@ -95,14 +95,19 @@ engine::Routine Toppings::CaptureScreenshot() {
     } else {
         engine::Log::Warning("Toppings: no UIPanel on the panel; the snapshot takes the whole screen");
     }
-    const float w = view.x;
-    const float h = view.y;
+    // The panel's own part of the frame: all of it, unless the screens are drawn shrunk above an ad strip.
+    const engine::Vec3 scale = transform().lossyScale();
+    const engine::Vec3 centre = transform().position();
+    const float w = view.x * scale.x;
+    const float h = view.y * scale.y;
     QL::Log("PanelWidth" + NumberText(w));
     QL::Log("PanelHeight" + NumberText(h));
     const int width = static_cast<int>(std::ceil(w));
     const int height = static_cast<int>(std::ceil(h));
+    const float left = std::round(static_cast<float>(engine::Screen::width()) / 2 + centre.x - w / 2);
+    const float bottom = std::round(static_cast<float>(engine::Screen::height()) / 2 + centre.y - h / 2);
     tex = std::make_shared<engine::Texture2D>(width, height);
-    tex->ReadPixels({0, 0, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
+    tex->ReadPixels({left, bottom, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
     tex->Apply();
     if (!mpaint) {
         engine::Log::Warning("Toppings: 'mpaint' is not set; the snapshot has no canvas to go to");

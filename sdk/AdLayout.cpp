@@ -8,10 +8,9 @@ engine::Rect AdLayout::Screen() {
     return {0, 0, static_cast<float>(engine::Screen::kWidth), static_cast<float>(engine::Screen::kHeight)};
 }
 
-engine::Rect AdLayout::CloseButton() {
+engine::Rect AdLayout::CloseButton(float size) {
     engine::Rect screen = Screen();
-    return {screen.width - kMargin - kCloseButtonSize, screen.height - kMargin - kCloseButtonSize,
-            kCloseButtonSize, kCloseButtonSize};
+    return {screen.width - kMargin - size, screen.height - kMargin - size, size, size};
 }
 
 engine::Rect AdLayout::Banner(BannerEdge edge) {

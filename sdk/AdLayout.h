@@ -11,9 +11,12 @@ struct AdLayout {
     static constexpr float kCloseButtonSize = 72;
     static constexpr float kMargin = 24;
     static constexpr float kBannerHeight = 80;
+    // The tag of every object that shows an ad, so that a layout check can tell ads from the game's controls.
+    static constexpr const char* kAdTag = "Ad";
 
     static engine::Rect Screen();
-    static engine::Rect CloseButton();
+    // The full-screen ad's close button, a square of `size` in the top-right corner.
+    static engine::Rect CloseButton(float size = kCloseButtonSize);
     static engine::Rect Banner(BannerEdge edge);
 };
 

@@ -84,6 +84,7 @@ void AdOverlay::Build() {
     // Widget colours multiply down the hierarchy, so every coloured part is a leaf of its own.
     engine::Rect screen = AdLayout::Screen();
     engine::GameObject* ad = Child(world_, root, "FullScreenAd", {});
+    ad->tag = AdLayout::kAdTag;
     // The cover is a click area too, so that the UI sends no tap through the ad to the game.
     engine::GameObject* cover = Child(world_, ad, "Cover", {});
     Fill(cover, white_, screen, kCover, kAdDepth);
@@ -92,13 +93,16 @@ void AdOverlay::Build() {
     Label(world_, ad, "Title", {0, 70, 0}, 44, kTitle, kAdDepth + 1);
     Label(world_, ad, "Countdown", {0, -70, 0}, 96, kText, kAdDepth + 1);
     Label(world_, ad, "Caption", {0, -170, 0}, 28, kText, kAdDepth + 1);
-    engine::Rect closeRect = AdLayout::CloseButton();
+    engine::Rect closeRect = AdLayout::CloseButton(closeButtonSize_);
     engine::GameObject* close = Child(world_, ad, "Close", UiCentre(closeRect));
     Fill(close, white_, closeRect, kCloseButton, kAdDepth + 2);
     close->AddComponent<engine::BoxCollider>();
-    Label(world_, ad, "CloseMark", UiCentre(closeRect), 44, kCloseMark, kAdDepth + 3)->text = "X";
+    Label(world_, ad, "CloseMark", UiCentre(closeRect),
+          static_cast<int>(closeRect.height * 44 / AdLayout::kCloseButtonSize), kCloseMark, kAdDepth + 3)
+        ->text = "X";
 
     engine::GameObject* banner = Child(world_, root, "Banner", {});
+    banner->tag = AdLayout::kAdTag;
     Fill(Child(world_, banner, "Strip", {}), white_, AdLayout::Banner(BannerEdge::Bottom), kBanner, 0);
     Label(world_, banner, "Text", {}, 28, kText, 1);
 }
@@ -115,7 +119,7 @@ void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& bann
     adObject->SetActive(ad != nullptr);
     if (ad) {
         LabelAt(root, "FullScreenAd/Network")->text = ad->network();
-        LabelAt(root, "FullScreenAd/Title")->text = std::string(FullScreenAd::kTitle);
+        LabelAt(root, "FullScreenAd/Title")->text = std::string(ad->title());
         LabelAt(root, "FullScreenAd/Countdown")->text = ad->CountdownText();
         std::string caption;
         if (ad->format() == AdFormat::RewardedVideo) {
@@ -125,10 +129,13 @@ void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& bann
     }
 
     engine::GameObject* bannerObject = root->FindChild("Banner");
-    bannerObject->SetActive(banner.has_value());
+    // A full-screen ad covers the whole frame, the banner with it.
+    bannerObject->SetActive(banner.has_value() && !ad);
     if (banner) {
         bannerObject->transform.localPosition = UiCentre(AdLayout::Banner(banner->edge));
-        LabelAt(root, "Banner/Text")->text = banner->network + " - " + std::string(FullScreenAd::kTitle);
+        LabelAt(root, "Banner/Text")->text =
+            banner->network + " - " +
+            std::string(banner->personalised ? FullScreenAd::kTitle : FullScreenAd::kNonPersonalisedTitle);
     }
 }
 

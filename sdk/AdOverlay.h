@@ -22,7 +22,8 @@ class AdOverlay {
     static constexpr int kPanelDepth = 10000;
     static constexpr int kRenderQueue = 5000;
 
-    explicit AdOverlay(engine::World& world) : world_(world) {}
+    AdOverlay(engine::World& world, float closeButtonSize)
+        : world_(world), closeButtonSize_(closeButtonSize) {}
     ~AdOverlay();
     AdOverlay(const AdOverlay&) = delete;
     AdOverlay& operator=(const AdOverlay&) = delete;
@@ -36,6 +37,7 @@ class AdOverlay {
     void Build();
 
     engine::World& world_;
+    float closeButtonSize_;
     engine::Ref<engine::GameObject> root_;
     engine::TexturePtr white_;
 };

@@ -46,7 +46,7 @@ AdService::AdService(engine::World& world, AdServiceSettings settings)
       random_(SeedFor(settings_)),
       ironSource_(std::make_unique<IronSource>(*this)),
       vantor_(std::make_unique<VantorAds>(*this)),
-      overlay_(world),
+      overlay_(world, settings_.closeButtonSize),
       previous_(currentService) {
     currentService = this;
     world_.AddFrameListener(this);
@@ -79,12 +79,13 @@ void AdService::After(double seconds, std::function<void()> action) {
         {world_.time().unscaledTime + std::max(seconds, 0.0), nextTimerOrder_++, std::move(action)});
 }
 
-bool AdService::ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers) {
+bool AdService::ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers,
+                               bool personalised) {
     if (shown_) {
         return false;
     }
-    shown_.emplace(
-        Shown{FullScreenAd(std::move(network), format, settings_.countdownSeconds), std::move(handlers)});
+    shown_.emplace(Shown{FullScreenAd(std::move(network), format, settings_.countdownSeconds, personalised),
+                         std::move(handlers)});
     overlay_.Sync(shownAd(), banner_);
     return true;
 }
@@ -133,7 +134,7 @@ void AdService::OnFrameStart() {
 
 void AdService::HandleAdInput() {
     engine::InputState& input = world_.input();
-    if (PressedInside(input, AdLayout::CloseButton())) {
+    if (PressedInside(input, AdLayout::CloseButton(settings_.closeButtonSize))) {
         input.DiscardFrame();
         CloseShownAd();
         return;

@@ -29,6 +29,7 @@ struct FullScreenAdHandlers {
 struct BannerAd {
     std::string network;
     BannerEdge edge = BannerEdge::Bottom;
+    bool personalised = true;
 };
 
 // The simulated ad service behind both SDK stand-ins. It decides fills and failures with a seeded generator,
@@ -63,7 +64,8 @@ class AdService : public engine::FrameListener {
     double refetchDelay() const { return settings_.refetchSeconds > 0 ? settings_.refetchSeconds : 0; }
 
     // Puts a full-screen ad of `network` on screen; false when one is already showing.
-    bool ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers);
+    bool ShowFullScreen(std::string network, AdFormat format, FullScreenAdHandlers handlers,
+                        bool personalised = true);
     void ShowBanner(BannerAd banner);
     void HideBanner();
 

@@ -4,8 +4,11 @@
 
 namespace sdk {
 
-FullScreenAd::FullScreenAd(std::string network, AdFormat format, double seconds)
-    : network_(std::move(network)), format_(format), remaining_(seconds > 0 ? seconds : 0) {}
+FullScreenAd::FullScreenAd(std::string network, AdFormat format, double seconds, bool personalised)
+    : network_(std::move(network)),
+      format_(format),
+      remaining_(seconds > 0 ? seconds : 0),
+      personalised_(personalised) {}
 
 std::string FullScreenAd::CountdownText() const {
     if (countdownOver()) {

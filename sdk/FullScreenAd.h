@@ -12,11 +12,15 @@ namespace sdk {
 class FullScreenAd {
   public:
     static constexpr std::string_view kTitle = "Test ad";
+    // What a network told that the user is a child shows: nothing chosen from the user's data.
+    static constexpr std::string_view kNonPersonalisedTitle = "Test ad - not personalised";
 
-    FullScreenAd(std::string network, AdFormat format, double seconds);
+    FullScreenAd(std::string network, AdFormat format, double seconds, bool personalised = true);
 
     const std::string& network() const { return network_; }
     AdFormat format() const { return format_; }
+    bool personalised() const { return personalised_; }
+    std::string_view title() const { return personalised_ ? kTitle : kNonPersonalisedTitle; }
     double remainingSeconds() const { return remaining_; }
     bool countdownOver() const { return remaining_ <= 0; }
     bool closed() const { return closed_; }
@@ -34,6 +38,7 @@ class FullScreenAd {
     std::string network_;
     AdFormat format_;
     double remaining_;
+    bool personalised_;
     bool closed_ = false;
 };
 

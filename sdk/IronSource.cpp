@@ -28,7 +28,16 @@ void IronSource::Init(const std::string& appKey) {
     }
     appKey_ = appKey;
     initialized_ = true;
+    metaDataAtInit_ = metaData_;
     FetchRewardedVideo();
+}
+
+bool IronSource::treatsUserAsChild() const {
+    auto flag = [this](std::string_view key) {
+        auto it = metaDataAtInit_.find(std::string(key));
+        return it != metaDataAtInit_.end() && it->second == "true";
+    };
+    return flag(kChildDirectedKey) || flag(kUnderAgeKey);
 }
 
 void IronSource::ValidateIntegration() const {
@@ -37,7 +46,8 @@ void IronSource::ValidateIntegration() const {
         return;
     }
     std::string consent = !consent_ ? "not set" : (*consent_ ? "given" : "not given");
-    engine::Log::Info("IronSource integration check: app key \"" + appKey_ + "\", consent " + consent);
+    engine::Log::Info("IronSource integration check: app key \"" + appKey_ + "\", consent " + consent +
+                      (treatsUserAsChild() ? ", child-directed: non-personalised ads only" : ""));
     engine::Log::Info(
         "IronSource integration check: ad units rewarded video, interstitial, banner; network: simulated "
         "service (test ads)");
@@ -95,7 +105,8 @@ void IronSource::ShowInterstitial() {
     handlers.closed = [this](const FullScreenAd&) {
         service_.Post([this] { events_.interstitialClosed.Raise(); });
     };
-    service_.ShowFullScreen(std::string(kNetworkName), AdFormat::Interstitial, std::move(handlers));
+    service_.ShowFullScreen(std::string(kNetworkName), AdFormat::Interstitial, std::move(handlers),
+                            personalised());
     service_.Post([this] { events_.interstitialOpened.Raise(); });
     service_.Post([this] { events_.interstitialShowSucceeded.Raise(); });
 }
@@ -128,7 +139,8 @@ void IronSource::ShowRewardedVideo() {
         service_.Post([this] { events_.rewardedVideoClosed.Raise(); });
         FetchRewardedVideo();
     };
-    service_.ShowFullScreen(std::string(kNetworkName), AdFormat::RewardedVideo, std::move(handlers));
+    service_.ShowFullScreen(std::string(kNetworkName), AdFormat::RewardedVideo, std::move(handlers),
+                            personalised());
     service_.Post([this] { events_.rewardedVideoOpened.Raise(); });
     service_.Post([this] { events_.rewardedVideoStarted.Raise(); });
 }
@@ -173,9 +185,10 @@ void IronSource::FetchBanner(std::uint64_t request, IronSourceBannerPosition pos
             return;  // destroyed or replaced meanwhile
         }
         if (service_.DrawFill()) {
-            service_.ShowBanner({std::string(kNetworkName), position == IronSourceBannerPosition::Top
-                                                                ? BannerEdge::Top
-                                                                : BannerEdge::Bottom});
+            service_.ShowBanner(
+                {std::string(kNetworkName),
+                 position == IronSourceBannerPosition::Top ? BannerEdge::Top : BannerEdge::Bottom,
+                 personalised()});
         } else {
             service_.After(service_.refetchDelay(),
                            [this, request, position] { FetchBanner(request, position); });

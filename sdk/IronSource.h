@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,13 @@ class IronSource {
 
     IronSourceEvents& events() { return events_; }
 
+    static constexpr std::string_view kChildDirectedKey = "is_child_directed";
+    static constexpr std::string_view kUnderAgeKey = "is_under_age";
+
     void SetConsent(bool consent) { consent_ = consent; }
+    // Settings by name, "true" or "false" for flags; the child-directed and under-age flags must come
+    // before Init.
+    void SetMetaData(const std::string& key, const std::string& value) { metaData_[key] = value; }
     // Initialises every ad unit (rewarded video, interstitial, banner) with `appKey`.
     void Init(const std::string& appKey);
     // Writes a report of what is configured to the debug log.
@@ -52,6 +59,12 @@ class IronSource {
     bool initialized() const { return initialized_; }
     const std::string& appKey() const { return appKey_; }
     std::optional<bool> consent() const { return consent_; }
+    const std::map<std::string, std::string>& metaData() const { return metaData_; }
+    // The metadata as it stood when Init was called.
+    const std::map<std::string, std::string>& metaDataAtInit() const { return metaDataAtInit_; }
+    // Told before Init that the user is a child or under age: every ad is chosen without the user's data.
+    bool treatsUserAsChild() const;
+    bool personalised() const { return !treatsUserAsChild(); }
     bool paused() const { return paused_; }
     int interstitialLoadCount() const { return interstitialLoads_; }
 
@@ -65,6 +78,8 @@ class IronSource {
     AdService& service_;
     IronSourceEvents events_;
     std::optional<bool> consent_;
+    std::map<std::string, std::string> metaData_;
+    std::map<std::string, std::string> metaDataAtInit_;
     std::string appKey_;
     bool initialized_ = false;
     bool paused_ = false;

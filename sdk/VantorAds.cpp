@@ -48,6 +48,15 @@ bool VantorAds::IsReady(const std::string& placementId) {
     return it->second.state == State::Ready;
 }
 
+bool VantorAds::treatsUserAsChild() const {
+    auto privacy = metaDataAtInitialize_.find(std::string(kPrivacyCategory));
+    if (privacy == metaDataAtInitialize_.end()) {
+        return false;
+    }
+    return privacy->second.Get(std::string(kChildDirectedKey)) == "true" ||
+           privacy->second.Get(std::string(kUnderAgeKey)) == "true";
+}
+
 int VantorAds::readyQueryCount(const std::string& placementId) const {
     auto it = placements_.find(placementId);
     return it == placements_.end() ? 0 : it->second.readyQueries;
@@ -71,7 +80,7 @@ void VantorAds::Show(const std::string& placementId, ResultCallback resultCallba
         Report(callback, ad.skipped() ? VantorShowResult::Skipped : VantorShowResult::Finished);
         Fetch(placementId);
     };
-    service_.ShowFullScreen(std::string(kNetworkName), placement.format, std::move(handlers));
+    service_.ShowFullScreen(std::string(kNetworkName), placement.format, std::move(handlers), personalised());
 }
 
 void VantorAds::Fetch(const std::string& placementId) {

@@ -27,6 +27,11 @@ class VantorAds {
     static VantorAds& Service();
 
     // Later metadata of the same category replaces the earlier one's entries of the same keys.
+    // The "privacy" category carries the child-directed and under-age flags ("true" or "false").
+    static constexpr std::string_view kPrivacyCategory = "privacy";
+    static constexpr std::string_view kChildDirectedKey = "childDirected";
+    static constexpr std::string_view kUnderAgeKey = "underAge";
+
     void SetMetaData(const VantorMetaData& metaData);
     void Initialize(const std::string& gameId, bool testMode);
     bool IsReady(const std::string& placementId);
@@ -44,6 +49,9 @@ class VantorAds {
         return metaDataAtInitialize_;
     }
     int readyQueryCount(const std::string& placementId) const;
+    // Told before Initialize that the user is a child or under age: only non-personalised ads.
+    bool treatsUserAsChild() const;
+    bool personalised() const { return !treatsUserAsChild(); }
 
   private:
     enum class State { Empty, Loading, Ready };

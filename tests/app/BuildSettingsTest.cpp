@@ -19,6 +19,7 @@ TEST(BuildSettings, ShippedFileIsCompleteAndAnOverrideChangesOnlyItsKeys) {
         EXPECT_EQ(id.size(), 32u);
     }
     EXPECT_EQ(s.mediationBaseUrl.back(), '/');
+    EXPECT_TRUE(s.childDirected) << "the game ships for small children";
 
     fs::path local = fs::temp_directory_path() / ("sc-settings-" + std::to_string(getpid()) + ".toml");
     std::ofstream(local) << "[mediation]\nbase_url = \"http://127.0.0.1:8080/\"\n[ads]\nseed = 7\n";

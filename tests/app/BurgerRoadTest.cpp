@@ -58,6 +58,7 @@ class BurgerRoad : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(options_.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
         options_.settings.mediationBaseUrl = server_.baseUrl();
+        options_.settings.childDirected = false;  // the road as the library and the screens first had it
         options_.settings.adSeed = 20261223;
         options_.settings.adFillLatencySeconds = 0.3;
         options_.adsCloseThemselves = true;

@@ -4,9 +4,10 @@
 
 TEST(CommandLine, CombinesOptions) {
     std::string error;
-    auto cl = CommandLine::Parse({"--headless", "--fixed-step", "--autoplay", "--screenshots", "shots",
-                                  "--data-dir", "/tmp/d", "--quit-after", "12.5", "--settings", "s.toml"},
-                                 &error);
+    auto cl = CommandLine::Parse(
+        {"--headless", "--fixed-step", "--autoplay", "--screenshots", "shots", "--data-dir", "/tmp/d",
+         "--quit-after", "12.5", "--settings", "s.toml", "--debug"},
+        &error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
     EXPECT_TRUE(cl->fixedStep);
@@ -15,6 +16,8 @@ TEST(CommandLine, CombinesOptions) {
     EXPECT_EQ(cl->dataDir->string(), "/tmp/d");
     EXPECT_DOUBLE_EQ(*cl->quitAfterSeconds, 12.5);
     EXPECT_EQ(cl->settingsFile->string(), "s.toml");
+    EXPECT_TRUE(cl->debug);
+    EXPECT_FALSE(CommandLine::Parse({"--headless"}, &error)->debug);
 }
 
 TEST(CommandLine, RejectsWhatItCannotDo) {

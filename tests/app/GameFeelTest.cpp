@@ -69,6 +69,7 @@ class GameFeel : public ::testing::Test {
         options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
         options.settings.adSeed = 20261224;
         options.settings.adFillLatencySeconds = 0.3;
+        options.settings.childDirected = false;  // the scripted road answers the consent pop-up
         options.adsCloseThemselves = true;
         session_ = std::make_unique<GameSession>(options);
         engine::AudioDevice::ClearOneShotLog();

@@ -50,6 +50,35 @@ class IronSourceTest : public AdServiceFixture {
 
 }  // namespace
 
+// Only what the SDK was told before Init counts: a child flag set later cannot make earlier ads childsafe.
+TEST_F(IronSourceTest, ChildFlagsCountOnlyWhenSetBeforeInit) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool beforeInit;
+        bool child;
+    };
+    const Case cases[] = {{"is_child_directed", "true", true, true},
+                          {"is_under_age", "true", true, true},
+                          {"is_child_directed", "false", true, false},
+                          {"is_child_directed", "true", false, false},
+                          {"some_other_key", "true", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value + (c.beforeInit ? " before" : " after") + " Init");
+        sdk::AdService fresh(world);
+        IronSource& agent = fresh.ironSource();
+        if (c.beforeInit) {
+            agent.SetMetaData(c.key, c.value);
+        }
+        agent.Init("key");
+        if (!c.beforeInit) {
+            agent.SetMetaData(c.key, c.value);
+        }
+        EXPECT_EQ(agent.treatsUserAsChild(), c.child);
+        EXPECT_EQ(agent.personalised(), !c.child);
+    }
+}
+
 TEST_F(IronSourceTest, InterstitialLoadsOnceAtATimeAndReportsReadyAfterTheLatency) {
     Start();
     sdk().LoadInterstitial();

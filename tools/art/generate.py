@@ -23,7 +23,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from artgen import food, fx, scenes, sound, ui  # noqa: E402
+from artgen import adult, food, fx, scenes, sound, ui  # noqa: E402
 
 VIDEO_FRAMES = 96
 VIDEO_FPS = 24
@@ -118,6 +118,14 @@ def draw(template, b):
         "ql/preloader": ui.preloader,
         "QLResources/socialShareTexture": scenes.share_texture,
         "server/promo-banner": scenes.promo_banner,
+        "adult/panel": adult.panel,
+        "adult/key": adult.key,
+        "adult/close": adult.close,
+        "adult/switch_on": lambda: adult.switch(True),
+        "adult/switch_off": lambda: adult.switch(False),
+        "adult/button_wide": adult.wide_button,
+        "adult/parents_icon": adult.parents_icon,
+        "ads/ad_tag": adult.ad_tag,
     }
     if template in fixed:
         return fixed[template]()
@@ -205,7 +213,7 @@ def make_video(entry, out, work):
 def generate(catalogue, out, work, jobs):
     os.makedirs(work, exist_ok=True)
     stamps = Stamps(work)
-    picture_code = source_digest(food, fx, scenes, ui, sys.modules["artgen.svg"])
+    picture_code = source_digest(adult, food, fx, scenes, ui, sys.modules["artgen.svg"])
     redone = 0
     with cf.ThreadPoolExecutor(jobs) as threads, cf.ProcessPoolExecutor(jobs) as procs:
         pending = []

@@ -28,6 +28,7 @@ GameSession::Options HeadlessGame::Prepare(const std::filesystem::path& dataDir,
         throw std::runtime_error("shipped settings: " + error);
     }
     options.settings.mediationBaseUrl = kClosedServer;
+    options.settings.childDirected = false;  // the scripted roads answer the consent pop-up
     options.settings.adSeed = adSeed;
     options.window = false;
     options.fixedStep = true;

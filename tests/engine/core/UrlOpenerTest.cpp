@@ -124,9 +124,9 @@ class DesktopOpenerTest : public testing::Test {
 
 TEST_F(DesktopOpenerTest, LeavesNoChildBehindAndPassesTheAddressAsOneArgument) {
     for (int tap = 0; tap < 5; ++tap) {
-        Application::OpenWithDesktopOpener("https://a.example/?q=a b&tap=" + std::to_string(tap));
+        Application::OpenWithDesktop("https://a.example/?q=a b&tap=" + std::to_string(tap));
     }
-    Application::OpenWithDesktopOpener("--help");
+    Application::OpenWithDesktop("--help");
     auto calls = Calls(5);
     std::sort(calls.begin(), calls.end());  // the openers run detached, in any order
     std::vector<std::string> expected;

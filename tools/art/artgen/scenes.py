@@ -407,9 +407,9 @@ def promo_banner():
         cv.add(f'<rect x="{x}" y="0" width="26" height="150" fill="#ffe49a" transform="skewX(-20)"/>')
     _taco(cv, 92, 86, 0.72, -10)
     svg.text(cv, 318, 90, "Taco Tumble", 46, "#ffffff", stroke=OUTLINE, sw=9)
-    cv.add('<g transform="translate(540,75)">')
-    ui.disc(cv, 0, 0, 40, ui.BUTTONS["play"], sw=4)
-    cv.add(f'{ui.pictogram("play", 22)}</g>')
+    # A store-style "Get" label: nothing like the game's own green play and next discs.
+    cv.add('<rect x="486" y="52" width="96" height="46" rx="10" fill="#2f3b48"/>')
+    svg.text(cv, 534, 84, "GET", 24, "#ffffff")
     cv.add(f'<rect x="3" y="3" width="594" height="144" rx="20" fill="none" stroke="{OUTLINE}" stroke-width="6"/>')
     return cv
 

@@ -1,0 +1,124 @@
+// The grown-ups' pop-ups of the child-directed mode: the parental gate and the parents' area. Calm panels
+// over a dimmed game, plain text, a number pad with 100 px keys, a clear close button.
+
+#include <array>
+
+#include "app/Scene.h"
+#include "app/SceneKit.h"
+#include "engine/render/Collider.h"
+#include "panels/ParentalGate.h"
+#include "panels/ParentsArea.h"
+
+using engine::Action;
+using engine::GameObject;
+
+namespace scene {
+namespace {
+
+// Over the library's pop-ups, under the ad service's own overlay.
+constexpr int kGrownUpsQueue = 4000;
+constexpr engine::Color kText{0.16f, 0.2f, 0.26f, 1};
+constexpr engine::Color kShade{0.05f, 0.06f, 0.08f, 0.72f};
+constexpr float kKeyStep = 108;  // 100 px keys, 8 px apart
+
+GameObject* DimmedPopUp(GameObject* parent, const std::string& name, int depth) {
+    engine::UIPanel* root = PanelRoot(parent, name, depth, false);
+    root->renderQueue = kGrownUpsQueue;
+    GameObject* o = root->gameObject();
+    // The shade also keeps taps away from the game below.
+    Solid(o, "Shade", 1280, 720, kShade, {0, 0}, 0)->gameObject()->AddComponent<engine::BoxCollider>();
+    Picture(o, "Panel", "adult/panel", {0, 0}, 1);
+    return o;
+}
+
+engine::UILabel* Text(GameObject* parent, const std::string& name, const std::string& text, int size,
+                      engine::Vec2 at) {
+    return Label(parent, name, text, size, at, 3, kText);
+}
+
+void Key(GameObject* pad, const std::string& name, const std::string& caption, engine::Vec2 at,
+         Action onClick) {
+    engine::UIButton* key = PictureButton(pad, name, "adult/key", at, 2, std::move(onClick));
+    Text(key->gameObject(), "Caption", caption, 40, {0, 0});
+}
+
+ParentalGate* BuildGate(GameObject* root, unsigned seed) {
+    GameObject* popUp = DimmedPopUp(root, "ParentalGatePopUp", 20);
+    auto* gate = root->AddComponent<ParentalGate>();
+    gate->seed = seed;
+    gate->panel = popUp;
+    gate->noteLabel = Text(popUp, "Note", "For grown-ups", 30, {-210, 210});
+    gate->questionLabel = Text(popUp, "Question", "", 34, {-210, 110});
+    gate->questionLabel->wrapWidth = 480;
+    gate->answerLabel = Label(popUp, "Answer", "_ _", 64, {-210, -10}, 3, kText);
+    Text(popUp, "Hint", "Type the answer on the keys,\nthen press OK.", 28, {-210, -150});
+    PictureButton(popUp, "GateClose", "adult/close", {420, 248}, 3,
+                  Action::Bind<&ParentalGate::CloseClicked>(gate));
+
+    GameObject* pad = Node(popUp, "Pad", {250, -20});
+    for (int digit = 1; digit <= 9; ++digit) {
+        int row = (digit - 1) / 3, column = (digit - 1) % 3;
+        engine::Ref<ParentalGate> target = gate;
+        Key(pad, "GateKey" + std::to_string(digit), std::to_string(digit),
+            {(static_cast<float>(column) - 1) * kKeyStep, (1.5f - static_cast<float>(row)) * kKeyStep},
+            Action([target, digit] {
+                if (target) {
+                    target->DigitClicked(digit);
+                }
+            }));
+    }
+    engine::Ref<ParentalGate> target = gate;
+    Key(pad, "GateErase", "Del", {-kKeyStep, -1.5f * kKeyStep},
+        Action::Bind<&ParentalGate::EraseClicked>(gate));
+    Key(pad, "GateKey0", "0", {0, -1.5f * kKeyStep}, Action([target] {
+            if (target) {
+                target->DigitClicked(0);
+            }
+        }));
+    Key(pad, "GateOk", "OK", {kKeyStep, -1.5f * kKeyStep}, Action::Bind<&ParentalGate::OkClicked>(gate));
+    return gate;
+}
+
+engine::UITexture* SwitchRow(GameObject* panel, const std::string& name, const std::string& caption, float y,
+                             Action onClick) {
+    Text(panel, name + "Label", caption, 30, {-120, y});
+    engine::UIButton* button =
+        PictureButton(panel, name, "adult/switch_off", {300, y}, 3, std::move(onClick));
+    return button->gameObject()->GetComponent<engine::UITexture>();
+}
+
+void BuildParentsArea(GameObject* root, ParentalGate* gate) {
+    GameObject* popUp = DimmedPopUp(root, "ParentsAreaPopUp", 10);
+    auto* area = root->AddComponent<ParentsArea>();
+    area->gate = gate;
+    area->panel = popUp;
+    Text(popUp, "Title", "For parents", 40, {-120, 236});
+    PictureButton(popUp, "ParentsClose", "adult/close", {420, 248}, 3,
+                  Action::Bind<&ParentsArea::CloseClicked>(area));
+    area->musicSwitch =
+        SwitchRow(popUp, "MusicSwitch", "Music", 140, Action::Bind<&ParentsArea::MusicClicked>(area));
+    area->soundSwitch =
+        SwitchRow(popUp, "SoundSwitch", "Sounds", 50, Action::Bind<&ParentsArea::SoundClicked>(area));
+    area->oldEnoughSwitch = SwitchRow(popUp, "OldEnoughSwitch", "My child is old enough\nto decide about ads",
+                                      -50, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
+    GameObject* row = Node(popUp, "PersonalisedRow", {0, 0}, false);
+    area->personalisedRow = row;
+    area->personalisedSwitch = SwitchRow(row, "PersonalisedSwitch", "Ads chosen from\nmy child's data", -150,
+                                         Action::Bind<&ParentsArea::PersonalisedClicked>(area));
+    // The networks are told once, when they start.
+    Text(popUp, "AdsNote", "Ad choices count from the\nnext start of the game.", 28, {-200, -252});
+    engine::UIButton* privacy = PictureButton(popUp, "PrivacyPolicyBtn", "adult/button_wide", {270, -252}, 3,
+                                              Action::Bind<&ParentsArea::PrivacyClicked>(area));
+    Label(privacy->gameObject(), "Caption", "Privacy policy", 30, {0, 4}, 3, {1, 1, 1, 1});
+}
+
+}  // namespace
+
+void BuildGrownUps(engine::World& world, const BuildSettings& settings) {
+    GameObject* root = world.CreateObject("GrownUps");
+    world.DontDestroyOnLoad(root);
+    ParentalGate* gate = BuildGate(root, settings.gateSeed);
+    BuildParentsArea(root, gate);
+}
+
+}  // namespace scene

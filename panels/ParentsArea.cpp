@@ -1,0 +1,121 @@
+#include "panels/ParentsArea.h"
+
+#include "core/SoundManager.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "engine/World.h"
+#include "engine/render/Texture2D.h"
+#include "mediation/QLUtilities.h"
+
+namespace {
+
+bool StoredFlag(const char* key) {
+    return engine::PlayerPrefs::GetInt(key, 1) == 1;
+}
+
+void StoreFlag(const char* key, bool on) {
+    engine::PlayerPrefs::SetInt(key, on ? 1 : 0);
+    engine::PlayerPrefs::Save();
+}
+
+void ShowSwitch(const engine::Ref<engine::UITexture>& widget, bool on) {
+    if (widget) {
+        widget->SetTexture(engine::Texture2D::Load(on ? "adult/switch_on" : "adult/switch_off"));
+    }
+}
+
+// The scene's sound manager, never a new one.
+SoundManager* Sound() {
+    return engine::World::Current().FindObjectOfType<SoundManager>();
+}
+
+}  // namespace
+
+void ParentsArea::Start() {
+    if (SoundManager* sound = Sound()) {
+        sound->SetMusicOn(StoredFlag(kMusicKey));
+        sound->SetEffectsOn(StoredFlag(kSoundKey));
+    }
+}
+
+void ParentsArea::IconClicked() {
+    if (!gate) {
+        engine::Log::Error("ParentsArea: no parental gate; the area stays shut");
+        return;
+    }
+    engine::Ref<ParentsArea> self = this;
+    gate->Ask("the parents' area", [self] {
+        if (self) {
+            self->Open();
+        }
+    });
+}
+
+void ParentsArea::Open() {
+    Refresh();
+    if (panel) {
+        panel->SetActive(true);
+    }
+}
+
+void ParentsArea::CloseClicked() {
+    if (panel) {
+        panel->SetActive(false);
+    }
+}
+
+void ParentsArea::PrivacyClicked() {
+    // The link itself passes the gate once more, as every link out does.
+    if (QLUtilities* ql = QLUtilities::Instance()) {
+        ql->Button_PrivacyPolicyLinkClicked();
+    }
+}
+
+void ParentsArea::MusicClicked() {
+    bool on = !StoredFlag(kMusicKey);
+    StoreFlag(kMusicKey, on);
+    if (SoundManager* sound = Sound()) {
+        sound->SetMusicOn(on);
+    }
+    Refresh();
+}
+
+void ParentsArea::SoundClicked() {
+    bool on = !StoredFlag(kSoundKey);
+    StoreFlag(kSoundKey, on);
+    if (SoundManager* sound = Sound()) {
+        sound->SetEffectsOn(on);
+    }
+    Refresh();
+}
+
+void ParentsArea::OldEnoughClicked() {
+    if (QLUtilities* ql = QLUtilities::Instance()) {
+        ql->SetPLAYERCANCONSENT(!ql->PLAYERCANCONSENT());
+        engine::Log::Info(std::string("Parents' area: the player ") +
+                          (ql->PLAYERCANCONSENT() ? "may" : "may not") + " consent to personalised ads");
+    }
+    Refresh();
+}
+
+void ParentsArea::PersonalisedClicked() {
+    QLUtilities* ql = QLUtilities::Instance();
+    if (!ql || !ql->PLAYERCANCONSENT()) {
+        return;  // a child's choice is not asked for
+    }
+    ql->SetUSERCONSENT(!ql->USERCONSENT());
+    engine::Log::Info(std::string("Parents' area: personalised ads ") + (ql->USERCONSENT() ? "on" : "off"));
+    Refresh();
+}
+
+void ParentsArea::Refresh() {
+    QLUtilities* ql = QLUtilities::Instance();
+    bool canConsent = ql && ql->PLAYERCANCONSENT();
+    ShowSwitch(musicSwitch, StoredFlag(kMusicKey));
+    ShowSwitch(soundSwitch, StoredFlag(kSoundKey));
+    ShowSwitch(oldEnoughSwitch, canConsent);
+    ShowSwitch(personalisedSwitch, canConsent && ql->USERCONSENT());
+    if (personalisedRow) {
+        personalisedRow->SetActive(canConsent);
+    }
+}

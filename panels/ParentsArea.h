@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/ui/UITexture.h"
+#include "panels/ParentalGate.h"
+
+// The grown-ups' corner, reached from a small icon on the main menu through the parental gate: the privacy
+// policy, the music and sound switches (kept in the store as "musicEnabled" and "soundEnabled", 1 or 0) and
+// the personalised-ads choice, which is offered only once the parent says the player is old enough to
+// consent. Everything set here can be set back here.
+//
+// Scene: `panel` is the area's pop-up (inactive); each switch is a button whose picture shows its state.
+class ParentsArea : public engine::Component {
+    ENGINE_COMPONENT(ParentsArea)
+  public:
+    static constexpr const char* kMusicKey = "musicEnabled";
+    static constexpr const char* kSoundKey = "soundEnabled";
+
+    engine::Ref<ParentalGate> gate;
+    engine::Ref<engine::GameObject> panel;
+    engine::Ref<engine::UITexture> musicSwitch;
+    engine::Ref<engine::UITexture> soundSwitch;
+    engine::Ref<engine::UITexture> oldEnoughSwitch;
+    engine::Ref<engine::UITexture> personalisedSwitch;
+    // The row of the personalised-ads choice, shown only for a player old enough to consent.
+    engine::Ref<engine::GameObject> personalisedRow;
+
+    // The main menu's icon: asks the gate, then opens the area.
+    void IconClicked();
+    void CloseClicked();
+    void PrivacyClicked();
+    void MusicClicked();
+    void SoundClicked();
+    void OldEnoughClicked();
+    void PersonalisedClicked();
+
+    bool isOpen() const { return panel && panel->activeSelf(); }
+
+    void VisitRefs(engine::RefVisitor& v) override {
+        v(gate);
+        v(panel);
+        v(musicSwitch);
+        v(soundSwitch);
+        v(oldEnoughSwitch);
+        v(personalisedSwitch);
+        v(personalisedRow);
+    }
+
+  protected:
+    // Applies the stored switches to the sound manager.
+    void Start() override;
+
+  private:
+    void Open();
+    void Refresh();
+};

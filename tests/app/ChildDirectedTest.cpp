@@ -1,0 +1,354 @@
+// The child-directed mode over the whole game, against the local mediation server: the parental gate before
+// every way out, the ads kept off the game's controls, the consent question replaced by child flags for both
+// ad networks, and the parents' sound switches kept across runs.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "app/ScreenLayout.h"
+#include "core/SoundManager.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/PrefsStore.h"
+#include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UIWidget.h"
+#include "mediation/QLUtilities.h"
+#include "panels/ParentalGate.h"
+#include "panels/ParentsArea.h"
+#include "sdk/AdService.h"
+#include "sdk/IronSource.h"
+#include "sdk/VantorAds.h"
+#include "tests/tools/ServerProcess.h"
+#include "tests/tools/TempFolder.h"
+
+namespace {
+
+// The game's screen buttons are drawn about this big (before the screens shrink above the ad strip).
+constexpr float kGameButtonSize = 120;
+
+// Reads "What is seven times four?" the way a grown-up does.
+int AnswerTo(const std::string& question) {
+    static const std::map<std::string, int> numbers = {{"two", 2}, {"three", 3}, {"four", 4},  {"five", 5},
+                                                       {"six", 6}, {"seven", 7}, {"eight", 8}, {"nine", 9}};
+    std::istringstream in(question);
+    std::string what, is, a, times, b;
+    in >> what >> is >> a >> times >> b;
+    if (!b.empty()) {
+        b.pop_back();  // the question mark
+    }
+    auto x = numbers.find(a), y = numbers.find(b);
+    if (x == numbers.end() || y == numbers.end()) {
+        ADD_FAILURE() << "not two numbers in words: " << question;
+        return -1;
+    }
+    return x->second * y->second;
+}
+
+class ChildDirected : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(data_.path());
+        engine::Application::SetUrlOpener([this](const std::string& url) { opened_.push_back(url); });
+        std::string error;
+        ASSERT_TRUE(options_.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
+        ASSERT_TRUE(options_.settings.childDirected) << "the shipped settings turn the mode on";
+        options_.settings.mediationBaseUrl = server_.baseUrl();
+        options_.settings.adSeed = 20261224;
+        options_.settings.adFillLatencySeconds = 0.3;
+        options_.adsCloseThemselves = true;
+    }
+    void TearDown() override { engine::Application::SetUrlOpener({}); }
+
+    static void Run(GameSession& session, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            session.Step();
+        }
+    }
+
+    // Taps the object named `name` at the centre of its click area, as a player would; false when no such
+    // object can be tapped now.
+    static bool Tap(GameSession& session, const std::string& name) {
+        for (const auto& c : engine::UIEventSystem::ClickableObjects(session.world())) {
+            if (c.object->name == name) {
+                auto& input = session.world().input();
+                input.Queue({engine::InputEvent::Type::PointerMove, c.screenPosition});
+                input.Queue({engine::InputEvent::Type::PointerDown, c.screenPosition});
+                session.Step();
+                input.Queue({engine::InputEvent::Type::PointerUp, c.screenPosition});
+                session.Step();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static ParentalGate& Gate(GameSession& session) {
+        ParentalGate* gate = session.world().FindObjectOfType<ParentalGate>();
+        EXPECT_NE(gate, nullptr);
+        return *gate;
+    }
+
+    // Types `answer` on the gate's pad and presses OK.
+    static void Type(GameSession& session, int answer) {
+        for (char digit : std::to_string(answer)) {
+            ASSERT_TRUE(Tap(session, std::string("GateKey") + digit));
+        }
+        ASSERT_TRUE(Tap(session, "GateOk"));
+    }
+
+    // The way out `tap` opens nothing before the gate, nothing after closing it or a wrong answer, and
+    // exactly `url` after the right one.
+    void ExpectGated(GameSession& session, const std::string& tap, const std::string& url) {
+        SCOPED_TRACE(tap);
+        session.world().StepSeconds(1.1);  // past the once-a-second limit of the way out tried before
+        opened_.clear();
+        ASSERT_TRUE(Tap(session, tap));
+        EXPECT_TRUE(opened_.empty());
+        ASSERT_TRUE(Gate(session).isOpen());
+        ASSERT_TRUE(Tap(session, "GateClose"));
+        EXPECT_FALSE(Gate(session).isOpen());
+        ASSERT_TRUE(Tap(session, tap));
+        Type(session, AnswerTo(Gate(session).question()) + 1);
+        EXPECT_TRUE(opened_.empty());
+        Type(session, AnswerTo(Gate(session).question()));
+        EXPECT_EQ(opened_, std::vector<std::string>{url});
+        EXPECT_FALSE(Gate(session).isOpen());
+    }
+
+    // Opens the parents' area through the gate.
+    static void OpenParentsArea(GameSession& session) {
+        ASSERT_TRUE(Tap(session, "ParentsBtn"));
+        auto* area = session.world().FindObjectOfType<ParentsArea>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_FALSE(area->isOpen()) << "the area opened without the gate";
+        Type(session, AnswerTo(Gate(session).question()));
+        ASSERT_TRUE(area->isOpen());
+    }
+
+    test_support::ServerProcess server_{
+        {"--config", CONSISTENT_PROMO_CONFIG_DIR, "--media", SC_ASSETS_DIR "/server"}};
+    test_support::TempFolder data_;
+    GameSession::Options options_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(ChildDirected, EveryWayOutOfTheMenuWaitsForAGrownUp) {
+    GameSession session(options_);
+    Run(session, 8);  // the promotion is placed 4 s after its download
+    // As the frying screen does at its end; a promotion that stays on every screen stays from then on.
+    QLUtilities::Instance()->ShowCrossPromo();
+    session.Step();
+    {
+        // What a script sees of the menu: the controls, and the promotion marked as an ad in its strip.
+        engine::LogCapture log;
+        session.Play(*InputScript::Parse("0 buttons\n", nullptr), data_.path());
+        session.Step();
+        EXPECT_TRUE(log.Contains("BannerBottom 480 0 320 80 ad")) << [&] {
+            std::string all;
+            for (const auto& e : log.entries()) {
+                all += e.message + "\n";
+            }
+            return all;
+        }();
+        EXPECT_EQ(log.Count("PlayBtn "), 1);
+        EXPECT_EQ(log.Count("RateBtn "), 1);
+        EXPECT_EQ(log.Count(" ad"), 1) << "one ad on the menu";
+    }
+    const std::string bundle = options_.settings.bundleId;
+    ExpectGated(session, "RateBtn", "market://details?id=" + bundle);
+    ExpectGated(session, "MoreGamesBtn", "market://search?q=pub:Brackel");
+    ExpectGated(session, "BannerBottom", "market://details?id=com.brackel.tacotumble");
+    OpenParentsArea(session);
+    ExpectGated(session, "PrivacyPolicyBtn", "https://brackel.example/privacy");
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* configDir;
+};
+
+class ChildLayout : public ChildDirected, public ::testing::WithParamInterface<LayoutCase> {};
+
+// On every screen of the road no control a player can tap meets an ad, one ad shows at a time, and the
+// eating screen's rating passes the gate.
+TEST_P(ChildLayout, AdsNeverLieOverAControl) {
+    test_support::ServerProcess server{
+        {"--config", GetParam().configDir, "--media", SC_ASSETS_DIR "/server"}};
+    options_.settings.mediationBaseUrl = server.baseUrl();
+    GameSession session(options_);
+    AutoplayRoad road;
+    road.askConsent = false;
+    road.adSeconds = options_.settings.adCountdownSeconds;
+    auto full = InputScript::Parse(road.Script(), nullptr);
+    ASSERT_TRUE(full);
+    InputScript upToHome;
+    for (const ScriptCommand& c : full->commands) {
+        if (c.kind == ScriptCommand::Kind::Click && c.argument == "HomeBtn") {
+            break;
+        }
+        upToHome.commands.push_back(c);
+    }
+    std::set<std::string> adsSeen;
+    int screens = 0;
+    ScriptRunner::Hooks hooks;
+    hooks.saveFrame = [&](const std::filesystem::path& file) -> bool {
+        const std::string screen = file.stem().string();
+        ++screens;
+        std::vector<LaidOut> layout = ScreenLayout(session.world());
+        int ads = 0;
+        for (const LaidOut& ad : layout) {
+            if (!ad.ad) {
+                continue;
+            }
+            ++ads;
+            adsSeen.insert(ad.name);
+            for (const LaidOut& control : layout) {
+                EXPECT_TRUE(control.ad || !Overlap(control.rect, ad.rect))
+                    << screen << ": " << control.name << " lies under " << ad.name << "\n"
+                    << FormatLayout(layout);
+            }
+        }
+        EXPECT_LE(ads, 1) << screen << "\n" << FormatLayout(layout);
+        if (session.ads().shownAd()) {
+            // The way out of a full-screen ad is no smaller than the game's own screen buttons.
+            engine::GameObject* close = session.world().Find("Close");
+            EXPECT_NE(close, nullptr) << screen;
+            if (!close) {
+                return true;
+            }
+            const auto corners = close->GetComponent<engine::UIWidget>()->worldCorners();
+            EXPECT_GE(corners[2].x - corners[0].x, kGameButtonSize) << screen;
+            EXPECT_GE(corners[2].y - corners[0].y, kGameButtonSize) << screen;
+        }
+        return true;
+    };
+    session.Play(std::move(upToHome), data_.path() / "shots", hooks);
+    while (!session.runner()->finished()) {
+        session.Step();
+    }
+    EXPECT_EQ(session.runner()->failures(), 0);
+    EXPECT_GE(screens, 12);
+    EXPECT_TRUE(adsSeen.count("BannerBottom")) << "the promotion never showed";
+    EXPECT_TRUE(adsSeen.count("FullScreenAd")) << "no full-screen ad on the road";
+    ExpectGated(session, "RateBtn", "market://details?id=" + options_.settings.bundleId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Promotions, ChildLayout,
+                         ::testing::Values(LayoutCase{"AtTheEndPoints", SAMPLE_CONFIG_DIR},
+                                           LayoutCase{"OnEveryScreen", CONSISTENT_PROMO_CONFIG_DIR}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+struct StartCase {
+    const char* name;
+    bool childDirected;
+    std::optional<int> playerCanConsent;  // a parent's earlier word, if any
+    bool consentQuestion;
+    const char* childFlag;  // what both networks are told before they start; nullptr: nothing
+};
+
+class ChildStart : public ChildDirected, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
+    const StartCase& c = GetParam();
+    options_.settings.childDirected = c.childDirected;
+    {
+        engine::PrefsStore store(engine::Application::persistentDataPath() / "prefs.sqlite");
+        if (c.playerCanConsent) {
+            store.SetInt("PLAYERCANCONSENT", *c.playerCanConsent);
+            store.SetInt("USERCONSENT", 0);
+        }
+        store.Flush();
+    }
+    GameSession session(options_);
+    Run(session, 0.5);
+    engine::GameObject* popUp = session.world().Find("ConsentPopUpLandscape");
+    EXPECT_EQ(popUp != nullptr, c.consentQuestion);
+    if (popUp) {
+        ASSERT_TRUE(Tap(session, "ConsentDecline"));
+    }
+    EXPECT_EQ(session.store().GetInt("USERCONSENT", -1), 0);
+    EXPECT_EQ(session.world().Find("QLLogToggle") != nullptr, !c.childDirected)
+        << "a child's tap in the corner opens the developer log";
+    Run(session, 8);
+    sdk::IronSource& ironSource = session.ads().ironSource();
+    sdk::VantorAds& vantor = session.ads().vantor();
+    ASSERT_TRUE(ironSource.initialized());
+    ASSERT_TRUE(vantor.initialized());
+    const auto& isFlags = ironSource.metaDataAtInit();
+    const auto privacy = vantor.metaDataAtInitialize().find("privacy");
+    if (!c.childFlag) {
+        EXPECT_TRUE(isFlags.empty());
+        EXPECT_EQ(privacy, vantor.metaDataAtInitialize().end());
+    } else {
+        for (std::string_view key : {sdk::IronSource::kChildDirectedKey, sdk::IronSource::kUnderAgeKey}) {
+            auto it = isFlags.find(std::string(key));
+            ASSERT_NE(it, isFlags.end()) << key;
+            EXPECT_EQ(it->second, c.childFlag) << key;
+        }
+        ASSERT_NE(privacy, vantor.metaDataAtInitialize().end());
+        EXPECT_EQ(privacy->second.Get(std::string(sdk::VantorAds::kChildDirectedKey)), c.childFlag);
+        EXPECT_EQ(privacy->second.Get(std::string(sdk::VantorAds::kUnderAgeKey)), c.childFlag);
+    }
+    const bool child = c.childFlag && std::string(c.childFlag) == "true";
+    EXPECT_EQ(ironSource.personalised(), !child);
+    EXPECT_EQ(vantor.personalised(), !child);
+    // What the player then sees of an ad says so.
+    ASSERT_TRUE(ironSource.IsRewardedVideoAvailable());
+    ironSource.ShowRewardedVideo();
+    ASSERT_NE(session.ads().shownAd(), nullptr);
+    EXPECT_EQ(session.ads().shownAd()->personalised(), !child);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ChildStart,
+    ::testing::Values(StartCase{"ModeOffAsksTheConsentQuestion", false, std::nullopt, true, nullptr},
+                      StartCase{"ModeOnAsksNothingAndFlagsAChild", true, std::nullopt, false, "true"},
+                      StartCase{"AParentSaidOldEnough", true, 1, false, "false"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+TEST_F(ChildDirected, ThePersonalisedChoiceIsOfferedOnlyForAnOldEnoughPlayer) {
+    GameSession session(options_);
+    Run(session, 0.5);
+    OpenParentsArea(session);
+    EXPECT_FALSE(Tap(session, "PersonalisedSwitch"));
+    ASSERT_TRUE(Tap(session, "OldEnoughSwitch"));
+    ASSERT_TRUE(Tap(session, "PersonalisedSwitch"));
+    EXPECT_EQ(session.store().GetInt("USERCONSENT"), 1);
+    ASSERT_TRUE(Tap(session, "OldEnoughSwitch"));
+    EXPECT_EQ(session.store().GetInt("USERCONSENT"), 0) << "a child's choice does not stand";
+    EXPECT_FALSE(Tap(session, "PersonalisedSwitch"));
+}
+
+TEST_F(ChildDirected, TheMusicAndSoundSwitchesSurviveARestart) {
+    {
+        GameSession session(options_);
+        Run(session, 0.5);
+        OpenParentsArea(session);
+        ASSERT_TRUE(Tap(session, "MusicSwitch"));
+        ASSERT_TRUE(Tap(session, "SoundSwitch"));
+        SoundManager* sound = session.world().FindObjectOfType<SoundManager>();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->musicOn());
+        EXPECT_FALSE(sound->effectsOn());
+    }
+    GameSession session(options_);
+    Run(session, 0.5);
+    SoundManager* sound = session.world().FindObjectOfType<SoundManager>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->musicOn());
+    EXPECT_FALSE(sound->effectsOn());
+    OpenParentsArea(session);
+    ASSERT_TRUE(Tap(session, "MusicSwitch"));
+    EXPECT_TRUE(sound->musicOn()) << "what is switched off there can be switched on there";
+    EXPECT_FALSE(sound->effectsOn());
+}
+
+}  // namespace

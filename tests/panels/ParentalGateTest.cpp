@@ -1,0 +1,130 @@
+#include "panels/ParentalGate.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/World.h"
+
+namespace {
+
+// Reads "What is seven times four?" the way a grown-up does.
+int AnswerTo(const std::string& question) {
+    static const std::map<std::string, int> numbers = {{"two", 2}, {"three", 3}, {"four", 4},  {"five", 5},
+                                                       {"six", 6}, {"seven", 7}, {"eight", 8}, {"nine", 9}};
+    std::istringstream in(question);
+    std::string what, is, a, times, b;
+    in >> what >> is >> a >> times >> b;
+    b.pop_back();  // the question mark
+    EXPECT_EQ(times, "times") << question;
+    auto x = numbers.find(a), y = numbers.find(b);
+    if (x == numbers.end() || y == numbers.end()) {
+        ADD_FAILURE() << "not two numbers in words: " << question;
+        return -1;
+    }
+    return x->second * y->second;
+}
+
+class ParentalGateTest : public ::testing::Test {
+  protected:
+    ParentalGateTest() {
+        world.LoadScene([this](engine::World& w) {
+            engine::GameObject* o = w.CreateObject("Gate");
+            engine::GameObject* popUp = w.CreateObject("PopUp", o);
+            gate = o->AddComponent<ParentalGate>();
+            gate->panel = popUp;
+            gate->seed = 7;
+        });
+        world.Step();
+    }
+
+    void Ask() {
+        gate->Ask("the test's link", [this] { ++passes; });
+    }
+    void Type(int number) {
+        for (char digit : std::to_string(number)) {
+            gate->DigitClicked(digit - '0');
+        }
+        gate->OkClicked();
+    }
+
+    engine::World world;
+    ParentalGate* gate = nullptr;
+    int passes = 0;
+};
+
+TEST_F(ParentalGateTest, OnlyTheRightProductLetsTheRequestThroughAndOnlyOnce) {
+    Ask();
+    ASSERT_TRUE(gate->isOpen());
+    const int answer = AnswerTo(gate->question());
+    ASSERT_GE(answer, 4);
+    Type(answer + 1);
+    EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(gate->isOpen()) << "one wrong answer gets a new question";
+    Type(AnswerTo(gate->question()));
+    EXPECT_EQ(passes, 1);
+    EXPECT_FALSE(gate->isOpen());
+    gate->OkClicked();
+    Type(answer);
+    EXPECT_EQ(passes, 1) << "keys of a closed gate do nothing";
+}
+
+TEST_F(ParentalGateTest, ThePadTakesTwoDigitsAndErases) {
+    Ask();
+    for (int d : {9, 8, 7}) {
+        gate->DigitClicked(d);
+    }
+    EXPECT_EQ(gate->entry(), "98");
+    gate->EraseClicked();
+    EXPECT_EQ(gate->entry(), "9");
+    gate->DigitClicked(10);
+    gate->DigitClicked(-1);
+    EXPECT_EQ(gate->entry(), "9");
+}
+
+TEST_F(ParentalGateTest, ClosingRefusesAndTheNextRequestGetsItsOwnQuestion) {
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 8; ++i) {
+        Ask();
+        ++seen[gate->question()];
+        gate->CloseClicked();
+        EXPECT_FALSE(gate->isOpen());
+    }
+    EXPECT_EQ(passes, 0);
+    EXPECT_GT(seen.size(), 4u) << "the questions hardly change from one request to the next";
+}
+
+TEST_F(ParentalGateTest, ThreeWrongAnswersShutTheGateForThirtySeconds) {
+    Ask();
+    for (int i = 0; i < ParentalGate::kWrongAnswersBeforeLock; ++i) {
+        ASSERT_TRUE(gate->isOpen());
+        Type(AnswerTo(gate->question()) + 1);
+    }
+    EXPECT_FALSE(gate->isOpen());
+    EXPECT_TRUE(gate->isLocked());
+    Ask();
+    EXPECT_FALSE(gate->isOpen()) << "asked again while locked";
+    world.StepSeconds(ParentalGate::kLockSeconds - 1);
+    Ask();
+    EXPECT_FALSE(gate->isOpen());
+    world.StepSeconds(1.5);
+    Ask();
+    ASSERT_TRUE(gate->isOpen());
+    Type(AnswerTo(gate->question()));
+    EXPECT_EQ(passes, 1);
+}
+
+TEST_F(ParentalGateTest, ARequestWhileAskingIsRefusedAndTheFirstKeepsItsQuestion) {
+    Ask();
+    const std::string question = gate->question();
+    int second = 0;
+    gate->Ask("another link", [&] { ++second; });
+    EXPECT_EQ(gate->question(), question);
+    Type(AnswerTo(question));
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(second, 0);
+}
+
+}  // namespace

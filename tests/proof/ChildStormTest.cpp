@@ -1,0 +1,96 @@
+// Storms of a child's taps over every screen with the child-directed mode on, with a promotion that stays on
+// every screen: no page opens and the parental gate never lets one through.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/GameSession.h"
+#include "app/InputScript.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "tests/proof/InputStorm.h"
+#include "tests/proof/ProofTempDir.h"
+#include "tests/tools/ServerProcess.h"
+#include "tools/soak/HeadlessGame.h"
+
+namespace {
+
+constexpr int kStormFrames = 900;  // 15 s, longer than the gate's lock after three wrong answers
+constexpr int kScreenWidth = 1280, kScreenHeight = 720;
+
+std::uint32_t SeedFor(std::string_view shot) {
+    std::uint32_t h = 2166136261u ^ 20261224u;
+    for (char ch : shot) {
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    }
+    return h;
+}
+
+class ChildStorm : public ::testing::TestWithParam<const char*> {
+  protected:
+    void TearDown() override { engine::Application::SetUrlOpener({}); }
+
+    ProofTempDir dir_{"child-storm"};
+    test_support::ServerProcess server_{
+        {"--config", CONSISTENT_PROMO_CONFIG_DIR, "--media", SC_ASSETS_DIR "/server"}};
+};
+
+TEST_P(ChildStorm, OpensNothingAndPassesNoGate) {
+    const std::string shot = GetParam();
+    GameSession::Options options = HeadlessGame::Prepare(dir_.path());
+    options.settings.childDirected = true;
+    options.settings.mediationBaseUrl = server_.baseUrl();
+    std::vector<std::string> opened;
+    engine::Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    engine::LogCapture log;
+    GameSession session(options);
+
+    AutoplayRoad road;
+    road.askConsent = false;
+    road.adSeconds = options.settings.adCountdownSeconds;
+    auto full = InputScript::Parse(road.Script(), nullptr);
+    ASSERT_TRUE(full);
+    InputScript cut;
+    double stopAt = -1;
+    for (const ScriptCommand& c : full->commands) {
+        if (c.kind == ScriptCommand::Kind::Shot && c.argument.ends_with("-" + shot)) {
+            stopAt = c.at;
+            break;
+        }
+        if (c.kind != ScriptCommand::Kind::Shot) {
+            cut.commands.push_back(c);
+        }
+    }
+    ASSERT_GE(stopAt, 0) << "the road has no screen " << shot;
+    session.Play(std::move(cut), dir_.path() / "shots");
+    while (session.world().time().unscaledTime < stopAt) {
+        session.Step();
+    }
+    ASSERT_EQ(session.runner()->failures(), 0) << "the road did not reach " << shot;
+    ASSERT_TRUE(opened.empty());
+
+    InputStorm storm(SeedFor(shot), kScreenWidth, kScreenHeight);
+    for (int i = 0; i < kStormFrames; ++i) {
+        storm.QueueFrame(session.world().input());
+        session.Step();
+    }
+    storm.Release(session.world().input());
+    session.Step();
+    EXPECT_EQ(opened, std::vector<std::string>{});
+    EXPECT_EQ(log.Count("Parental gate: passed"), 0);
+    RecordProperty("gateQuestions", log.Count("Parental gate: asks"));
+    RecordProperty("gateRefusals", log.Count("Parental gate: refused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ChildStorm,
+                         ::testing::Values("menu", "shapes", "frying", "cooked", "making", "layers",
+                                           "toppings", "eating", "bitten"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+}  // namespace
