@@ -17,6 +17,14 @@ extern "C" {
 
 namespace engine {
 
+namespace {
+
+bool FitsTexture(int width, int height) {
+    return width > 0 && height > 0 && width <= VideoPlayer::kMaxSide && height <= VideoPlayer::kMaxSide;
+}
+
+}  // namespace
+
 struct VideoPlayer::Decoder {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
@@ -53,6 +61,11 @@ struct VideoPlayer::Decoder {
         stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
             return "no video stream";
+        }
+        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+        if (!FitsTexture(parameters->width, parameters->height)) {
+            return "video of " + std::to_string(parameters->width) + "x" +
+                   std::to_string(parameters->height) + " pixels";
         }
         codec = avcodec_alloc_context3(decoder);
         if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) {
@@ -116,7 +129,8 @@ struct VideoPlayer::Decoder {
     // Converts the pending frame into bottom-up RGBA in `texture`.
     bool Convert(Texture2D& texture) {
         int w = frame->width, h = frame->height;
-        if (w <= 0 || h <= 0) {
+        // A stream may change its size mid-way; the header's size was checked when it opened.
+        if (!FitsTexture(w, h)) {
             return false;
         }
         scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
@@ -129,8 +143,8 @@ struct VideoPlayer::Decoder {
         std::uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {static_cast<int>(row), 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride);
-        if (texture.width() != w || texture.height() != h) {
-            texture.Reinitialize(w, h);
+        if ((texture.width() != w || texture.height() != h) && !texture.Reinitialize(w, h)) {
+            return false;
         }
         auto& px = texture.pixels();
         for (int y = 0; y < h; ++y) {
@@ -146,6 +160,26 @@ struct VideoPlayer::Decoder {
 };
 
 VideoPlayer::VideoPlayer() = default;
+
+std::string VideoPlayer::Probe(const std::string& path) {
+    Decoder decoder;
+    std::string error = decoder.Open(path);
+    if (!error.empty()) {
+        return error;
+    }
+    int videoStreams = 0;
+    for (unsigned i = 0; i < decoder.format->nb_streams; ++i) {
+        videoStreams += decoder.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 1 : 0;
+    }
+    if (videoStreams != 1) {
+        return std::to_string(videoStreams) + " video streams";
+    }
+    if (!decoder.DecodeNext()) {
+        return "no frame decodes";
+    }
+    Texture2D picture(0, 0);
+    return decoder.Convert(picture) ? std::string() : "frame does not convert";
+}
 
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
     : Component(other),
@@ -275,7 +309,13 @@ void VideoPlayer::Update() {
         if (d.pendingPts > d.clock) {
             break;
         }
-        shown = d.Convert(*texture_) || shown;
+        if (!d.Convert(*texture_)) {
+            // The frame stays pending; without stopping here the loop would retry it forever.
+            Log::Warning("VideoPlayer: a frame does not convert; playback ends: \"" + url + "\"");
+            playing_ = false;
+            break;
+        }
+        shown = true;
     }
     if (shown) {
         Show();
