@@ -3,10 +3,6 @@
 // in sight and the cross-promotion shown. Whatever the text, every frame is drawn, every label's picture
 // stays within its bound with a matching pixel buffer, the networks start, and no log line carries a raw
 // control character.
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +63,6 @@ void Frames(GameSession& session, int frames) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    av_log_set_level(AV_LOG_QUIET);
     engine::Resources::SetRoot(SC_DEFAULT_ASSETS_DIR);
     engine::Application::SetUrlOpener([](const std::string&) {});
     return 0;

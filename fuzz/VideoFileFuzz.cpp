@@ -1,10 +1,6 @@
 // A downloaded promotion video from the file on disk through the player into its texture. Whatever the
 // bytes, the probe and the player agree (a file the probe takes, the player opens), a texture never exceeds
 // the player's bound and its pixel buffer matches its size, and playback ends or loops without hanging.
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -41,11 +37,6 @@ void RequireSoundTexture(const engine::VideoPlayer& player) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    av_log_set_level(AV_LOG_QUIET);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static test_support::TempFolder* folder = new test_support::TempFolder();  // for the whole run

@@ -4,10 +4,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -21,6 +24,35 @@ namespace {
 
 bool FitsTexture(int width, int height) {
     return width > 0 && height > 0 && width <= VideoPlayer::kMaxSide && height <= VideoPlayer::kMaxSide;
+}
+
+// FFmpeg's own errors go to the debug log, where their text (which may quote the file) is escaped like any
+// other; its chatter below error level is dropped. Decoding runs on the main thread only.
+void LogFfmpegLine(void* context, int level, const char* format, va_list arguments) {
+    if (level > AV_LOG_ERROR) {
+        return;
+    }
+    static std::string pending;
+    static int printPrefix = 1;
+    char line[1024];
+    va_list copy;
+    va_copy(copy, arguments);
+    av_log_format_line2(context, level, format, copy, line, sizeof line, &printPrefix);
+    va_end(copy);
+    pending += line;
+    if (!pending.empty() && pending.back() == '\n') {
+        pending.pop_back();
+        Log::Warning("FFmpeg: " + pending);
+        pending.clear();
+    }
+}
+
+void RouteFfmpegLog() {
+    static const bool routed = [] {
+        av_log_set_callback(LogFfmpegLine);
+        return true;
+    }();
+    static_cast<void>(routed);
 }
 
 }  // namespace
@@ -51,6 +83,7 @@ struct VideoPlayer::Decoder {
 
     // Opens the file; an error text on failure.
     std::string Open(const std::string& path) {
+        RouteFfmpegLog();
         if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
             return "cannot open";
         }

@@ -124,6 +124,8 @@ TEST_F(VideoTest, ProbeTakesOnlyOnePlayableStreamOfBoundedSize) {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
         }
     }
+    // FFmpeg's own complaints reach the debug log, escaped like every line, not stderr directly.
+    EXPECT_TRUE(log.Contains("FFmpeg: ", LogLevel::Warning));
 }
 
 // A valid MJPEG of absurd size plays nothing and logs one line, however often it is tried.
