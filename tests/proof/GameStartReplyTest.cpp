@@ -1,5 +1,6 @@
-// Replies that once crashed every later launch of the game (fuzz/regressions/fuzz_game_start): a long line
-// of test-device ids, 900 lines of comment, a 1,000-character promoted game name, terminal escapes. Each is
+// Replies that once crashed every later launch of the game or reached the log raw
+// (fuzz/regressions/fuzz_game_start): a long line of test-device ids, 900 lines of comment, a
+// 1,300-character promoted game name, terminal escapes and a forged log line. Each is
 // served by the mediation server to a later run of the whole game, with the on-screen log in sight, and the
 // frames keep coming: every picture stays bounded, the log view's entries are short, no line is forged.
 #include <gtest/gtest.h>
