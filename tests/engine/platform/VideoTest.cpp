@@ -149,5 +149,34 @@ TEST_F(VideoTest, AbsurdDimensionsPlayNothing) {
     EXPECT_EQ(log.Count("VideoPlayer"), 1);
 }
 
+// A stream whose header is small but whose later frames are absurdly large (two MJPEG clips joined) plays
+// its small frames, then ends with one line instead of copying into a texture that refused the size.
+TEST_F(VideoTest, AFrameThatOutgrowsTheBoundEndsPlayback) {
+    const std::filesystem::path small = assets / "small.avi", large = assets / "large.avi";
+    const std::filesystem::path list = assets / "parts.txt", joined = assets / "grow.avi";
+    WriteFile("parts.txt", "file '" + small.string() + "'\nfile '" + large.string() + "'\n");
+    const std::string join = "ffmpeg -loglevel error -y -f concat -safe 0 -i '" + list.string() +
+                             "' -c copy '" + joined.string() + "'";
+    if (!test_support::MakeTestVideo(small, "testsrc=size=64x48:rate=10", 3, "mjpeg") ||
+        !test_support::MakeTestVideo(large, "testsrc=size=16400x16:rate=10", 2, "mjpeg") ||
+        std::system(join.c_str()) != 0) {
+        GTEST_SKIP() << "ffmpeg tool not available";
+    }
+    EXPECT_EQ(VideoPlayer::Probe(joined.string()), "") << "its header and first frame are sound";
+    GameObject* o = world.CreateObject("promo");
+    auto* widget = o->AddComponent<UITexture>();
+    auto* player = o->AddComponent<VideoPlayer>();
+    player->url = joined.string();
+    player->target = widget;
+    player->Play();
+    ASSERT_TRUE(player->isPlaying());
+    world.StepSeconds(1);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->width(), 64);
+    EXPECT_EQ(player->height(), 48);
+    EXPECT_EQ(player->texture()->pixels().size(), 64u * 48u * 4u);
+    EXPECT_EQ(log.Count("playback ends"), 1);
+}
+
 }  // namespace
 }  // namespace platform_test
