@@ -25,7 +25,7 @@ GameSession::GameSession(const Options& options)
     engine::PlayerPrefs::Use(&store_);
     std::unique_ptr<engine::Clock> clock;
     if (options.fixedStep) {
-        clock = std::make_unique<engine::FixedStepClock>(1.0 / 60.0);
+        clock = std::make_unique<engine::FixedStepClock>(options.frameSeconds);
     } else {
         clock = std::make_unique<engine::RealClock>();
     }

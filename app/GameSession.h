@@ -21,7 +21,8 @@ class GameSession {
         BuildSettings settings;
         bool window = false;
         bool fixedStep = true;
-        bool adsCloseThemselves = false;  // unattended runs: a test ad closes when its countdown ends
+        double frameSeconds = 1.0 / 60.0;  // game time of one fixed step
+        bool adsCloseThemselves = false;   // unattended runs: a test ad closes when its countdown ends
     };
 
     // The store lives in the persistent data folder, which must be set before.

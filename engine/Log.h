@@ -15,6 +15,8 @@ struct LogEntry {
 };
 
 // The debug log. Entries go to stderr (one line each, prefixed with the level) unless a capture is active.
+// Messages carry outside text (server replies, file names, URLs), so every control character is escaped on
+// the way in: a message can neither drive the terminal nor start a forged line of its own.
 class Log {
   public:
     static void Info(std::string_view message);
@@ -28,6 +30,10 @@ class Log {
     static void RemoveListener(int id);
 
     static std::string_view LevelName(LogLevel level);
+
+    // The text with C0 and C1 control characters and DEL written as \n, \t, \r or \xNN (C1 as
+    // the bytes of their UTF-8 form); everything else, invalid UTF-8 included, is left as it is.
+    static std::string EscapeControls(std::string_view text);
 };
 
 // Collects log entries for a test and keeps them off stderr while it lives.

@@ -10,13 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "engine/net/XmlDocument.h"
-#include "engine/render/Texture2D.h"
+#include "fuzz/LocalMediationServer.h"
 #include "tests/mediation/startup/StartupScene.h"
-#include "tests/tools/TempFolder.h"
-#include "tools/mediation-server/MediationServer.h"
 
 namespace {
 
@@ -26,41 +23,6 @@ void Require(bool condition, const char* what) {
         std::abort();
     }
 }
-
-// The local mediation server on a thread of this process, for the whole run. Its reply file is replaced
-// by every input; it also serves a small banner and video under the names the seeds promote.
-class LocalServer {
-  public:
-    LocalServer() : server_(Settings(config_)) {
-        engine::Texture2D banner(4, 2);
-        const auto png = banner.EncodeToPNG();
-        config_.Write("PromoImages/promo-banner.png", std::string(png.begin(), png.end()));
-        config_.Write("PromoVideos/promo-video.mp4", test_support::PseudoRandomBytes(2048, 1));
-        port_ = server_.Bind();
-        thread_ = std::thread([this] { server_.Listen(); });
-    }
-    ~LocalServer() {
-        server_.Stop();
-        thread_.join();
-    }
-
-    void Reply(std::string_view text) const { config_.Write("replies/default.xml", text); }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-  private:
-    static mediation_server::ServerSettings Settings(const test_support::TempFolder& config) {
-        mediation_server::ServerSettings settings;
-        settings.configDir = config.path();
-        settings.imagesDir = config.path() / "PromoImages";
-        settings.videosDir = config.path() / "PromoVideos";
-        return settings;
-    }
-
-    test_support::TempFolder config_;
-    mediation_server::MediationServer server_;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 // Mediation log lines that are exactly `text`; the reply is logged too, and may contain any of them.
 int ExactLines(const StartupScene& s, const std::string& text) {
@@ -87,7 +49,8 @@ bool OnlyKnownAdapters(const StartupScene& s, const std::optional<QLUtilities::A
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static LocalServer* server = new LocalServer();  // kept to process end: Listen() runs until then
+    static LocalMediationServer* server =
+        new LocalMediationServer();  // kept to process end: Listen() runs until then
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     server->Reply(text);
 

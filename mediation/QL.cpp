@@ -42,6 +42,21 @@ void KeepNewestEntries(std::string& text) {
     text.erase(0, at);
 }
 
+// The entry as the view shows it: escaped, and cut at a character boundary with an ellipsis when too long.
+std::string ViewEntry(std::string_view text) {
+    std::string entry = engine::Log::EscapeControls(text);
+    if (entry.size() <= QL::kLogViewEntryBytes) {
+        return entry;
+    }
+    std::size_t cut = QL::kLogViewEntryBytes;
+    while (cut > 0 && (static_cast<unsigned char>(entry[cut]) & 0xc0) == 0x80) {
+        --cut;  // not inside a UTF-8 sequence
+    }
+    entry.resize(cut);
+    entry += "\u2026";
+    return entry;
+}
+
 }  // namespace
 
 void QL::Log(std::string_view text) {
@@ -49,7 +64,7 @@ void QL::Log(std::string_view text) {
         label->text += kEntrySeparator;
         label->text += std::to_string(logCounter);
         label->text += " - ";
-        label->text += text;
+        label->text += ViewEntry(text);
         ++logCounter;
         KeepNewestEntries(label->text);
     }

@@ -4,7 +4,8 @@
 #include "engine/Object.h"
 
 // Moves the on-screen log view in and out of sight. The view is moved, never deactivated, so QL::Log
-// keeps finding it. Every enable toggles once; as `visible` starts true, the view starts hidden.
+// keeps finding it; its widgets are disabled while it is out of sight, so it draws nothing then. Every
+// enable toggles once; as `visible` starts true, the view starts hidden.
 class QLLogScrollViewScript : public engine::Component {
     ENGINE_COMPONENT(QLLogScrollViewScript)
 

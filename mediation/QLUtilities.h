@@ -214,6 +214,9 @@ class QLUtilities : public engine::Component {
     bool CrossPromoOnScreen() const;
     // The cached file of a video name: the persistent data folder + "/" + name.
     static std::filesystem::path VideoCachePath(std::string_view videoName);
+    // Removes every cached video (and partial download) but the one named `kept` (empty: keeps none); run
+    // once the server's configuration is known, so that videos it no longer names do not pile up.
+    static void PruneVideoCache(std::string_view kept);
 
     // The publishers of the privacy-policy link, matched exactly against `domain` in this order.
     static constexpr std::string_view kPrivacyPolicyPublishers[] = {

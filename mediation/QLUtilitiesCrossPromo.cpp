@@ -6,12 +6,14 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/net/HttpService.h"
 #include "engine/ui/UITexture.h"
+#include "engine/video/VideoPlayer.h"
 #include "mediation/QL.h"
 #include "mediation/QLConstants.h"
 #include "mediation/QLUtilities.h"
@@ -60,27 +62,39 @@ std::string DownloadProblem(const engine::HttpRequest& request) {
     return {};
 }
 
-// Writes the bytes next to the final file and renames them into place only once all are written, so that an
-// interrupted write never leaves a broken file under the cached name.
-bool WriteFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path partial = target.parent_path() / ("." + target.filename().string() + ".part");
+// The hidden file a download is written to before it is checked and renamed into place, so that an
+// interrupted write or a refused video never lies under the cached name.
+std::filesystem::path PartialPath(const std::filesystem::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + ".part");
+}
+
+// Writes a downloaded video to the cache: only a file the player can play is renamed into place; anything
+// else is deleted and logged.
+bool CacheVideo(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                const std::string& url) {
+    const std::filesystem::path partial = PartialPath(target);
+    std::error_code ignored;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
-            std::error_code ignored;
             std::filesystem::remove(partial, ignored);
             return false;
         }
+    }
+    if (std::string problem = engine::VideoPlayer::Probe(partial.string()); !problem.empty()) {
+        engine::Log::Error("Cross-promotion video refused and deleted: " + url + ": " + problem);
+        std::filesystem::remove(partial, ignored);
+        return false;
     }
     std::error_code error;
     std::filesystem::rename(partial, target, error);
     if (error) {
         engine::Log::Error("Could not move the cross-promotion video to " + target.string() + ": " +
                            error.message());
-        std::filesystem::remove(partial, error);
+        std::filesystem::remove(partial, ignored);
         return false;
     }
     return true;
@@ -99,6 +113,27 @@ engine::UILabel* NameLabelBelow(const engine::GameObject& object) {
 
 std::filesystem::path QLUtilities::VideoCachePath(std::string_view videoName) {
     return engine::Application::persistentDataPath() / std::string(videoName);
+}
+
+void QLUtilities::PruneVideoCache(std::string_view kept) {
+    const std::filesystem::path folder = engine::Application::persistentDataPath();
+    std::error_code error;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        const bool partial = name.size() > 6 && name.front() == '.' && name.ends_with(".part");
+        const std::string video = partial ? name.substr(1, name.size() - 6) : name;
+        // Only files the cache itself makes: the folder also holds the player's saved data.
+        if (IsCacheableVideoName(video) && (partial || video != kept) && entry.is_regular_file(error)) {
+            stale.push_back(entry.path());
+        }
+    }
+    for (const std::filesystem::path& file : stale) {
+        if (std::filesystem::remove(file, error)) {
+            engine::Log::Info("Removed the cross-promotion video " + file.string() +
+                              ": the configuration no longer names it");
+        }
+    }
 }
 
 void QLUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
@@ -126,8 +161,15 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
         }
         const std::filesystem::path cached = VideoCachePath(p.game->videoName);
         if (std::filesystem::is_regular_file(cached)) {
-            SetVideoOnCanvas(*p.game, p.isConsistent);
-            co_return;
+            const std::string problem = engine::VideoPlayer::Probe(cached.string());
+            if (problem.empty()) {
+                SetVideoOnCanvas(*p.game, p.isConsistent);
+                co_return;
+            }
+            engine::Log::Warning("Cached cross-promotion video deleted, fetched again: " + cached.string() +
+                                 ": " + problem);
+            std::error_code ignored;
+            std::filesystem::remove(cached, ignored);
         }
         const std::string url = baseUrl + "ADN/PromoVideos/" + engine::HttpClient::Escape(p.game->videoName);
         engine::HttpOptions options = http->defaults();
@@ -142,7 +184,7 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
         }
         std::error_code ignored;
         std::filesystem::create_directories(cached.parent_path(), ignored);
-        if (!WriteFileAtomically(cached, request->bytes())) {
+        if (!CacheVideo(cached, request->bytes(), url)) {
             co_return;
         }
         SetVideoOnCanvas(*p.game, p.isConsistent);

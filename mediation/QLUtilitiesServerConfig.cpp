@@ -232,6 +232,7 @@ bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
         return false;
     }
     if (*showCrossPromo != "1") {
+        PruneVideoCache({});
         return true;
     }
     auto game = std::make_shared<CrossPromoGame>();
@@ -274,6 +275,7 @@ bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
     local_isConsistent = *isConsistent == 1;
     fetchedGameCrossPromoAdType = CrossPromoAdTypeFromName(*adType).value_or(CrossPromoAdType::BannerBottom);
     Games = CrossPromoGameList{game};
+    PruneVideoCache(game->videoName);
     FetchImages(fetchedGameCrossPromoAdType, local_isConsistent);
     return true;
 }

@@ -145,19 +145,27 @@ std::uint8_t ToByte(float v) {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height) {
-    Reinitialize(width, height);
+    // The caller of the constructor sees a refused size as a 0 x 0 texture.
+    static_cast<void>(Reinitialize(width, height));
 }
 
-void Texture2D::Reinitialize(int width, int height) {
-    if (width > kMaxSide || height > kMaxSide) {
-        Log::Error("Texture2D: " + std::to_string(width) + "x" + std::to_string(height) + " is too large");
+bool Texture2D::AcceptsSize(int width, int height) {
+    return width >= 0 && height >= 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+bool Texture2D::Reinitialize(int width, int height) {
+    const bool accepted = AcceptsSize(width, height);
+    if (!accepted) {
+        Log::Error("Texture2D: " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is too large or negative; refused");
         width = height = 0;
     }
-    width_ = std::max(0, width);
-    height_ = std::max(0, height);
+    width_ = width;
+    height_ = height;
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     destroyed_ = false;
     Apply();
+    return accepted;
 }
 
 std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {

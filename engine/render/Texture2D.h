@@ -28,9 +28,11 @@ struct Color32 {
 // lazily before drawing, without mipmaps. Shared as std::shared_ptr<Texture2D>.
 class Texture2D : public Object {
   public:
-    // Larger sides are refused (the texture stays 0 x 0, logged) rather than exhausting memory.
+    // Larger sides (and negative ones) are refused, logged, rather than exhausting memory.
     static constexpr int kMaxSide = 16384;
+    static bool AcceptsSize(int width, int height);
 
+    // A refused size gives a 0 x 0 texture.
     Texture2D(int width, int height);
 
     // A picture from the resource folders ("meat/02" finds meat/02.png); nullptr and one log line when it is
@@ -55,8 +57,8 @@ class Texture2D : public Object {
     bool LoadRawTextureData(std::span<const std::uint8_t> bytes);
     // Replaces size and pixels with a decoded PNG; false (texture unchanged) when the bytes do not decode.
     bool LoadImage(std::span<const std::uint8_t> bytes);
-    // New size, pixels zeroed.
-    void Reinitialize(int width, int height);
+    // New size, pixels zeroed; false when the size is refused, and the texture is then 0 x 0.
+    [[nodiscard]] bool Reinitialize(int width, int height);
 
     // Coordinates outside the picture are clamped to its edge.
     Color32 GetPixel32(int x, int y) const;

@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -57,25 +59,57 @@ void UILabel::Refresh() {
     if (!font) {
         return;
     }
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                         static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+    // Lines beyond the picture's height are never rasterised; wrapping may still add rows, cut below.
+    const int lineSkip = std::max(1, TTF_FontLineSkip(font));
+    std::string shown = text;
+    const std::size_t maxLines = static_cast<std::size_t>(kMaxPictureSide / lineSkip);
+    std::size_t at = 0;
+    for (std::size_t line = 1; line < maxLines && at != std::string::npos; ++line) {
+        at = shown.find('\n', at);
+        at = at == std::string::npos ? at : at + 1;
+    }
+    bool cut = false;
+    if (at != std::string::npos && (at = shown.find('\n', at)) != std::string::npos) {
+        shown.resize(at);
+        cut = true;
+    }
+    const int wrap = wrapWidth > 0 ? std::min(wrapWidth, kMaxPictureSide) : kMaxPictureSide;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
+                                                         static_cast<Uint32>(wrap));
     SDL_Surface* rgba = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(glyphs);
     if (!rgba) {
         return;
     }
-    auto picture = std::make_shared<Texture2D>(rgba->w, rgba->h);
-    std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-    for (int y = 0; y < rgba->h; ++y) {
+    // A word wider than the wrap, or wrapped lines past the last row, are cut off at the picture's edge.
+    const int w = std::min(rgba->w, kMaxPictureSide);
+    const int h = std::min(rgba->h, kMaxPictureSide);
+    cut = cut || w < rgba->w || h < rgba->h;
+    auto picture = std::make_shared<Texture2D>(0, 0);
+    if (!picture->Reinitialize(w, h)) {
+        SDL_FreeSurface(rgba);
+        Log::Warning("UILabel: the text of \"" + gameObject()->name +
+                     "\" makes no picture; nothing is drawn");
+        width = height = 0;
+        return;
+    }
+    if (cut && !reportedCut_) {
+        reportedCut_ = true;
+        Log::Warning("UILabel: the text of \"" + gameObject()->name + "\" is cut to " + std::to_string(w) +
+                     "x" + std::to_string(h) + " pixels");
+    }
+    // Rows of the top of the text, bottom-up into the picture.
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
         std::memcpy(
-            picture->pixels().data() + static_cast<std::size_t>(rgba->h - 1 - y) * row,
+            picture->pixels().data() + static_cast<std::size_t>(h - 1 - y) * row,
             static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch, row);
     }
+    SDL_FreeSurface(rgba);
     picture->name = "label";
     picture->Apply();
-    width = rgba->w;
-    height = rgba->h;
-    SDL_FreeSurface(rgba);
+    width = w;
+    height = h;
     picture_ = std::move(picture);
 }
 

@@ -8,9 +8,13 @@ namespace engine {
 
 // Text rasterised with SDL2_ttf (lines split at '\n', and wrapped at `wrapWidth` pixels when that is set)
 // and tinted by the widget colour. The widget takes the size of its text whenever the text or font changes.
+// The picture never exceeds kMaxPictureSide either way: lines are wrapped there, and text beyond it is cut
+// off (one warning per label). Text whose picture cannot be made draws nothing.
 class UILabel : public UIWidget {
     ENGINE_COMPONENT(UILabel)
   public:
+    static constexpr int kMaxPictureSide = 4096;
+
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     std::string text;
@@ -31,6 +35,7 @@ class UILabel : public UIWidget {
     int renderedSize_ = 0;
     int renderedWrap_ = 0;
     std::string renderedFont_;
+    bool reportedCut_ = false;
 };
 
 }  // namespace engine

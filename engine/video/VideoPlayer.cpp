@@ -4,10 +4,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -16,6 +19,43 @@ extern "C" {
 #include "engine/ui/UITexture.h"
 
 namespace engine {
+
+namespace {
+
+bool FitsTexture(int width, int height) {
+    return width > 0 && height > 0 && width <= VideoPlayer::kMaxSide && height <= VideoPlayer::kMaxSide;
+}
+
+// FFmpeg's own errors go to the debug log, where their text (which may quote the file) is escaped like any
+// other; its chatter below error level is dropped. Decoding runs on the main thread only.
+void LogFfmpegLine(void* context, int level, const char* format, va_list arguments) {
+    if (level > AV_LOG_ERROR) {
+        return;
+    }
+    static std::string pending;
+    static int printPrefix = 1;
+    char line[1024];
+    va_list copy;
+    va_copy(copy, arguments);
+    av_log_format_line2(context, level, format, copy, line, sizeof line, &printPrefix);
+    va_end(copy);
+    pending += line;
+    if (!pending.empty() && pending.back() == '\n') {
+        pending.pop_back();
+        Log::Warning("FFmpeg: " + pending);
+        pending.clear();
+    }
+}
+
+void RouteFfmpegLog() {
+    static const bool routed = [] {
+        av_log_set_callback(LogFfmpegLine);
+        return true;
+    }();
+    static_cast<void>(routed);
+}
+
+}  // namespace
 
 struct VideoPlayer::Decoder {
     AVFormatContext* format = nullptr;
@@ -43,6 +83,7 @@ struct VideoPlayer::Decoder {
 
     // Opens the file; an error text on failure.
     std::string Open(const std::string& path) {
+        RouteFfmpegLog();
         if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
             return "cannot open";
         }
@@ -53,6 +94,11 @@ struct VideoPlayer::Decoder {
         stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
             return "no video stream";
+        }
+        const AVCodecParameters* parameters = format->streams[stream]->codecpar;
+        if (!FitsTexture(parameters->width, parameters->height)) {
+            return "video of " + std::to_string(parameters->width) + "x" +
+                   std::to_string(parameters->height) + " pixels";
         }
         codec = avcodec_alloc_context3(decoder);
         if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) {
@@ -116,7 +162,8 @@ struct VideoPlayer::Decoder {
     // Converts the pending frame into bottom-up RGBA in `texture`.
     bool Convert(Texture2D& texture) {
         int w = frame->width, h = frame->height;
-        if (w <= 0 || h <= 0) {
+        // A stream may change its size mid-way; the header's size was checked when it opened.
+        if (!FitsTexture(w, h)) {
             return false;
         }
         scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
@@ -129,8 +176,8 @@ struct VideoPlayer::Decoder {
         std::uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {static_cast<int>(row), 0, 0, 0};
         sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride);
-        if (texture.width() != w || texture.height() != h) {
-            texture.Reinitialize(w, h);
+        if ((texture.width() != w || texture.height() != h) && !texture.Reinitialize(w, h)) {
+            return false;
         }
         auto& px = texture.pixels();
         for (int y = 0; y < h; ++y) {
@@ -146,6 +193,26 @@ struct VideoPlayer::Decoder {
 };
 
 VideoPlayer::VideoPlayer() = default;
+
+std::string VideoPlayer::Probe(const std::string& path) {
+    Decoder decoder;
+    std::string error = decoder.Open(path);
+    if (!error.empty()) {
+        return error;
+    }
+    int videoStreams = 0;
+    for (unsigned i = 0; i < decoder.format->nb_streams; ++i) {
+        videoStreams += decoder.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 1 : 0;
+    }
+    if (videoStreams != 1) {
+        return std::to_string(videoStreams) + " video streams";
+    }
+    if (!decoder.DecodeNext()) {
+        return "no frame decodes";
+    }
+    Texture2D picture(0, 0);
+    return decoder.Convert(picture) ? std::string() : "frame does not convert";
+}
 
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
     : Component(other),
@@ -275,7 +342,13 @@ void VideoPlayer::Update() {
         if (d.pendingPts > d.clock) {
             break;
         }
-        shown = d.Convert(*texture_) || shown;
+        if (!d.Convert(*texture_)) {
+            // The frame stays pending; without stopping here the loop would retry it forever.
+            Log::Warning("VideoPlayer: a frame does not convert; playback ends: \"" + url + "\"");
+            playing_ = false;
+            break;
+        }
+        shown = true;
     }
     if (shown) {
         Show();

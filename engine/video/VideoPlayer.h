@@ -14,10 +14,17 @@ class UITexture;
 
 // Plays a local video file (`url`: a path or a "file://" address) with FFmpeg, decoding on the main thread
 // into `texture()` at the video's own pace (real time) and showing it on the `target` widget. A file that
-// does not open or decode leaves the widget empty, logs one line and plays nothing.
+// does not open or decode leaves the widget empty, logs one line and plays nothing; so does a video larger
+// than kMaxSide on either side, and a frame of such a size later in the stream ends playback.
 class VideoPlayer : public Component {
     ENGINE_COMPONENT(VideoPlayer)
   public:
+    static constexpr int kMaxSide = 4096;
+
+    // Why the file cannot be played, or empty when it can: it must hold exactly one video stream, of at most
+    // kMaxSide x kMaxSide, whose first frame decodes and converts.
+    static std::string Probe(const std::string& path);
+
     VideoPlayer();
     // A copy shares the settings, not the open file.
     VideoPlayer(const VideoPlayer& other);

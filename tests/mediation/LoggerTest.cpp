@@ -86,6 +86,39 @@ TEST_F(LoggerTest, TheViewKeepsOnlyTheNewestEntries) {
     EXPECT_EQ(log.Count("QLINFO - \"entry 1\""), 1);
 }
 
+// One entry of the view stays short and cannot forge another: long text is cut with an ellipsis on a
+// character boundary, control characters are escaped; the debug line keeps the whole (escaped) text.
+TEST_F(LoggerTest, ViewEntriesAreShortAndEscaped) {
+    const std::size_t limit = QL::kLogViewEntryBytes;
+    const std::string accented = "\xc3\xa9";  // two bytes
+    std::string oddAccents = "x";
+    for (std::size_t i = 0; i < limit; ++i) {
+        oddAccents += accented;
+    }
+    const struct {
+        std::string text;
+        std::string entry;
+        std::string debugLine;
+    } cases[] = {
+        {std::string(limit, 'a'), std::string(limit, 'a'), std::string(limit, 'a')},
+        {std::string(1600, 'b'), std::string(limit, 'b') + "\u2026", std::string(1600, 'b')},
+        {oddAccents, oddAccents.substr(0, limit - 1) + "\u2026", oddAccents},
+        {"a" + kSeparator + "7 - forged\x1b[2J", "a\\n" + std::string(34, '-') + "\\n7 - forged\\x1b[2J",
+         "a\\n" + std::string(34, '-') + "\\n7 - forged\\x1b[2J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        QL::logCounter = 1;
+        log.Clear();
+        engine::UILabel* label = AddLogView();
+        QL::Log(c.text);
+        EXPECT_EQ(label->text, kSeparator + "1 - " + c.entry);
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].message, "<color=yellow>QLINFO - \"" + c.debugLine + "\"</color>");
+        label->gameObject()->parent()->parent()->SetActive(false);  // the next case makes its own view
+    }
+}
+
 TEST_F(LoggerTest, ErrorsGoToTheErrorLog) {
     QL::LogError("Game Bundle Not Set");
     EXPECT_TRUE(log.Contains("Game Bundle Not Set", engine::LogLevel::Error));

@@ -3,8 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/render/Display.h"
+#include "engine/ui/UILabel.h"
 #include "mediation/ColorUtils.h"
+#include "mediation/QL.h"
 #include "mediation/QLLogScrollViewScript.h"
 
 namespace {
@@ -64,6 +68,37 @@ TEST(QLLogScrollViewScriptTest, EveryEnableAndPressTogglesTheViewPosition) {
     EXPECT_EQ(view->transform.localPosition, (engine::Vec3{1000, 0, 0}));
     EXPECT_FALSE(toggle->visible);
     EXPECT_TRUE(view->activeSelf());
+}
+
+// Out of sight the log view draws nothing: its text is not even rasterised until it is shown again.
+TEST(QLLogScrollViewScriptTest, TheHiddenViewDrawsNothing) {
+    engine::LogCapture log;
+    engine::World world;
+    engine::Display display(world);
+    engine::GameObject* view = world.CreateObject("QLLogScrollView");
+    engine::GameObject* content = world.CreateObject("Content", view);
+    auto* label = world.CreateObject("Text", content)->AddComponent<engine::UILabel>();
+    engine::GameObject* holder = world.CreateObject("LogToggle");
+    holder->SetActive(false);
+    auto* toggle = holder->AddComponent<QLLogScrollViewScript>();
+    toggle->scrollview = view;
+    holder->SetActive(true);
+    world.StepFrames(1);
+    ASSERT_FALSE(toggle->visible);
+
+    QL::Log("entry while hidden");
+    world.StepFrames(2);
+    EXPECT_EQ(label->picture(), nullptr);
+    EXPECT_NE(label->text.find("entry while hidden"), std::string::npos) << "the entry is still kept";
+
+    toggle->Button_ShowHideLogClicked();
+    world.StepFrames(1);
+    ASSERT_NE(label->picture(), nullptr);
+    EXPECT_GT(label->picture()->width(), 0);
+
+    toggle->Button_ShowHideLogClicked();
+    EXPECT_FALSE(label->enabled());
+    EXPECT_TRUE(view->activeSelf()) << "moved, never deactivated";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "engine/render/Texture2D.h"
 #include "tests/mediation/startup/StartupScene.h"
+#include "tests/support/TestVideo.h"
 #include "tests/tools/ServerProcess.h"
 #include "tests/tools/TempFolder.h"
 
@@ -105,8 +106,11 @@ class ServerFaults : public ::testing::Test {
         config_->Write("PromoImages/garbage.png", test_support::PseudoRandomBytes(4096, 8));
         config_->Write("PromoImages/huge.png",
                        std::string(png.begin(), png.begin() + 33) + std::string(kHugeBytes, '\0'));
-        config_->Write("PromoVideos/promo.mp4", test_support::PseudoRandomBytes(300 * 1024, 9));
-        config_->Write("PromoVideos/huge.mp4", test_support::PseudoRandomBytes(kHugeBytes, 10));
+        // Playable videos (only those enter the cache), with noise so that they do not compress: about
+        // 400 KB, and about 50 MB of 1.3 MB frames.
+        MakeVideo("PromoVideos/promo.mp4", "testsrc=size=320x240:rate=10,noise=alls=40:allf=t", 10, "mpeg4");
+        MakeVideo("PromoVideos/huge.mp4", "testsrc=size=1280x720:rate=25,noise=alls=100:allf=t",
+                  static_cast<int>(kHugeBytes / (1300 * 1024)), "mjpeg -q:v 1");
 
         const Reply banner_reply = With(FullReply(), "crossPromoBannerImageName", "banner.png");
         const Reply video_reply = With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1");
@@ -116,6 +120,13 @@ class ServerFaults : public ::testing::Test {
         Serve("video", With(video_reply, "promoVideoName", "promo.mp4"));
         Serve("hugevideo", With(video_reply, "promoVideoName", "huge.mp4"));
         server_ = new test_support::ServerProcess({"--config", config_->path().string()});
+    }
+    static void MakeVideo(const std::string& relative, const std::string& source, int frames,
+                          const std::string& codec) {
+        const fs::path file = config_->path() / relative;
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(test_support::MakeTestVideo(file, source, frames, codec))
+            << "ffmpeg could not make " << relative;
     }
     static void TearDownTestSuite() {
         delete server_;

@@ -92,5 +92,33 @@ TEST_F(TextureTest, RawDataPixelAccessAndDestroy) {
     EXPECT_TRUE(t.pixels().empty());
 }
 
+// A refused size is told to the caller, and the texture is then empty: nothing can be copied past its end.
+TEST_F(TextureTest, ReinitializeTellsWhetherTheSizeWasTaken) {
+    const struct {
+        int width, height;
+        bool accepted;
+    } cases[] = {
+        {3, 2, true},
+        {0, 0, true},
+        {Texture2D::kMaxSide, 1, true},
+        {Texture2D::kMaxSide + 1, 1, false},
+        {16400, 16, false},
+        {1, Texture2D::kMaxSide + 1, false},
+        {-1, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        log.Clear();
+        Texture2D t(5, 5);
+        EXPECT_EQ(t.Reinitialize(c.width, c.height), c.accepted);
+        EXPECT_EQ(Texture2D::AcceptsSize(c.width, c.height), c.accepted);
+        const int w = c.accepted ? c.width : 0, h = c.accepted ? c.height : 0;
+        EXPECT_EQ(t.width(), w);
+        EXPECT_EQ(t.height(), h);
+        EXPECT_EQ(t.pixels().size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        EXPECT_EQ(log.Count("Texture2D"), c.accepted ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace platform_test

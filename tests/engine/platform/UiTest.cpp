@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "PlatformFixture.h"
 #include "engine/render/Collider.h"
@@ -345,6 +347,66 @@ TEST_F(UiTest, MissingPictureLeavesTheTextureWidgetEmpty) {
     w->MakePixelPerfect();
     EXPECT_EQ(w->width, 64);
     EXPECT_EQ(w->height, 32);
+}
+
+// Text that would make a picture no texture takes (one long line, hundreds of lines) is wrapped and cut to
+// a bounded picture that draws, with one warning per label.
+TEST_F(UiTest, LongTextMakesABoundedPicture) {
+    std::string manyLines;
+    for (int i = 0; i < 900; ++i) {
+        manyLines += "line " + std::to_string(i) + "\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        int fontSize;
+        int wrapWidth;
+        bool cut;
+    } cases[] = {
+        // A line wider than the picture is wrapped, even within a word.
+        {"long line", std::string(2000, 'W'), 16, 0, false},
+        {"long line, wrapped", std::string(2000, 'W'), 16, 540, false},
+        {"long words", "Taco " + std::string(3000, 'x') + " Tumble", 24, 0, false},
+        {"wrapped past the bottom", std::string(20000, 'W'), 16, 540, true},
+        {"900 lines", manyLines, 16, 0, true},
+        {"900 lines, wrapped", manyLines, 16, 540, true},
+        {"short", "Stack & Chomp", 16, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        GameObject* o = world.CreateObject("LogText");
+        auto* label = o->AddComponent<UILabel>();
+        label->fontSize = c.fontSize;
+        label->wrapWidth = c.wrapWidth;
+        label->text = c.text;
+        label->color = {1, 0, 0, 1};
+        Step(2);
+        const Texture2D* picture = label->picture();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_GT(picture->width(), 0);
+        EXPECT_LE(picture->width(), c.wrapWidth > 0 ? c.wrapWidth : UILabel::kMaxPictureSide);
+        EXPECT_GT(picture->height(), 0);
+        EXPECT_LE(picture->height(), UILabel::kMaxPictureSide);
+        EXPECT_EQ(picture->pixels().size(), static_cast<std::size_t>(picture->width()) *
+                                                static_cast<std::size_t>(picture->height()) * 4);
+        EXPECT_EQ(label->width, picture->width());
+        EXPECT_EQ(label->height, picture->height());
+        EXPECT_EQ(log.Count("UILabel"), c.cut ? 1 : 0) << picture->width() << "x" << picture->height();
+        // The top of the text is what is kept: glyphs are lit in the picture's top rows.
+        int lit = 0;
+        for (int y = picture->height() - 1; y >= picture->height() - c.fontSize * 2 && y >= 0; --y) {
+            for (int x = 0; x < std::min(picture->width(), 400); ++x) {
+                lit += picture->GetPixel32(x, y).a > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 10);
+        label->text += " more";
+        Step();
+        EXPECT_EQ(log.Count("UILabel"), c.cut ? 1 : 0) << "one warning per label";
+        world.Destroy(o);
+        Step();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Downloading, placing, showing and tapping the cross-promotion, against the real mediation server on
 // 127.0.0.1.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,14 +149,14 @@ TEST_F(CrossPromoTest, MissingBannerCanvasIsLookedForEveryTwoSeconds) {
 
 TEST_F(CrossPromoTest, CachedVideoIsShownWithoutADownload) {
     StartupScene& s = Started();
-    s.data.Write("data/promo.mp4", "cached video");
+    s.data.Write("data/promo.mp4", otherVideoBytes());
     server().SetFault("status=500");  // a download would fail
     Promote(s, CrossPromoAdType::Video, true);
     // No wait at all: the cached file is used in the same call.
     EXPECT_EQ(s.holderLabel->text, "Taco Tumble");
     EXPECT_EQ(s.q->crossPromoVideoPlayer->url, (s.cacheFolder() / "promo.mp4").string());
     EXPECT_TRUE(s.videoHolder->activeSelf()) << "consistent: shown at once";
-    EXPECT_EQ(ReadFile(s.cacheFolder() / "promo.mp4"), "cached video");
+    EXPECT_TRUE(ReadFile(s.cacheFolder() / "promo.mp4") == otherVideoBytes());
 
     s.q->HideCrossPromo();
     EXPECT_TRUE(s.videoHolder->activeSelf()) << "a consistent promotion is never hidden";
@@ -215,6 +216,74 @@ TEST_F(CrossPromoTest, FailedVideoDownloadsWriteNoCacheFile) {
         EXPECT_EQ(FilesBelow(s.cacheFolder()), std::vector<std::string>{});
         EXPECT_EQ(s.holderLabel->text, "");
         EXPECT_FALSE(s.videoHolder->activeSelf());
+    }
+}
+
+// A publisher's mistake (an HTML page or a video of absurd size under a video name) never enters the cache.
+TEST_F(CrossPromoTest, DownloadedVideosThePlayerCannotShowAreDeleted) {
+    const struct {
+        const char* video;
+        const char* problem;
+    } cases[] = {
+        {"page.mp4", "page.mp4"},
+        {"absurd.mp4", "16400x16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.video);
+        StartupScene& s = Started();
+        Promote(s, CrossPromoAdType::Video, true, "banner.png", c.video);
+        ASSERT_TRUE(s.WaitReal([&] { return s.LoggedError("Cross-promotion video refused and deleted"); }));
+        EXPECT_TRUE(s.LoggedError(c.problem));
+        EXPECT_EQ(FilesBelow(s.cacheFolder()), std::vector<std::string>{});
+        EXPECT_EQ(s.holderLabel->text, "");
+        EXPECT_FALSE(s.videoHolder->activeSelf());
+    }
+}
+
+// A cached file that does not open (an HTML page kept by an earlier run, a file cut short) is deleted and
+// downloaded again.
+TEST_F(CrossPromoTest, CachedVideoThatDoesNotOpenIsFetchedAgain) {
+    for (const std::string& cached : {std::string("<html>Moved</html>"), videoBytes().substr(0, 2000)}) {
+        StartupScene& s = Started();
+        s.data.Write("data/promo.mp4", cached);
+        Promote(s, CrossPromoAdType::Video, true);
+        ASSERT_TRUE(s.WaitReal([&] { return s.holderLabel->text == "Taco Tumble"; })) << s.LogText();
+        EXPECT_TRUE(s.log.Contains("Cached cross-promotion video deleted", engine::LogLevel::Warning));
+        EXPECT_TRUE(ReadFile(s.cacheFolder() / "promo.mp4") == videoBytes());
+        EXPECT_TRUE(s.videoHolder->activeSelf());
+    }
+}
+
+// Once the reply is applied the cache holds only the video it names; the player's other files stay.
+TEST_F(CrossPromoTest, TheCacheKeepsOnlyTheVideoTheConfigurationNames) {
+    const struct {
+        const char* name;
+        Reply reply;
+        std::vector<std::string> kept;
+        int removed;
+    } cases[] = {
+        {"video promoted",
+         With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1"),
+         {"notes.txt", "prefs.sqlite", "promo.mp4"},
+         4},
+        {"no promotion", With(FullReply(), "showCrossPromo", "0"), {"notes.txt", "prefs.sqlite"}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serve("prune", c.reply);
+        StartupScene& s = Build("prune");
+        for (const char* stale : {"data/a.mp4", "data/b.webm", "data/.c.mp4.part", "data/.promo.mp4.part"}) {
+            s.data.Write(stale, otherVideoBytes());
+        }
+        s.data.Write("data/promo.mp4", otherVideoBytes());
+        s.data.Write("data/prefs.sqlite", "saved");
+        s.data.Write("data/notes.txt", "kept");
+        s.Advance(1.0);
+        ASSERT_TRUE(s.WaitReal([&] { return s.q->ADNETWORKSTARTED; }));
+        std::vector<std::string> files = FilesBelow(s.cacheFolder());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.kept);
+        EXPECT_EQ(s.log.Count("Removed the cross-promotion video"), c.removed);
     }
 }
 

@@ -11,7 +11,9 @@
 
 // Test suites against the real mediation server on 127.0.0.1, started once per suite with its own
 // configuration folder: replies per bundle, an 8 x 4 banner picture "banner.png", an undecodable
-// "broken.png", an empty "empty.png" and a 300 KB video "promo.mp4".
+// "broken.png", an empty "empty.png", a playable video of about 400 KB "promo.mp4" and, for the faults a
+// publisher makes, an HTML page "page.mp4" and a valid 16400 x 16 MJPEG "absurd.mp4" (videos made with the
+// ffmpeg tool).
 class MediationServerSuite : public ::testing::Test {
   protected:
     static constexpr int kBannerWidth = 8;
@@ -24,6 +26,8 @@ class MediationServerSuite : public ::testing::Test {
 
     static test_support::ServerProcess& server() { return *server_; }
     static const std::string& videoBytes();
+    // Another playable video, which the server does not have.
+    static const std::string& otherVideoBytes();
     static engine::Color32 BannerPixel(int x, int y);
 
     // Makes the server answer `reply` to the bundle (for both store platforms).
