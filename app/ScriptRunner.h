@@ -20,8 +20,8 @@ class ScriptRunner : public engine::FrameListener {
         std::function<std::optional<engine::Vec2>(engine::GameObject*)> screenCentreOf;
         // Names of every clickable object now on screen.
         std::function<std::vector<std::string>()> clickableNames;
-        // Saves the frame just drawn; returns false on failure.
-        std::function<bool(const std::filesystem::path&)> saveFrame;
+        // Saves the frame just drawn; returns false on failure, with the reason in its second argument.
+        std::function<bool(const std::filesystem::path&, std::string&)> saveFrame;
         // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it.
         std::function<bool()> inputBlocked;
     };
@@ -49,4 +49,5 @@ class ScriptRunner : public engine::FrameListener {
     double delay_ = 0;  // seconds the script has waited for blocked input
     double lastFrameTime_ = 0;
     int failures_ = 0;
+    bool shotsStopped_ = false;  // after a screenshot that could not be saved
 };
