@@ -194,7 +194,7 @@ struct PrefsStore::Opening {
     enum class Outcome { Sound, ReadOnly, Locked, Unavailable, Damaged };
     Outcome outcome = Outcome::Sound;
     std::string reason;  // why it is not Sound
-    int lostRows = 0;    // of a damaged file: keys whose rows could not be read
+    int lostRows = 0;    // of a damaged file: rows its key index lists that its table did not give
     bool partlyUnreadable = false;
 };
 
@@ -247,13 +247,11 @@ PrefsStore::~PrefsStore() {
     Close();
 }
 
-bool PrefsStore::OpenMemory() {
+void PrefsStore::OpenMemory() {
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         Run(db_, kCreateTable) != SQLITE_OK) {
         Close();
-        return false;
     }
-    return true;
 }
 
 PrefsStore::Opening PrefsStore::TryOpen(milliseconds busyWait) {
@@ -389,6 +387,11 @@ void PrefsStore::Rebuild(const Opening& damaged) {
         }
     }
     if (failure.empty()) {
+        // The write-ahead files of a foreign file in WAL mode go with it too; the fresh store never reads
+        // them.
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::filesystem::rename(WithSuffix(path_, suffix), WithSuffix(aside, suffix), ec);
+        }
         std::filesystem::rename(fresh, path_, ec);
         if (ec) {
             failure = "cannot put the fresh store in its place: " + ec.message();
@@ -415,7 +418,7 @@ void PrefsStore::Rebuild(const Opening& damaged) {
     sqlite3_busy_timeout(db_, static_cast<int>(kFlushBusyWait.count()));
     Run(db_, "PRAGMA synchronous=FULL;");
     Log::Error(where + "; set it aside as '" + aside.string() +
-               "' and copied its readable rows into a fresh " + "store: " + counts);
+               "' and copied its readable rows into a fresh store: " + counts);
 }
 
 void PrefsStore::Close() {

@@ -54,7 +54,7 @@ class PrefsStore {
     using Value = std::variant<int, std::string>;
     struct Opening;
     Opening TryOpen(std::chrono::milliseconds busyWait);
-    bool OpenMemory();
+    void OpenMemory();
     void Rebuild(const Opening& damaged);
     std::string WriteChanges();
     void Close();
