@@ -7,7 +7,9 @@
 #include <vector>
 
 // Values given with the build: store identity, mediation server, publisher pages, ad keys, the simulated
-// ad service. Shipped as assets/settings.toml; a --settings file overrides any subset of it.
+// ad service. Shipped as app/settings.toml; a --settings file overrides any subset of it. The keys a file
+// may hold, and how each is checked, are one table in BuildSettings.cpp: a new setting is a field here and
+// one row there.
 struct BuildSettings {
     std::string bundleId;
     std::string storeTarget = "GooglePlay";  // or "Amazon"
@@ -33,6 +35,8 @@ struct BuildSettings {
     std::string sandwichName = "01";
     std::string meatName = "01";
 
-    // Reads `file` over the current values; returns false and sets `error` when it cannot.
+    // Reads `file` over the current values. An unknown section or key, a value of the wrong type or out of
+    // range, or a folder refuses the whole file: false, nothing changed, and `error` holds one line naming
+    // the file, the line and the key (with the nearest known key for an unknown one).
     bool Merge(const std::filesystem::path& file, std::string* error);
 };

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 std::string CommandLine::Usage() {
     return "Usage: stackchomp [options]\n"
@@ -63,7 +64,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return fail("--quit-after needs a number of seconds");
             }
             auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-            if (ec != std::errc() || ptr != v->data() + v->size() || seconds <= 0) {
+            if (ec != std::errc() || ptr != v->data() + v->size() || !std::isfinite(seconds) ||
+                seconds <= 0) {
                 return fail("--quit-after needs a positive number of seconds, not '" + *v + "'");
             }
             cl.quitAfterSeconds = seconds;

@@ -92,7 +92,9 @@ ScriptRunner::Hooks GameSession::DefaultHooks() {
     sdk::AdService* ads = ads_.get();
     hooks.inputBlocked = [ads] { return ads->shownAd() != nullptr; };
     engine::Display* display = display_.get();
-    hooks.saveFrame = [display](const std::filesystem::path& file) { return display->SaveFramePng(file); };
+    hooks.saveFrame = [display](const std::filesystem::path& file, std::string& error) {
+        return display->SaveFramePng(file, &error);
+    };
     return hooks;
 }
 

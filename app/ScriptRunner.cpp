@@ -88,8 +88,14 @@ void ScriptRunner::Run(const ScriptCommand& c) {
             return;
         case Kind::Shot: {
             auto file = screenshotDir_ / (c.argument + ".png");
-            if (!hooks_.saveFrame || !hooks_.saveFrame(file)) {
-                Log::Error(where + "could not save screenshot " + file.string());
+            std::string why = "no way to save the frame";
+            if (shotsStopped_) {
+                ++failures_;
+            } else if (!hooks_.saveFrame || !hooks_.saveFrame(file, why)) {
+                // Once: on a full disk or past a file-size limit every later shot would fail the same way.
+                Log::Error(where + "could not save screenshot " + file.string() + ": " + why +
+                           "; the script takes no further screenshots");
+                shotsStopped_ = true;
                 ++failures_;
             } else {
                 Log::Info(where + "screenshot " + file.string());

@@ -21,8 +21,8 @@ class ScriptRunner : public engine::FrameListener {
         // Every clickable object and ad now on screen, one "NAME x y w h[ ad]" line each (frame pixels,
         // origin bottom-left).
         std::function<std::string()> layout;
-        // Saves the frame just drawn; returns false on failure.
-        std::function<bool(const std::filesystem::path&)> saveFrame;
+        // Saves the frame just drawn; returns false on failure, with the reason in its second argument.
+        std::function<bool(const std::filesystem::path&, std::string&)> saveFrame;
         // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it.
         std::function<bool()> inputBlocked;
     };
@@ -50,4 +50,5 @@ class ScriptRunner : public engine::FrameListener {
     double delay_ = 0;  // seconds the script has waited for blocked input
     double lastFrameTime_ = 0;
     int failures_ = 0;
+    bool shotsStopped_ = false;  // after a screenshot that could not be saved
 };

@@ -14,6 +14,7 @@
 #include "app/StoreLinks.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/ProcessSignals.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    engine::ProcessSignals::Install();
     GameSession::Options options;
     if (!options.settings.Merge(SC_SHIPPED_SETTINGS, &error) ||
         (cl->settingsFile && !options.settings.Merge(*cl->settingsFile, &error))) {
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
         road.askConsent = !options.settings.childDirected && !session.store().HasKey("USERCONSENT");
         road.shapeLocked = session.store().GetString("03_shape") != "True";
         road.adSeconds = options.settings.adCountdownSeconds;
+        road.screenshots = cl->screenshotDir.has_value();
         script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";
@@ -115,6 +118,10 @@ int main(int argc, char** argv) {
     auto next = std::chrono::steady_clock::now();
     while (!world.quitRequested()) {
         session.Step();
+        if (int signal = engine::ProcessSignals::quitSignal()) {
+            engine::Log::Info(std::string("Quitting on ") + engine::ProcessSignals::Name(signal));
+            world.RequestQuit();
+        }
         if (cl->quitAfterSeconds && world.time().unscaledTime >= *cl->quitAfterSeconds) {
             world.RequestQuit();
         }

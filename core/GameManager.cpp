@@ -33,6 +33,8 @@ bool GameManager::firstSessionPlayed() const {
 
 void GameManager::firstSessionPlayed(bool value) {
     engine::PlayerPrefs::SetInt(kFirstSessionPlayedKey, value ? 1 : 0);
+    // At once: a run killed after its first burger must still count as played.
+    engine::PlayerPrefs::Save();
 }
 
 void GameManager::Awake() {

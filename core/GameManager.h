@@ -43,7 +43,7 @@ class GameManager : public Singleton<GameManager> {
     void PauseGame();
     void UnPauseGame();
 
-    // Whether the player has ever started eating a burger. Writing does not flush the store.
+    // Whether the player has ever started eating a burger. Writing flushes the store.
     bool firstSessionPlayed() const;
     void firstSessionPlayed(bool value);
 

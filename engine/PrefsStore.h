@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,12 +14,20 @@ namespace engine {
 
 // The persistent key-value store: string and integer values under string keys, kept in an SQLite file.
 // Changes live in memory until Flush(), which writes them in one transaction, so a crash at any moment
-// leaves the last flushed state. A file that cannot be opened as a store is moved aside (with an error in
-// the log) and a fresh store is started.
+// leaves the last flushed state. A file is never overwritten, and only set aside when it is damaged:
+// - one that can be read but not written (file mode, read-only folder or mount) is read, and the run keeps
+//   its changes in memory;
+// - one that another process keeps locked is waited for; if the lock stays, the run keeps what it could
+//   read (often nothing) and its changes in memory;
+// - a damaged one has every readable row copied into a fresh store; the damaged file is kept beside it.
+// Each case logs one warning (or error) saying so.
 class PrefsStore {
   public:
+    // How long opening waits for a lock held by another process before the run goes on in memory.
+    static constexpr std::chrono::milliseconds kLockWait{5000};
+
     // An empty path keeps the store in memory only (nothing reaches a disk).
-    explicit PrefsStore(std::filesystem::path path);
+    explicit PrefsStore(std::filesystem::path path, std::chrono::milliseconds lockWait = kLockWait);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -32,22 +41,30 @@ class PrefsStore {
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
     void SetString(const std::string& key, const std::string& value);
 
-    // Writes every change since the last flush in one transaction. Returns false (and logs) on failure.
+    // Writes every change since the last flush in one transaction. Returns false when the changes stay in
+    // memory: after a failed write (logged once until a flush succeeds again) or for a store that runs
+    // from memory (already said when it was opened).
     bool Flush();
     int flushCount() const { return flushCount_; }
     const std::filesystem::path& path() const { return path_; }
+    // Whether flushes reach the file at path(); false for a store that runs from memory this run.
+    bool savesToFile() const { return !path_.empty() && db_ != nullptr; }
 
   private:
     using Value = std::variant<int, std::string>;
-    bool OpenFile();
+    struct Opening;
+    Opening TryOpen(std::chrono::milliseconds busyWait);
+    void OpenMemory();
+    void Rebuild(const Opening& damaged);
+    std::string WriteChanges();
     void Close();
-    bool Load();
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     std::map<std::string, Value> values_;
     std::map<std::string, std::optional<Value>> dirty_;  // nullopt: deleted
     int flushCount_ = 0;
+    bool flushFailing_ = false;
 };
 
 // Engine-wide access to the store in use. The application installs one; tests install their own.

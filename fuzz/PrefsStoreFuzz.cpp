@@ -1,6 +1,6 @@
-// The store opening whatever file it finds at its path. Any bytes must give a store that opens, keeps what
-// it is given across a flush and a reopen, and, when the file could not be read, has moved it aside byte
-// for byte rather than overwriting it.
+// The store opening whatever file it finds at its path. Any bytes must give a store that opens and keeps
+// what it is given across a flush and a reopen, having set a damaged file aside byte for byte rather than
+// overwriting it, or, for a file SQLite only reads, a store that leaves the file as it is.
 #include <unistd.h>
 
 #include <cstddef>
@@ -37,7 +37,7 @@ std::vector<fs::path> FilesAside(const fs::path& dir) {
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("prefs.sqlite.unreadable-") && !name.ends_with("-journal") &&
+        if (name.starts_with("prefs.sqlite.damaged-") && !name.ends_with("-journal") &&
             !name.ends_with("-wal") && !name.ends_with("-shm")) {
             aside.push_back(entry.path());
         }
@@ -77,22 +77,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.SetInt("fuzz.int", 42);
         store.SetString("fuzz.text", std::string("with\0nul", 8));
         store.DeleteKey("counter");
-        Require(store.Flush(), "flush failed on an opened store");
+        const bool saves = store.savesToFile();
+        Require(store.Flush() == saves, "a flush failed on a store that saves to its file");
         Require(store.GetInt("fuzz.int") == 42, "value lost before reopening");
+        if (!saves) {
+            // A file the store cannot use (SQLite only reads it, or cannot open it): left exactly as it
+            // was, and said so.
+            Require(!log.entries().empty(), "a store runs from memory without a word");
+            Require(FilesAside(dir).empty() && ReadAll(path) == original,
+                    "a file the store does not write was moved or changed");
+            return 0;
+        }
     }
 
-    const bool movedAside = log.Contains("could not be opened", engine::LogLevel::Error);
+    const bool movedAside = log.Contains("set it aside as", engine::LogLevel::Error);
     const auto aside = FilesAside(dir);
     if (movedAside) {
-        Require(aside.size() == 1, "an unreadable file was not moved aside exactly once");
-        Require(ReadAll(aside.front()) == original, "the file moved aside differs from the original");
+        Require(aside.size() == 1, "a damaged file was not set aside exactly once");
+        Require(ReadAll(aside.front()) == original, "the file set aside differs from the original");
     } else {
-        Require(aside.empty(), "a file was moved aside without an error in the log");
+        Require(aside.empty(), "a file was set aside without an error in the log");
     }
 
     log.Clear();
     engine::PrefsStore reopened(path);
-    Require(!log.Contains("could not be opened"), "the store written by a flush does not reopen");
+    Require(log.entries().empty(), "the store written by a flush does not reopen cleanly");
     Require(reopened.GetInt("fuzz.int") == 42, "flushed integer lost");
     Require(reopened.GetString("fuzz.text") == std::string("with\0nul", 8), "flushed text lost or cut");
     Require(!reopened.HasKey("counter"), "deleted key came back");

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cmath>
@@ -381,15 +385,39 @@ TexturePtr Display::CaptureFrame() const {
     return texture;
 }
 
-bool Display::SaveFramePng(const std::filesystem::path& file) const {
-    if (!impl_->frame) {
+bool Display::SaveFramePng(const std::filesystem::path& file, std::string* error) const {
+    const std::vector<std::uint8_t> png =
+        impl_->frame ? CaptureFrame()->EncodeToPNG() : std::vector<std::uint8_t>{};
+    if (png.empty()) {
+        if (error) {
+            *error = "the frame could not be encoded";
+        }
         return false;
     }
-    if (IMG_SavePNG(impl_->frame, file.string().c_str()) != 0) {
-        Log::Error("Display: cannot save " + file.string() + ": " + IMG_GetError());
-        return false;
+    // Written by hand, not by the image library, so that every failed write is seen.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int failure = fd < 0 ? errno : 0;
+    for (std::size_t done = 0; failure == 0 && done < png.size();) {
+        const ssize_t n = ::write(fd, png.data() + done, png.size() - done);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (errno != EINTR) {
+            failure = errno;
+        }
     }
-    return true;
+    if (fd >= 0 && ::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0) {
+        return true;
+    }
+    if (fd >= 0) {
+        ::unlink(file.c_str());  // no half picture left behind
+    }
+    if (error) {
+        *error = std::strerror(failure);
+    }
+    return false;
 }
 
 Rect Display::LetterboxRect(int outputWidth, int outputHeight, int fw, int fh) {

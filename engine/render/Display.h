@@ -53,7 +53,8 @@ class Display : public FrameListener {
     void ReadFrame(Rect source, Texture2D& dest, int destX, int destY) const;
     Color32 FramePixel(int x, int y) const;  // origin bottom-left
     TexturePtr CaptureFrame() const;
-    bool SaveFramePng(const std::filesystem::path& file) const;
+    // Writes the frame as a PNG file; on failure leaves no file and sets `error` to the reason.
+    bool SaveFramePng(const std::filesystem::path& file, std::string* error = nullptr) const;
 
     // Where the frame lands in an output of the given pixel size: scaled to fit, aspect kept, centred.
     // Origin top-left, output pixels.

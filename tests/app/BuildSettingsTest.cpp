@@ -36,3 +36,90 @@ TEST(BuildSettings, ShippedFileIsCompleteAndAnOverrideChangesOnlyItsKeys) {
     EXPECT_FALSE(s.Merge(local, &error));
     fs::remove(local);
 }
+
+namespace {
+
+struct RefusedCase {
+    const char* name;
+    const char* text;
+    const char* says;  // after "settings file '<file>' line "
+};
+
+class RefusedSettings : public ::testing::TestWithParam<RefusedCase> {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(shipped_.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
+    }
+    void TearDown() override { fs::remove(file_); }
+
+    BuildSettings shipped_;
+    fs::path file_ = fs::temp_directory_path() / ("sc-refused-" + std::to_string(getpid()) + ".toml");
+};
+
+}  // namespace
+
+TEST_P(RefusedSettings, AreRefusedInOneLineNamingTheFileAndTheKeyAndChangeNothing) {
+    std::ofstream(file_) << GetParam().text;
+    BuildSettings s = shipped_;
+    std::string error;
+    EXPECT_FALSE(s.Merge(file_, &error));
+    EXPECT_EQ(error, "settings file '" + file_.string() + "' line " + GetParam().says);
+    EXPECT_EQ(s.mediationBaseUrl, shipped_.mediationBaseUrl);
+    EXPECT_EQ(s.adCountdownSeconds, shipped_.adCountdownSeconds);
+    EXPECT_EQ(s.testDeviceIds, shipped_.testDeviceIds);
+    EXPECT_EQ(s.privacyPolicyPages, shipped_.privacyPolicyPages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedSettings,
+    ::testing::Values(
+        RefusedCase{"MisspelledKey", "[mediation]\nbase_urll = \"http://127.0.0.1:1/\"\n",
+                    "2: unknown key mediation.base_urll (nearest known key: mediation.base_url)"},
+        RefusedCase{"MisspelledSection", "[ads]\nseed = 4\n[mediaton]\nbase_url = \"http://127.0.0.1:1/\"\n",
+                    "4: unknown key mediaton.base_url (nearest known key: mediation.base_url)"},
+        RefusedCase{"EmptyUnknownSection", "[addz]\n",
+                    "1: unknown section [addz] (nearest known section: [ads])"},
+        RefusedCase{"KeyOutsideASection", "seed = 3\n", "1: unknown key seed (nearest known key: ads.seed)"},
+        RefusedCase{"SectionGivenAValue", "store = 1\n", "1: [store] must be a section, not an integer"},
+        RefusedCase{"TextGivenANumber", "[mediation]\nbase_url = 42\n",
+                    "2: mediation.base_url must be text, not an integer"},
+        RefusedCase{
+            "AddressNotAFolder", "[mediation]\nbase_url = \"http://127.0.0.1:1/GS\"\n",
+            "2: mediation.base_url must be an http(s) address ending in '/', not 'http://127.0.0.1:1/GS'"},
+        RefusedCase{"CountdownNaN", "[ads]\ncountdown_seconds = nan\n",
+                    "2: ads.countdown_seconds must be a number from 0 to 600, not nan"},
+        RefusedCase{"CountdownNegative", "[ads]\ncountdown_seconds = -1\n",
+                    "2: ads.countdown_seconds must be a number from 0 to 600, not -1"},
+        RefusedCase{"RateAboveOne", "[ads]\nfill_rate = 1.5\n",
+                    "2: ads.fill_rate must be a number from 0 to 1, not 1.5"},
+        RefusedCase{"SeedNegative", "[ads]\nseed = -1\n",
+                    "2: ads.seed must be a whole number from 0 to 4294967295, not -1"},
+        RefusedCase{"SeedFraction", "[ads]\nseed = 1.5\n",
+                    "2: ads.seed must be a whole number from 0 to 4294967295, not a number"},
+        RefusedCase{"FlagGivenText", "[ads]\ntest_mode = \"yes\"\n",
+                    "2: ads.test_mode must be true or false, not text"},
+        RefusedCase{"ListWithANumber", "[mediation]\ntest_device_ids = [\"A1\", 3]\n",
+                    "2: mediation.test_device_ids must be a list of texts, but holds an integer"},
+        RefusedCase{"PageGivenANumber", "[privacy_policy]\nBrackel = 3\n",
+                    "2: privacy_policy.Brackel must be the address of the publisher's page, not an integer"},
+        RefusedCase{"UnknownStore", "[store]\ntarget = \"Nowhere\"\n",
+                    "2: store.target must be GooglePlay or Amazon, not 'Nowhere'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuildSettings, AFolderIsRefusedAndWholeNumbersPassForNumbers) {
+    BuildSettings s;
+    std::string error;
+    const fs::path folder = fs::temp_directory_path();
+    EXPECT_FALSE(s.Merge(folder, &error));
+    EXPECT_EQ(error, "settings file '" + folder.string() + "': is a folder, not a file");
+
+    fs::path local = fs::temp_directory_path() / ("sc-numbers-" + std::to_string(getpid()) + ".toml");
+    std::ofstream(local)
+        << "[ads]\nfill_rate = 0\ncountdown_seconds = 2\n[privacy_policy]\nNewco = \"https://n/\"\n";
+    ASSERT_TRUE(s.Merge(local, &error)) << error;
+    EXPECT_EQ(s.adFillRate, 0.0);
+    EXPECT_EQ(s.adCountdownSeconds, 2.0);
+    EXPECT_EQ(s.privacyPolicyPages.at("Newco"), "https://n/");
+    fs::remove(local);
+}

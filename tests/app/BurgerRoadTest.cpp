@@ -83,7 +83,7 @@ TEST_F(BurgerRoad, PlaysFromConsentToTheLastBiteAndTheUnlockLastsIntoTheNextRun)
         auto script = InputScript::Parse(road.Script(), nullptr);
         ASSERT_TRUE(script);
         ScriptRunner::Hooks hooks;
-        hooks.saveFrame = [&](const std::filesystem::path& file) {
+        hooks.saveFrame = [&](const std::filesystem::path& file, std::string&) {
             std::string name = file.stem().string().substr(3);
             screens.emplace_back(name, VisiblePanels(session.world()));
             if (name == "rewarded-video") {

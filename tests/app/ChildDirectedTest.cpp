@@ -199,7 +199,7 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     std::set<std::string> adsSeen;
     int screens = 0;
     ScriptRunner::Hooks hooks;
-    hooks.saveFrame = [&](const std::filesystem::path& file) -> bool {
+    hooks.saveFrame = [&](const std::filesystem::path& file, std::string&) -> bool {
         const std::string screen = file.stem().string();
         ++screens;
         std::vector<LaidOut> layout = ScreenLayout(session.world());

@@ -25,10 +25,12 @@ TEST(CommandLine, RejectsWhatItCannotDo) {
                                                        {"--script"},
                                                        {"--quit-after", "soon"},
                                                        {"--quit-after", "-3"},
+                                                       {"--quit-after", "nan"},
+                                                       {"--quit-after", "inf"},
                                                        {"--autoplay", "--script", "f"}};
     for (const auto& args : bad) {
         std::string error;
-        EXPECT_FALSE(CommandLine::Parse(args, &error)) << args[0];
+        EXPECT_FALSE(CommandLine::Parse(args, &error)) << args[0] << " " << args.back();
         EXPECT_FALSE(error.empty());
     }
 }

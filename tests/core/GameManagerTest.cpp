@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <string>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "CoreFixture.h"
@@ -69,28 +71,41 @@ TEST_F(GameManagerScene, ReadingInstanceWithoutAManagerCreatesOneWithItsTables) 
     EXPECT_EQ(world.FindObjectsOfType<GameManager>().size(), 1u);
 }
 
-TEST_F(GameManagerScene, FirstSessionPlayedIsStoredWithoutAFlushAndKeptAcrossRuns) {
+// The run is killed (no quit, no later flush) right after the flag is set: the next run must see it.
+TEST_F(GameManagerScene, FirstSessionPlayedSurvivesAKillRightAfterItIsSet) {
     auto path = std::filesystem::temp_directory_path() / ("core-gm-" + std::to_string(::getpid()) + ".db");
     std::filesystem::remove(path);
-    {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
         engine::PrefsStore fileStore(path);
         engine::PlayerPrefs::Use(&fileStore);
         GameManager* manager = GameManager::Instance();
-        EXPECT_FALSE(manager->firstSessionPlayed());
-        int flushesBefore = fileStore.flushCount();
+        const char set = manager->firstSessionPlayed() ? 'x' : 's';
         manager->firstSessionPlayed(true);
-        EXPECT_TRUE(manager->firstSessionPlayed());
-        EXPECT_EQ(fileStore.GetInt("FirstSessionPlayed"), 1);
-        EXPECT_EQ(fileStore.flushCount(), flushesBefore);
-        engine::PlayerPrefs::Save();  // the next flush of anyone else carries it to disk
+        if (write(fds[1], &set, 1) != 1) {
+            _exit(1);
+        }
+        pause();
     }
+    close(fds[1]);
+    char set = 0;
+    ASSERT_EQ(read(fds[0], &set, 1), 1);
+    close(fds[0]);
+    EXPECT_EQ(set, 's') << "a fresh store read as played";
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
     engine::PrefsStore reopened(path);
     engine::PlayerPrefs::Use(&reopened);
     GameManager manager;
     EXPECT_TRUE(manager.firstSessionPlayed());
     manager.firstSessionPlayed(false);
-    EXPECT_FALSE(manager.firstSessionPlayed());
-    EXPECT_EQ(reopened.GetInt("FirstSessionPlayed", -1), 0);
+    engine::PrefsStore again(path);
+    EXPECT_EQ(again.GetInt("FirstSessionPlayed", -1), 0);
     engine::PlayerPrefs::Use(&store);
     std::filesystem::remove(path);
 }

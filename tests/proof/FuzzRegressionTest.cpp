@@ -80,37 +80,53 @@ TEST(BannerDecodingRegressions, SeedPicturesStillDecode) {
 
 // Each was a store file that opened as if sound or was changed before being found unreadable: pages the
 // integrity check reports as damaged, an index that disagrees with its table (a deleted key came back), a
-// newer write format SQLite only reads (every flush failed), a damaged file without the table (the table was
-// created in it before the check). Each must be moved aside, byte for byte, and the fresh store must keep
-// what it is given.
-TEST_F(StoreFolder, DamagedStoreFilesAreMovedAside) {
-    const auto files = FilesIn(kFuzzDir / "regressions/fuzz_prefs_store");
-    ASSERT_GE(files.size(), 4u);
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
+// damaged file without the table (the table was created in it before the check), and a newer write format
+// SQLite only reads (every flush failed). A damaged one is set aside byte for byte, its readable rows go
+// into a fresh store, and that store keeps what it is given; the one SQLite only reads stays untouched and
+// the run keeps its changes in memory.
+TEST_F(StoreFolder, DamagedStoreFilesAreSetAsideAndAReadOnlyOneIsLeftAlone) {
+    struct Case {
+        const char* file;
+        bool damaged;
+        int counter;  // the value of "counter" read from the file, -1 where none is readable
+    };
+    const Case cases[] = {{"damaged-page-passes-open", true, -1},
+                          {"damaged-without-table-written-before-check", true, -1},
+                          {"index-disagrees-with-table", true, 12},
+                          {"newer-write-format-read-only", false, 12}};
+    ASSERT_EQ(FilesIn(kFuzzDir / "regressions/fuzz_prefs_store").size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = kFuzzDir / "regressions/fuzz_prefs_store" / c.file;
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::copy_file(file, path_);
         engine::LogCapture log;
         {
             engine::PrefsStore store(path_);
-            EXPECT_TRUE(log.Contains("could not be opened", engine::LogLevel::Error));
-            EXPECT_FALSE(store.HasKey("counter"));
+            EXPECT_EQ(log.Contains("set it aside as", engine::LogLevel::Error), c.damaged);
+            EXPECT_EQ(log.Contains("cannot be written", engine::LogLevel::Warning), !c.damaged);
+            EXPECT_EQ(store.GetInt("counter", -1), c.counter);
             store.SetInt("counter", 3);
             store.DeleteKey("mirror");
-            ASSERT_TRUE(store.Flush());
+            ASSERT_EQ(store.Flush(), c.damaged);
         }
         std::vector<fs::path> aside;
         for (const auto& entry : fs::directory_iterator(dir_)) {
-            if (entry.path().filename().string().starts_with("prefs.sqlite.unreadable-")) {
+            if (entry.path().filename().string().starts_with("prefs.sqlite.damaged-")) {
                 aside.push_back(entry.path());
             }
         }
+        if (!c.damaged) {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(ReadBytes(path_) == ReadBytes(file)) << "a file SQLite only reads was changed";
+            continue;
+        }
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadBytes(aside.front()), ReadBytes(file));
+        EXPECT_TRUE(ReadBytes(aside.front()) == ReadBytes(file)) << "the file set aside was changed";
         log.Clear();
         engine::PrefsStore reopened(path_);
-        EXPECT_FALSE(log.Contains("could not be opened"));
+        EXPECT_TRUE(log.entries().empty()) << log.entries().front().message;
         EXPECT_EQ(reopened.GetInt("counter"), 3);
         EXPECT_FALSE(reopened.HasKey("mirror"));
     }

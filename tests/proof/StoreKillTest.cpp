@@ -66,7 +66,7 @@ bool HasHotJournal(const fs::path& path) {
 int CountFilesAside(const fs::path& dir) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        count += entry.path().filename().string().find(".unreadable-") != std::string::npos ? 1 : 0;
+        count += entry.path().filename().string().find(".damaged-") != std::string::npos ? 1 : 0;
     }
     return count;
 }
@@ -122,7 +122,8 @@ TEST_F(StoreUnderSigkill, NeverLosesAFlushNorFailsToOpen) {
         hotJournals += HasHotJournal(path_) ? 1 : 0;
         engine::LogCapture log;
         PrefsStore store(path_);
-        ASSERT_FALSE(log.Contains("could not be opened"));
+        ASSERT_TRUE(log.entries().empty()) << log.entries().front().message;
+        ASSERT_TRUE(store.savesToFile());
         ASSERT_EQ(CountFilesAside(dir_), 0);
         const int counter = store.GetInt("counter");
         // The kill may fall after a commit and before its report, never later.

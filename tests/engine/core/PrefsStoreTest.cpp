@@ -70,12 +70,12 @@ TEST_F(PrefsStoreFile, UnreadableFileIsMovedAsideNotOverwritten) {
     }
     engine::LogCapture log;
     PrefsStore store(path_);
-    EXPECT_TRUE(log.Contains("could not be opened", engine::LogLevel::Error));
+    EXPECT_TRUE(log.Contains("set it aside as", engine::LogLevel::Error));
     store.SetInt("k", 5);
     EXPECT_TRUE(store.Flush());
     int asideFiles = 0;
     for (const auto& e : fs::directory_iterator(dir_)) {
-        if (e.path().filename().string().find("prefs.sqlite.unreadable-") == 0) {
+        if (e.path().filename().string().find("prefs.sqlite.damaged-") == 0) {
             ++asideFiles;
             std::ifstream in(e.path(), std::ios::binary);
             std::string head(11, '\0');
@@ -127,7 +127,8 @@ TEST_F(PrefsStoreFile, SurvivesSigkillDuringFlushes) {
 
         engine::LogCapture log;
         PrefsStore store(path_);
-        ASSERT_FALSE(log.Contains("could not be opened")) << "round " << round;
+        ASSERT_TRUE(log.entries().empty()) << log.entries().front().message << " in round " << round;
+        ASSERT_TRUE(store.savesToFile()) << "round " << round;
         int counter = store.GetInt("counter");
         ASSERT_GE(counter, last) << "round " << round;
         if (counter == 0) {
