@@ -32,6 +32,10 @@ std::string MethodName(const std::source_location& where) {
             owner = owner.substr(outer + 2);
         }
     }
+    // A function of an unnamed namespace has no owner worth naming.
+    if (owner == "{anonymous}") {
+        owner = {};
+    }
     return owner.empty() ? std::string(method) : std::string(owner) + "." + std::string(method);
 }
 
