@@ -7,7 +7,7 @@
 #include <vector>
 
 // Values given with the build: store identity, mediation server, publisher pages, ad keys, the simulated
-// ad service. Shipped as assets/settings.toml; a --settings file overrides any subset of it.
+// ad service. Shipped as app/settings.toml; a --settings file overrides any subset of it.
 struct BuildSettings {
     std::string bundleId;
     std::string storeTarget = "GooglePlay";  // or "Amazon"

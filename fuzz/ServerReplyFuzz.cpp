@@ -15,7 +15,7 @@
 #include "engine/net/XmlDocument.h"
 #include "engine/render/Texture2D.h"
 #include "tests/mediation/startup/StartupScene.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tools/mediation-server/MediationServer.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "paint/EatingPaint.h"
 #include "panels/Toppings.h"
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

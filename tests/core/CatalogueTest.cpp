@@ -7,12 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "CoreFixture.h"
 #include "core/Catalogue.h"
 #include "core/DataProvider.h"
 #include "core/GameManager.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -157,9 +156,8 @@ ItemButton MakeItemButton(engine::World& world, bool withLockImage) {
 }
 
 TEST_F(Catalogue, UnlockingAButtonHidesItsLockAtOnceAndSurvivesARebuildAfterReopeningTheStore) {
-    auto path =
-        std::filesystem::temp_directory_path() / ("core-catalogue-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(path);
+    test_support::TempFolder folder("core-catalogue");
+    const std::filesystem::path path = folder.path() / "prefs.db";
     {
         engine::PrefsStore fileStore(path);
         engine::PlayerPrefs::Use(&fileStore);
@@ -189,7 +187,6 @@ TEST_F(Catalogue, UnlockingAButtonHidesItsLockAtOnceAndSurvivesARebuildAfterReop
     again.item->applyUIChanges();
     EXPECT_FALSE(again.lockImage->activeSelf());
     engine::PlayerPrefs::Use(&store);
-    std::filesystem::remove(path);
 }
 
 TEST_F(Catalogue, MakeCloneCopiesTheRecordButKeepsTheButtonsLockPicture) {

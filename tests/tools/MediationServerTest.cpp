@@ -11,7 +11,7 @@
 #include <httplib.h>
 
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

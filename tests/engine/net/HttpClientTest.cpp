@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
