@@ -6,8 +6,7 @@
 
 namespace engine {
 
-void AssertionFailed(std::string_view expression, std::string_view message,
-                     const std::source_location& where) {
+void AssertionFailed(std::string_view expression, std::string_view message, const SourceLocation& where) {
     std::fprintf(stderr, "%s:%u: %s: assertion '%.*s' failed: %.*s\n", where.file_name(),
                  static_cast<unsigned>(where.line()), MethodName(where).c_str(),
                  static_cast<int>(expression.size()), expression.data(), static_cast<int>(message.size()),
@@ -16,7 +15,7 @@ void AssertionFailed(std::string_view expression, std::string_view message,
     std::abort();
 }
 
-std::string MethodName(const std::source_location& where) {
+std::string MethodName(const SourceLocation& where) {
     std::string_view name = where.function_name();
     // Drop the parameter list, then the return type and everything but the last two name parts.
     name = name.substr(0, name.find('('));
@@ -39,7 +38,7 @@ std::string MethodName(const std::source_location& where) {
     return owner.empty() ? std::string(method) : std::string(owner) + "." + std::string(method);
 }
 
-bool Check(bool ok, LogLevel level, std::string_view message, const std::source_location& where) {
+bool Check(bool ok, LogLevel level, std::string_view message, const SourceLocation& where) {
     if (!ok) {
         Log::Write(level, MethodName(where) + ": " + std::string(message));
     }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <source_location>
 #include <string>
 
 #include "engine/Assert.h"
@@ -12,20 +11,22 @@
 
 namespace {
 
-std::source_location FreeFunction() {
-    return std::source_location::current();
+engine::SourceLocation FreeFunction() {
+    return engine::SourceLocation::current();
 }
 
 namespace outer {
 struct Widget {
-    std::source_location Member() const { return std::source_location::current(); }
-    static std::source_location Static(int, const std::string&) { return std::source_location::current(); }
+    engine::SourceLocation Member() const { return engine::SourceLocation::current(); }
+    static engine::SourceLocation Static(int, const std::string&) {
+        return engine::SourceLocation::current();
+    }
 };
 }  // namespace outer
 
 TEST(Checks, MethodNameIsTheClassAndMethodOfTheCaller) {
     struct Case {
-        std::source_location where;
+        engine::SourceLocation where;
         std::string expected;
     };
     const Case cases[] = {
