@@ -6,7 +6,9 @@
 #include "app/SceneItems.h"
 #include "app/SceneKit.h"
 #include "app/SceneOverlayMenu.h"
+#include "core/Catalogue.h"
 #include "core/DataProvider.h"
+#include "engine/Assert.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIScrollView.h"
@@ -31,18 +33,30 @@ constexpr engine::Vec2 kTabsCentre{-530, 25};
 constexpr float kTabStep = 98;
 constexpr int kTabRows = 4;
 
+// How the panel's fields and handlers of one stacking kind meet its catalogue table; the tabs go in this
+// order.
 struct Kind {
     const char* name;  // the tab's and the grid's name
-    std::vector<LockUnlockItems> (*records)();
+    std::string_view kind;
     Action (*bindClick)(SandwichMaking*);  // the kind's click handler bound to a panel
     std::vector<Ref<GameObject>> SandwichMaking::*buttons;
     Ref<engine::UITexture> SandwichMaking::*layerTemplate;
-    const char* firstPicture;  // a picture for the hidden template until the first layer replaces it
 };
+
+// A picture for a kind's hidden template until the first layer replaces it: item 01 (on bread 01).
+std::string FirstPicture(const CatalogueKind& table) {
+    return "items/" + std::string(table.kind) + (table.layer.perBread ? "/01/01" : "/01");
+}
 
 template <void (SandwichMaking::*Method)(GameObject*)>
 Action Handler(SandwichMaking* panel) {
     return Action::Bind<Method>(panel);
+}
+
+const CatalogueKind& Table(const Kind& k) {
+    const CatalogueKind* table = catalogue::Find(k.kind);
+    SC_ASSERT(table && table->layer.stacks, "the assembly screen names a kind that does not stack");
+    return *table;
 }
 
 // One kind's scrolling row of ingredient buttons with its two page arrows.
@@ -99,26 +113,26 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     GameObject* layers = Node(sandwich, "Layers");
 
     const std::array<Kind, 8> kinds = {{
-        {"Salad", &DataProvider::GetSaladData, &Handler<&SandwichMaking::SaladItemClicked>,
-         &SandwichMaking::salads, &SandwichMaking::saladTxt, "items/salad/01"},
-        {"Sauce", &DataProvider::GetSaucesData, &Handler<&SandwichMaking::SauceItemClicked>,
-         &SandwichMaking::sauces, &SandwichMaking::sauceTxt, "items/sauce/01/01"},
-        {"Meat", &DataProvider::GetMeatData, &Handler<&SandwichMaking::MeatItemClicked>,
-         &SandwichMaking::meats, &SandwichMaking::meatTxt, "items/meat/01"},
-        {"Cheese", &DataProvider::GetCheeseData, &Handler<&SandwichMaking::CheeseItemClicked>,
-         &SandwichMaking::cheese, &SandwichMaking::cheeseTxt, "items/cheese/01"},
-        {"Onion", &DataProvider::GetOnionData, &Handler<&SandwichMaking::OnionItemClicked>,
-         &SandwichMaking::onions, &SandwichMaking::onionTxt, "items/onion/01"},
-        {"Veg", &DataProvider::GetVegtableData, &Handler<&SandwichMaking::VegItemClicked>,
-         &SandwichMaking::vegtables, &SandwichMaking::vegTxt, "items/veg/01"},
-        {"Cucumber", &DataProvider::GetCucumberData, &Handler<&SandwichMaking::CucumberItemClicked>,
-         &SandwichMaking::cucumber, &SandwichMaking::cucumberTxt, "items/cucumber/01"},
-        {"Olive", &DataProvider::GetOlivesData, &Handler<&SandwichMaking::OliveItemClicked>,
-         &SandwichMaking::olives, &SandwichMaking::oliveTxt, "items/olive/01"},
+        {"Salad", "salad", &Handler<&SandwichMaking::SaladItemClicked>, &SandwichMaking::salads,
+         &SandwichMaking::saladTxt},
+        {"Sauce", "sauce", &Handler<&SandwichMaking::SauceItemClicked>, &SandwichMaking::sauces,
+         &SandwichMaking::sauceTxt},
+        {"Meat", "meat", &Handler<&SandwichMaking::MeatItemClicked>, &SandwichMaking::meats,
+         &SandwichMaking::meatTxt},
+        {"Cheese", "cheese", &Handler<&SandwichMaking::CheeseItemClicked>, &SandwichMaking::cheese,
+         &SandwichMaking::cheeseTxt},
+        {"Onion", "onion", &Handler<&SandwichMaking::OnionItemClicked>, &SandwichMaking::onions,
+         &SandwichMaking::onionTxt},
+        {"Veg", "veg", &Handler<&SandwichMaking::VegItemClicked>, &SandwichMaking::vegtables,
+         &SandwichMaking::vegTxt},
+        {"Cucumber", "cucumber", &Handler<&SandwichMaking::CucumberItemClicked>, &SandwichMaking::cucumber,
+         &SandwichMaking::cucumberTxt},
+        {"Olive", "olive", &Handler<&SandwichMaking::OliveItemClicked>, &SandwichMaking::olives,
+         &SandwichMaking::oliveTxt},
     }};
     for (const Kind& k : kinds) {
         panel->*k.layerTemplate =
-            Picture(layers, std::string(k.name) + "Txt", k.firstPicture, {0, 0}, 11, false);
+            Picture(layers, std::string(k.name) + "Txt", FirstPicture(Table(k)), {0, 0}, 11, false);
         // Every copy lands with a small bounce when it is placed.
         (panel->*k.layerTemplate)->gameObject()->AddComponent<LandingBounce>();
     }
@@ -145,14 +159,12 @@ GameObject* BuildSandwichMaking(const Screens& s) {
                                                                                                    0.72f, 1};
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const Kind& k = kinds[i];
-        GameObject* strip =
-            ItemStrip(buttonsGrid, k.name, k.records(), k.bindClick(panel), panel->*k.buttons);
+        GameObject* strip = ItemStrip(buttonsGrid, k.name, DataProvider::GetData(k.kind), k.bindClick(panel),
+                                      panel->*k.buttons);
         strip->SetActive(i == 0);
-        std::string tabPicture =
-            std::string("ui/tab_") + static_cast<char>(std::tolower(k.name[0])) + (k.name + 1);
         const float column = static_cast<float>(i) < kTabRows ? -0.5f : 0.5f;
         const float row = static_cast<float>(i % kTabRows);
-        GameObject* tab = PictureButton(sideGrid, std::string(k.name) + "Tab", tabPicture,
+        GameObject* tab = PictureButton(sideGrid, std::string(k.name) + "Tab", std::string(Table(k).tabPicture),
                                         {column * 110, kTabStep * (1.5f - row)}, 3,
                                         Action::Bind<&SandwichMaking::TabClicked>(panel))
                               ->gameObject();

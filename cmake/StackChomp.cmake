@@ -1,5 +1,6 @@
-# sc_library(NAME DIR [DEPS ...]): one static library per source folder.
-# Sources are globbed so that adding a file needs no CMake edit.
+# sc_library(NAME [DEPS ...] [PRIVATE_DEPS ...]): one static library of the current source folder; DEPS are
+# public (they show in its headers), PRIVATE_DEPS only link. Sources are globbed so that adding a file needs
+# no CMake edit.
 function(sc_library name)
   cmake_parse_arguments(SC "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Assert.h"
 #include "engine/PrefsStore.h"
 
 namespace {
@@ -14,13 +15,15 @@ std::string TwoDigits(int n) {
 
 }  // namespace
 
-std::vector<LockUnlockItems> DataProvider::BuildTable(const std::string& kind, int count) {
-    engine::PlayerPrefs::SetString("01_" + kind, "True");
-    engine::PlayerPrefs::SetString("02_" + kind, "True");
+std::vector<LockUnlockItems> DataProvider::BuildTable(const CatalogueKind& table) {
+    const std::string kind(table.kind);
+    for (int n = 1; n <= table.unlocked; ++n) {
+        engine::PlayerPrefs::SetString(TwoDigits(n) + "_" + kind, "True");
+    }
     engine::PlayerPrefs::Save();
     std::vector<LockUnlockItems> items;
-    items.reserve(static_cast<std::size_t>(count));
-    for (int n = 1; n <= count; ++n) {
+    items.reserve(static_cast<std::size_t>(table.count));
+    for (int n = 1; n <= table.count; ++n) {
         std::string id = TwoDigits(n);
         bool locked = ValidateItem(id, kind);
         items.emplace_back(id, kind, id, 0, locked);
@@ -28,37 +31,43 @@ std::vector<LockUnlockItems> DataProvider::BuildTable(const std::string& kind, i
     return items;
 }
 
+std::vector<LockUnlockItems> DataProvider::GetData(std::string_view kind) {
+    const CatalogueKind* table = catalogue::Find(kind);
+    SC_ASSERT(table, "the catalogue has no table of this kind");
+    return BuildTable(*table);
+}
+
 bool DataProvider::ValidateItem(const std::string& id, const std::string& name) {
     return engine::PlayerPrefs::GetString(id + "_" + name, "false") != "True";
 }
 
 std::vector<LockUnlockItems> DataProvider::GetBreadsData() {
-    return BuildTable("bread", 4);
+    return GetData("bread");
 }
 std::vector<LockUnlockItems> DataProvider::GetMeatShapeData() {
-    return BuildTable("shape", 4);
+    return GetData("shape");
 }
 std::vector<LockUnlockItems> DataProvider::GetMeatData() {
-    return BuildTable("meat", 8);
+    return GetData("meat");
 }
 std::vector<LockUnlockItems> DataProvider::GetSaladData() {
-    return BuildTable("salad", 11);
+    return GetData("salad");
 }
 std::vector<LockUnlockItems> DataProvider::GetOlivesData() {
-    return BuildTable("olive", 11);
+    return GetData("olive");
 }
 std::vector<LockUnlockItems> DataProvider::GetSaucesData() {
-    return BuildTable("sauce", 9);
+    return GetData("sauce");
 }
 std::vector<LockUnlockItems> DataProvider::GetCheeseData() {
-    return BuildTable("cheese", 9);
+    return GetData("cheese");
 }
 std::vector<LockUnlockItems> DataProvider::GetCucumberData() {
-    return BuildTable("cucumber", 9);
+    return GetData("cucumber");
 }
 std::vector<LockUnlockItems> DataProvider::GetOnionData() {
-    return BuildTable("onion", 11);
+    return GetData("onion");
 }
 std::vector<LockUnlockItems> DataProvider::GetVegtableData() {
-    return BuildTable("veg", 8);
+    return GetData("veg");
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/Catalogue.h"
 #include "core/LockUnlockItems.h"
 
-// Builds the ten catalogue tables from the store. Items "01" and "02" of every table are unlocked on every
-// build; the others keep whatever lock state the store holds.
+// Builds the catalogue's tables with their lock states from the store. The first items of every table (its
+// `unlocked` count, "01" and "02" in the game) are unlocked on every build; the others keep whatever lock
+// state the store holds. The named getters are the game's tables by kind word.
 class DataProvider {
   public:
     DataProvider() = delete;
@@ -22,9 +25,11 @@ class DataProvider {
     static std::vector<LockUnlockItems> GetOnionData();
     static std::vector<LockUnlockItems> GetVegtableData();
 
+    // The table of a kind word of the game's catalogue.
+    static std::vector<LockUnlockItems> GetData(std::string_view kind);
+    // Any catalogue's table, stored unlocks first; flushes the store once.
+    static std::vector<LockUnlockItems> BuildTable(const CatalogueKind& table);
+
     // True when the item is locked: its stored value is anything but "True" (case-sensitive).
     static bool ValidateItem(const std::string& id, const std::string& name);
-
-  private:
-    static std::vector<LockUnlockItems> BuildTable(const std::string& kind, int count);
 };

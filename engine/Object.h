@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Assert.h"
+
 namespace engine {
 
 class Object;
@@ -56,7 +58,11 @@ class Ref : public RefBase {
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : RefBase(other.get()) {}
 
     T* get() const { return static_cast<T*>(object()); }
-    T* operator->() const { return get(); }
+    T* operator->() const {
+        T* target = get();
+        SC_ASSERT(target, "member access through a handle whose object is destroyed or was never set");
+        return target;
+    }
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
 };

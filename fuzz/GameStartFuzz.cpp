@@ -22,7 +22,7 @@
 #include "fuzz/LocalMediationServer.h"
 #include "mediation/QLLogScrollViewScript.h"
 #include "mediation/QLUtilities.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -90,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GameSession::Options options;
         options.settings = *shipped;
         options.settings.mediationBaseUrl = server->baseUrl();
+        options.settings.debugLog = true;  // the developers' log view exists only then
         options.frameSeconds = kFrameSeconds;
         GameSession session(options);
         Frames(session, 1);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <thread>
 
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tools/mediation-server/MediationServer.h"
 
 // The local mediation server on a thread of the fuzzing process, for the whole run. Its reply file is

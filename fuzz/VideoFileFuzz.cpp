@@ -12,7 +12,7 @@
 #include "engine/World.h"
 #include "engine/ui/UITexture.h"
 #include "engine/video/VideoPlayer.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "engine/Component.h"
 
+class QLUtilities;
+
 // Base of every ad-network adapter. Adapters are components on the QLUtilities object; QLUtilities drives
 // them only through these operations and learns their results through its own load and completion
 // callbacks. Every operation has a harmless default, so a plain BasicAdNetwork is a valid adapter that
@@ -12,6 +14,9 @@
 //
 // Per ad kind an adapter is idle (neither flag), requested (a load is under way) or loaded (an ad is
 // ready), reported by the four Is... queries.
+//
+// An adapter takes part in mediation by being on the QLUtilities object with a key: the server's priority
+// patterns name adapters by key (see AdNetworkRegistry), so adding a network touches no core code.
 class BasicAdNetwork : public engine::Component {
     ENGINE_COMPONENT(BasicAdNetwork)
 
@@ -32,8 +37,24 @@ class BasicAdNetwork : public engine::Component {
     virtual bool IsVideoAdRequested() const { return false; }
     virtual bool IsVideoAdLoaded() const { return false; }
 
+    // The name the server's priority patterns use for this network ("QLIronSource"); empty for an adapter
+    // that no pattern can name.
+    virtual std::string_view Key() const { return {}; }
+    // Where the network stands in the default priority lists used without a server reply: 1 first, 2
+    // second, ...; 0 keeps it out of them.
+    virtual int DefaultPriority() const { return 0; }
+    // Whether the network can show the banner: the banner pattern and the default banner choose only these.
+    virtual bool ShowsBanners() const { return false; }
+
     // Adapters are told apart by their concrete class, never by object identity: one scene object carries
     // at most one adapter of each class.
     bool IsSameClassAs(const BasicAdNetwork& other) const { return typeid(*this) == typeid(other); }
     std::string_view ClassName() const { return TypeName(); }
+
+  protected:
+    // The user's stored consent answer; without the core's instance there is no answer, and no answer is
+    // no consent.
+    static bool StoredConsent();
+    // The QLUtilities on this adapter's object, which its callbacks go to; logs and gives null without one.
+    QLUtilities* Core() const;
 };

@@ -5,24 +5,6 @@
 #include "mediation/QLUtilities.h"
 #include "sdk/AdService.h"
 
-namespace {
-
-bool StoredConsent() {
-    // Without the core's instance there is no stored answer, and no answer is no consent.
-    QLUtilities* core = QLUtilities::Instance();
-    return core && core->USERCONSENT();
-}
-
-}  // namespace
-
-QLUtilities* QLIronSourceImplementation::Core() const {
-    QLUtilities* core = GetComponent<QLUtilities>();
-    if (!core) {
-        QL::LogError("QLIronSourceImplementation: no QLUtilities on its object; the event is dropped");
-    }
-    return core;
-}
-
 void QLIronSourceImplementation::InitializeAdNetwork() {
     appKey = appKeyAndroid;
     sdk::IronSource& agent = sdk::IronSource::Agent();

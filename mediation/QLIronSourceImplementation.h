@@ -5,8 +5,6 @@
 #include "mediation/BasicAdNetwork.h"
 #include "sdk/IronSource.h"
 
-class QLUtilities;
-
 // Adapter between the mediation core and the IronSource SDK: interstitials, rewarded videos and the banner.
 // The SDK fetches rewarded videos by itself; their availability changes reach the core whether or not a video
 // was requested.
@@ -21,6 +19,9 @@ class QLIronSourceImplementation : public BasicAdNetwork {
     std::string appKey;
     sdk::IronSourceBannerPosition bannerPosition = sdk::IronSourceBannerPosition::Bottom;
 
+    std::string_view Key() const override { return "QLIronSource"; }
+    int DefaultPriority() const override { return 1; }
+    bool ShowsBanners() const override { return true; }
     void InitializeAdNetwork() override;
     void RequestBanner() override;
     void DestroyBanner() override;
@@ -39,8 +40,6 @@ class QLIronSourceImplementation : public BasicAdNetwork {
     void OnApplicationPause(bool paused) override;
 
   private:
-    QLUtilities* Core() const;
-
     void InterstitialAdReadyEvent();
     void InterstitialAdLoadFailedEvent(const sdk::IronSourceError& error);
     void InterstitialAdShowSucceededEvent() {}

@@ -13,6 +13,9 @@
 #include "engine/Routine.h"
 #include "engine/ui/UIButton.h"
 #include "mediation/BasicAdNetwork.h"
+
+class AdNetworkRegistry;
+
 // --- start-up, server configuration and cross-promotion (includes) ---
 #include <filesystem>
 #include <map>
@@ -249,7 +252,8 @@ class QLUtilities : public engine::Component {
     // Applies the reply table; false when processing stopped at a row (then the fallback timer starts the
     // networks).
     bool ApplyServerReply(const std::string& xmlText);
-    BasicAdNetwork* AdapterForKey(std::string_view key) const;
+    // The adapters on this object, by key.
+    AdNetworkRegistry Networks() const;
     AdNetworkList BuildPriorityList(std::string_view pattern) const;
     AdNetworkList DefaultPriorityList() const;
     // This game's or another game's store page for the build's store; empty for any other target.

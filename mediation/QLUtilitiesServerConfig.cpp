@@ -11,20 +11,16 @@
 #include "engine/Log.h"
 #include "engine/net/HttpService.h"
 #include "engine/net/XmlDocument.h"
+#include "mediation/AdNetworkRegistry.h"
 #include "mediation/QL.h"
 #include "mediation/QLConstants.h"
-#include "mediation/QLIronSourceImplementation.h"
 #include "mediation/QLUtilities.h"
-#include "mediation/QLVantorAdsImplementation.h"
 
 namespace {
 
 constexpr double kFallbackSeconds = 6;
 // The reply is a few hundred bytes; anything far larger is refused before it is logged or parsed.
 constexpr std::size_t kMaxReplyBytes = 256 * 1024;
-
-constexpr std::string_view kIronSourceKey = "QLIronSource";
-constexpr std::string_view kVantorAdsKey = "QLVantorAds";
 
 // Pieces between every ",", empty ones included ("a,,b" gives three, "" gives one).
 std::vector<std::string> SplitAtCommas(std::string_view text) {
@@ -103,25 +99,15 @@ void LogPriorities(std::string_view heading, const QLUtilities::AdNetworkList& l
 
 }  // namespace
 
-BasicAdNetwork* QLUtilities::AdapterForKey(std::string_view key) const {
-    BasicAdNetwork* adapter = nullptr;
-    if (key == kIronSourceKey) {
-        adapter = GetComponent<QLIronSourceImplementation>();
-    } else if (key == kVantorAdsKey) {
-        adapter = GetComponent<QLVantorAdsImplementation>();
-    } else {
-        return nullptr;
-    }
-    if (!adapter) {
-        engine::Log::Error("QLUtilities: the adapter for \"" + std::string(key) + "\" is not on its object");
-    }
-    return adapter;
+AdNetworkRegistry QLUtilities::Networks() const {
+    return AdNetworkRegistry(*gameObject());
 }
 
 QLUtilities::AdNetworkList QLUtilities::BuildPriorityList(std::string_view pattern) const {
+    const AdNetworkRegistry networks = Networks();
     AdNetworkList list;
     for (const std::string& piece : SplitAtCommas(pattern)) {
-        if (BasicAdNetwork* adapter = AdapterForKey(piece)) {
+        if (BasicAdNetwork* adapter = networks.Find(piece)) {
             list.emplace_back(adapter);
         }
     }
@@ -129,7 +115,8 @@ QLUtilities::AdNetworkList QLUtilities::BuildPriorityList(std::string_view patte
 }
 
 QLUtilities::AdNetworkList QLUtilities::DefaultPriorityList() const {
-    return BuildPriorityList(std::string(kIronSourceKey) + "," + std::string(kVantorAdsKey));
+    std::vector<BasicAdNetwork*> adapters = Networks().DefaultPriorityList();
+    return AdNetworkList(adapters.begin(), adapters.end());
 }
 
 engine::Routine QLUtilities::SelectAdNetwork() {
@@ -184,9 +171,10 @@ bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
         }
     }
     if (auto banner = reply.Optional("/AdNetwork/bannerPriorityPattern")) {
+        const AdNetworkRegistry networks = Networks();
         for (const std::string& piece : SplitAtCommas(*banner)) {
-            if (piece == kIronSourceKey) {
-                BANNERNETWORK = AdapterForKey(piece);
+            if (BasicAdNetwork* adapter = networks.Find(piece); adapter && adapter->ShowsBanners()) {
+                BANNERNETWORK = adapter;
             }
             if (BANNERNETWORK) {
                 QL::Log("BANNER PRIORITY ---");
@@ -295,7 +283,7 @@ void QLUtilities::StartAdNetwork(std::string_view str) {
         ADMOBTESTIDS = builtInTestDeviceIds;
     }
     if (!BANNERNETWORK) {
-        BANNERNETWORK = AdapterForKey(kIronSourceKey);
+        BANNERNETWORK = Networks().DefaultBanner();
     }
     if (!interstitialImplementsPrioritized) {
         interstitialImplementsPrioritized = DefaultPriorityList();

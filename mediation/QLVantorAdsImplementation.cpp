@@ -4,24 +4,6 @@
 #include "mediation/QL.h"
 #include "mediation/QLUtilities.h"
 
-namespace {
-
-bool StoredConsent() {
-    // Without the core's instance there is no stored answer, and no answer is no consent.
-    QLUtilities* core = QLUtilities::Instance();
-    return core && core->USERCONSENT();
-}
-
-}  // namespace
-
-QLUtilities* QLVantorAdsImplementation::Core() const {
-    QLUtilities* core = GetComponent<QLUtilities>();
-    if (!core) {
-        QL::LogError("QLVantorAdsImplementation: no QLUtilities on its object; the event is dropped");
-    }
-    return core;
-}
-
 void QLVantorAdsImplementation::InitializeAdNetwork() {
     sdk::VantorAds& ads = sdk::VantorAds::Service();
     sdk::VantorMetaData gdpr("gdpr");

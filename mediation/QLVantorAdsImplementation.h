@@ -6,8 +6,6 @@
 #include "mediation/BasicAdNetwork.h"
 #include "sdk/VantorAds.h"
 
-class QLUtilities;
-
 // Adapter between the mediation core and the Vantor Ads service: rewarded videos and interstitials, no
 // banners. The service loads its placements by itself and only answers whether one is ready, so a check
 // routine polls the requested placements every 0.1 s of game time and reports a failure when a request has
@@ -24,6 +22,8 @@ class QLVantorAdsImplementation : public BasicAdNetwork {
     std::string videoPlacementString = "video";
     bool TEST_MODE = false;
 
+    std::string_view Key() const override { return "QLVantorAds"; }
+    int DefaultPriority() const override { return 2; }
     void InitializeAdNetwork() override;
     void RequestInterstitial() override;
     void RequestVideoAd() override;
@@ -39,7 +39,6 @@ class QLVantorAdsImplementation : public BasicAdNetwork {
     void HandleShowResult(sdk::VantorShowResult result);
 
   private:
-    QLUtilities* Core() const;
     engine::Routine VantorAdsCheckLoop();
     // Delivers a show result only while this adapter still exists.
     sdk::VantorAds::ResultCallback ShowResultHandler();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/Catalogue.h"
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/Tweens.h"
@@ -10,24 +12,17 @@
 #include "panels/SceneObjects.h"
 #include "panels/WidgetPictures.h"
 
-// How one ingredient kind is stacked: where its picture comes from, which template it copies, how far it
-// sits from the current top and how much it raises the next layer.
+// One ingredient kind's button handler: the kind word names its pictures and its catalogue layer.
 struct SandwichMaking::LayerKind {
     std::string_view handler;
-    std::string_view folder;  // below "items/"
-    bool perBread;            // the picture folder also depends on the bread (sauces)
+    std::string_view kind;
     engine::Ref<engine::UITexture> SandwichMaking::*templateWidget;
-    float preAdjustment;  // applied to `offset` before placing
-    float x;
-    bool resizeToPicture;
-    int recordedHeight;  // offset after the layer = offset before + recordedHeight
-    bool shrunk;         // sauces are drawn at 0.8 scale
-    SoundManager::IngredientFamily family;
+    SoundManager::IngredientFamily family;  // the plop a tap on this kind makes
 };
 
 namespace {
 
-// Every layer raises `offset` by this after it is placed; the pre-adjustment makes up the kind's height.
+// Every layer raises `offset` by this after it is placed; the kind's lift makes up the rest of its height.
 constexpr float kLayerStep = 10;
 
 }  // namespace
@@ -95,115 +90,43 @@ void SandwichMaking::Update() {
 }
 
 void SandwichMaking::SauceItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kSauce{"SauceItemClicked",
-                                      "sauce",
-                                      true,
-                                      &SandwichMaking::sauceTxt,
-                                      -5,
-                                      -2.5f,
-                                      false,
-                                      5,
-                                      true,
-                                      SoundManager::IngredientFamily::Saucy};
-    PlaceLayer(item, kSauce);
+    static constexpr LayerKind k{"SauceItemClicked", "sauce", &SandwichMaking::sauceTxt, SoundManager::IngredientFamily::Saucy};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::SaladItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kSalad{"SaladItemClicked",
-                                      "salad",
-                                      false,
-                                      &SandwichMaking::saladTxt,
-                                      0,
-                                      0,
-                                      false,
-                                      10,
-                                      false,
-                                      SoundManager::IngredientFamily::Leafy};
-    PlaceLayer(item, kSalad);
+    static constexpr LayerKind k{"SaladItemClicked", "salad", &SandwichMaking::saladTxt, SoundManager::IngredientFamily::Leafy};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::MeatItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kMeat{"MeatItemClicked",
-                                     "meat",
-                                     false,
-                                     &SandwichMaking::meatTxt,
-                                     10,
-                                     0,
-                                     false,
-                                     20,
-                                     false,
-                                     SoundManager::IngredientFamily::Meaty};
-    PlaceLayer(item, kMeat);
+    static constexpr LayerKind k{"MeatItemClicked", "meat", &SandwichMaking::meatTxt, SoundManager::IngredientFamily::Meaty};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::CheeseItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kCheese{"CheeseItemClicked",
-                                       "cheese",
-                                       false,
-                                       &SandwichMaking::cheeseTxt,
-                                       0,
-                                       0,
-                                       true,
-                                       10,
-                                       false,
-                                       SoundManager::IngredientFamily::Cheesy};
-    PlaceLayer(item, kCheese);
+    static constexpr LayerKind k{"CheeseItemClicked", "cheese", &SandwichMaking::cheeseTxt, SoundManager::IngredientFamily::Cheesy};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::OnionItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kOnion{"OnionItemClicked",
-                                      "onion",
-                                      false,
-                                      &SandwichMaking::onionTxt,
-                                      0,
-                                      14,
-                                      true,
-                                      10,
-                                      false,
-                                      SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, kOnion);
+    static constexpr LayerKind k{"OnionItemClicked", "onion", &SandwichMaking::onionTxt, SoundManager::IngredientFamily::Crunchy};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::VegItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kVeg{"VegItemClicked",
-                                    "veg",
-                                    false,
-                                    &SandwichMaking::vegTxt,
-                                    0,
-                                    14,
-                                    true,
-                                    10,
-                                    false,
-                                    SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, kVeg);
+    static constexpr LayerKind k{"VegItemClicked", "veg", &SandwichMaking::vegTxt, SoundManager::IngredientFamily::Crunchy};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::CucumberItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kCucumber{"CucumberItemClicked",
-                                         "cucumber",
-                                         false,
-                                         &SandwichMaking::cucumberTxt,
-                                         0,
-                                         14,
-                                         true,
-                                         10,
-                                         false,
-                                         SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, kCucumber);
+    static constexpr LayerKind k{"CucumberItemClicked", "cucumber", &SandwichMaking::cucumberTxt, SoundManager::IngredientFamily::Crunchy};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::OliveItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind kOlive{"OliveItemClicked",
-                                      "olive",
-                                      false,
-                                      &SandwichMaking::oliveTxt,
-                                      0,
-                                      8,
-                                      true,
-                                      10,
-                                      false,
-                                      SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, kOlive);
+    static constexpr LayerKind k{"OliveItemClicked", "olive", &SandwichMaking::oliveTxt, SoundManager::IngredientFamily::Crunchy};
+    PlaceLayer(item, k);
 }
 
 void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kind) {
@@ -218,30 +141,33 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kin
     }
     engine::UITexture* widget = (this->*kind.templateWidget).get();
     if (!widget) {
-        engine::Log::Warning(handler + ": the " + std::string(kind.folder) +
+        engine::Log::Warning(handler + ": the " + std::string(kind.kind) +
                              " template is not set; no layer is placed");
         return;
     }
-    std::string path = "items/" + std::string(kind.folder) + "/";
-    if (kind.perBread) {
+    const CatalogueKind* table = catalogue::Find(kind.kind);
+    SC_ASSERT(table && table->layer.stacks, "an ingredient handler names a kind that does not stack");
+    const CatalogueLayer& layerKind = table->layer;
+    std::string path = "items/" + std::string(kind.kind) + "/";
+    if (layerKind.perBread) {
         GameManager* game = panels::Game(handler);
         path += (game ? game->sandwichName : std::string()) + "/";
     }
     path += button->name;
 
-    offset += kind.preAdjustment;
-    panels::ShowPicture(widget, path, kind.resizeToPicture, kind.folder);
+    offset += layerKind.lift;
+    panels::ShowPicture(widget, path, layerKind.resizeToPicture, kind.kind);
     engine::GameObject* templateObject = widget->gameObject();
     engine::GameObject* layer = world().Instantiate(templateObject, templateObject->parent(), false);
     itemClone = layer;
-    layer->transform.localPosition = {kind.x, offset, 0};
-    if (kind.shrunk) {
-        layer->transform.localScale = {0.8f, 0.8f, 0.8f};
+    layer->transform.localPosition = {layerKind.x, offset, 0};
+    if (layerKind.scale != 1) {
+        layer->transform.localScale = {layerKind.scale, layerKind.scale, layerKind.scale};
     }
     layer->SetActive(true);
     ingredients.emplace_back(layer);
     offset += kLayerStep;
-    offsetToRemove.push_back(kind.recordedHeight);
+    offsetToRemove.push_back(static_cast<int>(layerKind.lift + kLayerStep));
     panels::SetShown(doneBtn, true, "doneBtn");
     panels::PlayIngredientSound(kind.family);
     ShowParticles();

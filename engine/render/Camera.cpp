@@ -1,6 +1,6 @@
 #include "engine/render/Camera.h"
 
-#include "engine/Log.h"
+#include "engine/Assert.h"
 #include "engine/World.h"
 #include "engine/render/Display.h"
 #include "engine/render/Screen.h"
@@ -41,10 +41,9 @@ Ray Camera::ScreenPointToRay(Vec3 screen) const {
 }
 
 void Camera::Render() const {
-    if (Display* d = Display::Current()) {
+    Display* d = Display::Current();
+    if (Check(d, LogLevel::Warning, "there is no display")) {
         d->RenderFrame();
-    } else {
-        Log::Warning("Camera.Render: there is no display");
     }
 }
 

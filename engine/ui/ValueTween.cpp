@@ -1,14 +1,13 @@
 #include "engine/ui/ValueTween.h"
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/World.h"
 
 namespace engine {
 
 ValueTween* ValueTween::ScaleTo(GameObject* target, const TweenOptions& options) {
-    if (!target) {
-        Log::Warning("ValueTween.ScaleTo: no target");
+    if (!Check(target, LogLevel::Warning, "no target")) {
         return nullptr;
     }
     for (ValueTween* running : target->GetComponents<ValueTween>()) {

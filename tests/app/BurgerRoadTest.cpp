@@ -14,8 +14,8 @@
 #include "engine/ui/UIWidget.h"
 #include "paint/EatingPaint.h"
 #include "panels/Toppings.h"
+#include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "sdk/IronSource.h"
 #include "sdk/VantorAds.h"
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "panels/ScreenFade.h"
 #include "panels/Shake.h"
 #include "sdk/AdService.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

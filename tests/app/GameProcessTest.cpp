@@ -17,7 +17,7 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "tests/app/GameProcess.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -8,7 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 for exists, pictures have the size and transparency their use needs, sounds are level and loop cleanly.
 
 Environment: SC_ASSETS_DIR (the generated folder), SC_CATALOGUE (the catalogue file). Run one group with
-`test_assets.py PictureTest`.
+`test_assets.py PictureTest`. NewItemTest needs only SC_CATALOGUE: it follows assets/README.md's steps for a
+new item on a copy of the catalogue.
 """
 
 import itertools
@@ -13,6 +14,8 @@ import os
 import re
 import struct
 import subprocess
+import sys
+import tempfile
 import unittest
 import wave
 import zlib
@@ -20,14 +23,14 @@ import zlib
 ASSETS = os.environ.get("SC_ASSETS_DIR", "")
 CATALOGUE = os.environ.get("SC_CATALOGUE", "")
 
-# The tables the game's catalogue builds (kind word and item count) and the resource paths its panels load,
-# with {kind} standing for an item id of that table.
-GAME_TABLES = {"bread": 4, "shape": 4, "meat": 8, "salad": 11, "olive": 11, "sauce": 9, "cheese": 9,
-               "cucumber": 9, "onion": 11, "veg": 8}
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+GENERATOR = os.path.join(REPO, "tools", "art", "generate.py")
+CATALOGUE_HEADER = os.path.join(REPO, "tools", "catalogue", "catalogue_header.py")
+
+# The resource paths the panels load besides each stacking kind's layer and tab pictures, with {kind}
+# standing for an item id of that table.
 LOADED_BY_CODE = [
-    "bread/{bread}/Down", "bread/{bread}/Up", "items/sauce/{bread}/{sauce}", "items/salad/{salad}",
-    "items/meat/{meat}", "items/cheese/{cheese}", "items/onion/{onion}", "items/veg/{veg}",
-    "items/cucumber/{cucumber}", "items/olive/{olive}", "meatBtn/{shape}", "meat/{shape}", "meat/{shape}Baked",
+    "bread/{bread}/Down", "bread/{bread}/Up", "meatBtn/{shape}", "meat/{shape}", "meat/{shape}Baked",
     "QLResources/socialShareTexture", "ui/button_sound", "ui/button_mute",
 ]
 
@@ -35,6 +38,13 @@ LOADED_BY_CODE = [
 def load_catalogue():
     with open(CATALOGUE, encoding="utf-8") as f:
         return json.load(f)
+
+
+def layer_template(table):
+    """The picture a stacking kind's layer loads: items/<kind>/<id>, for a per-bread kind also by bread."""
+    kind = table["kind"]
+    bread = "{bread}/" if table["layer"].get("per_bread") else ""
+    return f"items/{kind}/{bread}{{{kind}}}"
 
 
 def ids_of(catalogue):
@@ -127,21 +137,61 @@ def mean_colour(rows):
 class CatalogueTest(unittest.TestCase):
     """The catalogue file matches the game: the same tables and every resource path the panels load."""
 
-    def test_tables_match_the_game(self):
-        tables = {t["kind"]: len(t["variants"]) for t in load_catalogue()["tables"]}
-        self.assertEqual(tables, GAME_TABLES)
+    def test_tables_are_well_formed(self):
+        tables = load_catalogue()["tables"]
+        self.assertEqual(len({t["kind"] for t in tables}), len(tables), "a kind word is used twice")
+        for t in tables:
+            with self.subTest(kind=t["kind"]):
+                self.assertRegex(t["kind"], r"^[a-z]+$")
+                self.assertEqual(len(set(t["variants"])), len(t["variants"]), "two variants share a name")
+                self.assertLessEqual(len(t["variants"]), 99, "ids are two digits")
+                self.assertTrue(0 <= t.get("unlocked", 0) <= len(t["variants"]))
+                self.assertEqual("tab" in t, "layer" in t, "a stacking kind has both a tab and a layer")
 
     def test_every_path_the_code_loads_is_catalogued(self):
-        templates = {p["path"] for p in load_catalogue()["pictures"]}
-        for path in LOADED_BY_CODE:
+        catalogue = load_catalogue()
+        templates = {p["path"] for p in catalogue["pictures"]}
+        stacking = [t for t in catalogue["tables"] if "layer" in t]
+        loaded = LOADED_BY_CODE + [layer_template(t) for t in stacking] + [t["tab"] for t in stacking]
+        for path in loaded:
             with self.subTest(path=path):
                 self.assertIn(path, templates)
 
     def test_every_item_has_a_button_icon(self):
-        templates = {p["path"] for p in load_catalogue()["pictures"]}
-        for kind in GAME_TABLES:
+        catalogue = load_catalogue()
+        templates = {p["path"] for p in catalogue["pictures"]}
+        for kind in (t["kind"] for t in catalogue["tables"]):
             with self.subTest(kind=kind):
                 self.assertIn(f"icons/{kind}/{{{kind}}}", templates)
+
+
+@unittest.skipUnless(CATALOGUE, "SC_CATALOGUE must be set")
+class NewItemTest(unittest.TestCase):
+    """Step 1 of a new item, one variant appended to its table, reaches both the game's tables and the art."""
+
+    def run_tool(self, *args):
+        return subprocess.run([sys.executable, *args], check=True, capture_output=True, text=True).stdout
+
+    def test_an_appended_variant_gets_its_pictures_and_a_longer_table(self):
+        catalogue = load_catalogue()
+        sauce = next(t for t in catalogue["tables"] if t["kind"] == "sauce")
+        new_id = f"{len(sauce['variants']) + 1:02d}"
+        breads = ids_of(catalogue)["bread"]
+        with tempfile.TemporaryDirectory() as work:
+            before_list = set(self.run_tool(GENERATOR, "--catalogue", CATALOGUE, "--list").split())
+            sauce["variants"].append("smoky chipotle")
+            changed = os.path.join(work, "catalogue.json")
+            with open(changed, "w", encoding="utf-8") as f:
+                json.dump(catalogue, f)
+            after_list = set(self.run_tool(GENERATOR, "--catalogue", changed, "--list").split())
+            header = os.path.join(work, "CatalogueData.inc")
+            self.run_tool(CATALOGUE_HEADER, "--catalogue", changed, "--out", header)
+            with open(header, encoding="utf-8") as f:
+                tables = f.read()
+        expected = {f"items/sauce/{b}/{new_id}.png" for b in breads} | {f"icons/sauce/{new_id}.png"}
+        self.assertEqual(after_list - before_list, expected)
+        self.assertEqual(before_list - after_list, set())
+        self.assertIn(f'{{"sauce", {int(new_id)}, ', tables)
 
 
 @unittest.skipUnless(ASSETS and CATALOGUE, "SC_ASSETS_DIR and SC_CATALOGUE must be set")

@@ -1,38 +1,51 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "CoreFixture.h"
+#include "core/Catalogue.h"
 #include "core/DataProvider.h"
 #include "core/GameManager.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 using Table = std::vector<LockUnlockItems>;
 
+// A getter and its GameManager field with the kind word they stand for; the counts and default unlocks are
+// the catalogue's.
 struct TableCase {
     std::function<Table()> build;
     std::vector<LockUnlockItems> GameManager::*field;
     std::string kind;
     int count;
+    int unlocked;
 };
+
+TableCase Case(std::function<Table()> build, std::vector<LockUnlockItems> GameManager::*field,
+               const std::string& kind) {
+    const CatalogueKind* table = catalogue::Find(kind);
+    EXPECT_TRUE(table) << "the catalogue has no " << kind << " table";
+    return {std::move(build), field, kind, table ? table->count : 0, table ? table->unlocked : 0};
+}
 
 const std::vector<TableCase>& Tables() {
     static const std::vector<TableCase> tables = {
-        {DataProvider::GetBreadsData, &GameManager::breadsList, "bread", 4},
-        {DataProvider::GetMeatShapeData, &GameManager::shapesList, "shape", 4},
-        {DataProvider::GetMeatData, &GameManager::meatList, "meat", 8},
-        {DataProvider::GetSaladData, &GameManager::saladList, "salad", 11},
-        {DataProvider::GetOlivesData, &GameManager::olivesList, "olive", 11},
-        {DataProvider::GetSaucesData, &GameManager::sauceList, "sauce", 9},
-        {DataProvider::GetCheeseData, &GameManager::cheeseList, "cheese", 9},
-        {DataProvider::GetCucumberData, &GameManager::cucumberList, "cucumber", 9},
-        {DataProvider::GetOnionData, &GameManager::onionList, "onion", 11},
-        {DataProvider::GetVegtableData, &GameManager::vegList, "veg", 8},
+        Case(DataProvider::GetBreadsData, &GameManager::breadsList, "bread"),
+        Case(DataProvider::GetMeatShapeData, &GameManager::shapesList, "shape"),
+        Case(DataProvider::GetMeatData, &GameManager::meatList, "meat"),
+        Case(DataProvider::GetSaladData, &GameManager::saladList, "salad"),
+        Case(DataProvider::GetOlivesData, &GameManager::olivesList, "olive"),
+        Case(DataProvider::GetSaucesData, &GameManager::sauceList, "sauce"),
+        Case(DataProvider::GetCheeseData, &GameManager::cheeseList, "cheese"),
+        Case(DataProvider::GetCucumberData, &GameManager::cucumberList, "cucumber"),
+        Case(DataProvider::GetOnionData, &GameManager::onionList, "onion"),
+        Case(DataProvider::GetVegtableData, &GameManager::vegList, "veg"),
     };
     return tables;
 }
@@ -52,32 +65,43 @@ void ExpectFreshTable(const Table& table, const TableCase& c) {
         EXPECT_EQ(item.name, c.kind);
         EXPECT_EQ(item.imageName, Id(n));
         EXPECT_EQ(item.coinPrice, 0);
-        EXPECT_EQ(item.isLocked, n > 2);
+        EXPECT_EQ(item.isLocked, n > c.unlocked);
         EXPECT_FALSE(item.lock_image);
     }
 }
 
 class Catalogue : public coretest::CoreFixture {};
 
-TEST_F(Catalogue, FreshInstallGetDataFillsEveryTableAndStoresExactlyTheTwentyDefaultUnlocks) {
+TEST_F(Catalogue, EveryCatalogueTableHasItsGetterAndTheGameUnlocksTheFirstTwoOfEach) {
+    ASSERT_EQ(catalogue::Kinds().size(), Tables().size());
+    for (const TableCase& c : Tables()) {
+        EXPECT_EQ(c.unlocked, 2) << c.kind;
+        EXPECT_GT(c.count, c.unlocked) << c.kind;
+    }
+}
+
+TEST_F(Catalogue, FreshInstallGetDataFillsEveryTableAndStoresExactlyTheDefaultUnlocks) {
     GameManager manager;
     int flushesBefore = store.flushCount();
     manager.GetData();
     EXPECT_EQ(store.flushCount() - flushesBefore, 10);
 
     int storedKeys = 0;
+    int defaultUnlocks = 0;
     for (const TableCase& c : Tables()) {
+        defaultUnlocks += c.unlocked;
         ExpectFreshTable(manager.*c.field, c);
         for (int n = 1; n <= c.count; ++n) {
             std::string key = Id(n) + "_" + c.kind;
             if (store.HasKey(key)) {
                 ++storedKeys;
                 EXPECT_EQ(store.GetString(key), "True") << key;
-                EXPECT_LE(n, 2) << key;
+                EXPECT_LE(n, c.unlocked) << key;
             }
         }
     }
-    EXPECT_EQ(storedKeys, 20);
+    EXPECT_EQ(storedKeys, defaultUnlocks);
+    EXPECT_EQ(defaultUnlocks, 20);
 }
 
 TEST_F(Catalogue, EveryBuildRewritesTheTwoDefaultUnlocksWhateverTheStoreHeld) {
@@ -132,9 +156,8 @@ ItemButton MakeItemButton(engine::World& world, bool withLockImage) {
 }
 
 TEST_F(Catalogue, UnlockingAButtonHidesItsLockAtOnceAndSurvivesARebuildAfterReopeningTheStore) {
-    auto path =
-        std::filesystem::temp_directory_path() / ("core-catalogue-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(path);
+    test_support::TempFolder folder("core-catalogue");
+    const std::filesystem::path path = folder.path() / "prefs.db";
     {
         engine::PrefsStore fileStore(path);
         engine::PlayerPrefs::Use(&fileStore);
@@ -164,7 +187,6 @@ TEST_F(Catalogue, UnlockingAButtonHidesItsLockAtOnceAndSurvivesARebuildAfterReop
     again.item->applyUIChanges();
     EXPECT_FALSE(again.lockImage->activeSelf());
     engine::PlayerPrefs::Use(&store);
-    std::filesystem::remove(path);
 }
 
 TEST_F(Catalogue, MakeCloneCopiesTheRecordButKeepsTheButtonsLockPicture) {
@@ -197,6 +219,49 @@ TEST_F(Catalogue, BaseItemSaveDataUnlocksAndFlushes) {
     EXPECT_EQ(store.GetString("03_bread"), "True");
     EXPECT_EQ(store.flushCount() - flushesBefore, 1);
     EXPECT_FALSE(DataProvider::ValidateItem("03", "bread"));
+}
+
+namespace newitem {
+#include "NewItemCatalogue.inc"
+}  // namespace newitem
+
+TEST_F(Catalogue, AVariantAddedToTheCatalogueFileBecomesALockedItemAfterTheOthers) {
+    const CatalogueKind* game = catalogue::Find("sauce");
+    auto added = std::ranges::find(newitem::kNewItemKinds, std::string_view("sauce"), &CatalogueKind::kind);
+    ASSERT_TRUE(game);
+    ASSERT_NE(added, std::end(newitem::kNewItemKinds));
+    EXPECT_EQ(added->count, game->count + 1);
+    EXPECT_EQ(added->unlocked, game->unlocked);
+    EXPECT_EQ(added->tabPicture, game->tabPicture);
+    EXPECT_EQ(added->layer.lift, game->layer.lift);
+    EXPECT_EQ(added->layer.scale, game->layer.scale);
+    EXPECT_EQ(added->layer.perBread, game->layer.perBread);
+
+    Table before = DataProvider::GetSaucesData();
+    Table after = DataProvider::BuildTable(*added);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].isLocked, before[i].isLocked);
+    }
+    const LockUnlockItems& item = after.back();
+    const std::string id = Id(added->count);
+    EXPECT_EQ(item.id, id);
+    EXPECT_EQ(item.name, "sauce");
+    EXPECT_EQ(item.imageName, id);
+    EXPECT_TRUE(item.isLocked);
+    EXPECT_FALSE(store.HasKey(id + "_sauce"));
+
+    LockUnlockItems unlocked = item;
+    unlocked.SaveData();
+    EXPECT_FALSE(DataProvider::BuildTable(*added).back().isLocked);
+    // The other tables are the game's.
+    for (const CatalogueKind& other : newitem::kNewItemKinds) {
+        if (other.kind != "sauce") {
+            ASSERT_TRUE(catalogue::Find(other.kind)) << other.kind;
+            EXPECT_EQ(other.count, catalogue::Find(other.kind)->count) << other.kind;
+        }
+    }
 }
 
 }  // namespace

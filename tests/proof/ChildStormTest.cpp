@@ -13,7 +13,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "tests/proof/InputStorm.h"
-#include "tests/proof/ProofTempDir.h"
+#include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 #include "tools/soak/HeadlessGame.h"
 
@@ -34,7 +34,7 @@ class ChildStorm : public ::testing::TestWithParam<const char*> {
   protected:
     void TearDown() override { engine::Application::SetUrlOpener({}); }
 
-    ProofTempDir dir_{"child-storm"};
+    test_support::TempFolder dir_{"child-storm"};
     test_support::ServerProcess server_{
         {"--config", CONSISTENT_PROMO_CONFIG_DIR, "--media", SC_ASSETS_DIR "/server"}};
 };

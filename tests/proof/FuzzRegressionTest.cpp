@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include "ProofTempDir.h"
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/render/Texture2D.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
 
 class StoreFolder : public ::testing::Test {
   protected:
-    ProofTempDir folder_{"sc-proof-store"};
+    test_support::TempFolder folder_{"sc-proof-store"};
     fs::path dir_ = folder_.path();
     fs::path path_ = dir_ / "prefs.sqlite";
 };

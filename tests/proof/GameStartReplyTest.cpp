@@ -19,10 +19,9 @@
 #include "mediation/QL.h"
 #include "mediation/QLLogScrollViewScript.h"
 #include "mediation/QLUtilities.h"
-#include "tests/proof/ProofTempDir.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestVideo.h"
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +50,7 @@ TEST(GameStartReplies, HostileRepliesStillDrawBoundedFrames) {
     for (const fs::path& reply : replies) {
         SCOPED_TRACE(reply.filename().string());
         config.Write("replies/default.xml", ReadText(reply));
-        ProofTempDir data("sc-game-start");
+        test_support::TempFolder data("sc-game-start");
         engine::Application::SetPersistentDataPath(data.path());
         {
             engine::PrefsStore store(data.path() / "prefs.sqlite");
@@ -63,6 +62,7 @@ TEST(GameStartReplies, HostileRepliesStillDrawBoundedFrames) {
         std::string error;
         ASSERT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
         options.settings.mediationBaseUrl = server.baseUrl();
+        options.settings.debugLog = true;  // the on-screen log the replies once overflowed
         GameSession session(options);
         session.Step();
         auto* toggle = session.world().FindObjectOfType<QLLogScrollViewScript>();

@@ -11,7 +11,7 @@
 #include "core/GameState.h"
 #include "sdk/AdService.h"
 #include "tests/proof/InputStorm.h"
-#include "tests/proof/ProofTempDir.h"
+#include "tests/support/TempFolder.h"
 #include "tools/soak/HeadlessGame.h"
 #include "tools/soak/SceneCensus.h"
 
@@ -134,7 +134,7 @@ class MonkeyTest : public ::testing::TestWithParam<StormCase> {
         }
     }
 
-    ProofTempDir dir_{"monkey-test"};
+    test_support::TempFolder dir_{"monkey-test"};
     GameSession session_;
     RewardWatch watch_;
     std::int64_t frames_ = 0;

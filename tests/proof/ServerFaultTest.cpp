@@ -21,9 +21,9 @@
 
 #include "engine/render/Texture2D.h"
 #include "tests/mediation/startup/StartupScene.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestVideo.h"
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
 
 namespace fs = std::filesystem;
 

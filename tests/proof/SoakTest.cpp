@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/proof/ProofTempDir.h"
+#include "tests/support/TempFolder.h"
 #include "tools/soak/SoakRun.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr std::int64_t kHeapDriftKb = 1024;
 // is eaten and leaves the same objects, textures and uploaded copies behind it, the heap stays where it was
 // after warm-up, and the second session leaves no texture more than the first.
 TEST(SoakTest, BurgersAfterWarmUpLeaveNothingBehind) {
-    ProofTempDir dir("soak-test");
+    test_support::TempFolder dir("soak-test");
     SoakOptions options;
     options.burgers = 5;
     options.warmUpBurgers = 2;

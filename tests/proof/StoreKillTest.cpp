@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "ProofTempDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::PrefsStore;
@@ -73,7 +73,7 @@ int CountFilesAside(const fs::path& dir) {
 
 class StoreUnderSigkill : public ::testing::Test {
   protected:
-    ProofTempDir folder_{"sc-proof-kill"};
+    test_support::TempFolder folder_{"sc-proof-kill"};
     fs::path dir_ = folder_.path();
     fs::path path_ = dir_ / "prefs.sqlite";
 };

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
 
 namespace {
 

@@ -248,6 +248,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 4))
     args = ap.parse_args()
     catalogue = load(args.catalogue)
+    food.use_catalogue(catalogue)
     if args.list:
         print("\n".join(outputs(catalogue)))
         return

@@ -9,6 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::PrefsStore;
@@ -17,15 +18,9 @@ namespace {
 
 class PrefsStoreFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("sc-prefs-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = dir_ / "prefs.sqlite";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_, path_;
+    test_support::TempFolder folder_{"sc-prefs"};
+    fs::path dir_ = folder_.path();
+    fs::path path_ = dir_ / "prefs.sqlite";
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "StartupScene.h"
+#include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
-#include "tests/tools/TempFolder.h"
 
 // Test suites against the real mediation server on 127.0.0.1, started once per suite with its own
 // configuration folder: replies per bundle, an 8 x 4 banner picture "banner.png", an undecodable

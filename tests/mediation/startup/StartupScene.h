@@ -15,7 +15,7 @@
 #include "mediation/QLUtilities.h"
 #include "mediation/QLVantorAdsImplementation.h"
 #include "sdk/AdService.h"
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 // One element of a mediation server reply, in document order.
 struct ReplyRow {

@@ -7,15 +7,22 @@ import math
 from . import svg
 from .svg import OUTLINE, Canvas, blob, darker, edge_shape, highlight_along, lighter, rng, wave
 
-# Bun geometry per bread id: width, bottom height, top height. Sauces are drawn 1/0.8 wider because the
-# assembly panel shows them at 80 % scale.
+# Bun geometry per bread id: width, bottom height, top height. Sauces are drawn 1/SAUCE_SCALE wider because
+# the assembly panel shows them at that scale.
 BUNS = {
     "01": dict(w=440, down=110, up=190, crust="#f2b45a", shade="#d98c2b", crumb="#fbe3b0"),
     "02": dict(w=424, down=114, up=196, crust="#e89a38", shade="#c0691b", crumb="#fde7b8"),
     "03": dict(w=446, down=106, up=180, crust="#b97a45", shade="#8e5428", crumb="#ecd3a6"),
     "04": dict(w=432, down=104, up=176, crust="#8f4d22", shade="#6a3515", crumb="#f0c27a"),
 }
-SAUCE_SCALE = 0.8
+SAUCE_SCALE = 1.0  # the sauce layer's scale in the catalogue; set by use_catalogue
+
+
+def use_catalogue(catalogue):
+    """Takes what the drawings share with the game from the catalogue: the scale of the sauce layer."""
+    global SAUCE_SCALE
+    sauce = next(t for t in catalogue["tables"] if t["kind"] == "sauce")
+    SAUCE_SCALE = sauce["layer"].get("scale", 1.0)
 PAD = 6
 
 

@@ -1,4 +1,4 @@
-#include "tests/tools/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <stdlib.h>
 
@@ -8,8 +8,9 @@
 
 namespace test_support {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sc-net-XXXXXX").string();
+TempFolder::TempFolder(std::string_view prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }

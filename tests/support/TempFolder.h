@@ -6,10 +6,11 @@
 
 namespace test_support {
 
-// A fresh folder below the system's temporary folder, removed with everything in it on destruction.
+// A fresh folder below the system's temporary folder ($TMPDIR or /tmp), named after `prefix`, removed with
+// everything in it on destruction.
 class TempFolder {
   public:
-    TempFolder();
+    explicit TempFolder(std::string_view prefix = "sc-test");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

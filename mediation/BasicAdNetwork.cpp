@@ -1,0 +1,20 @@
+#include "mediation/BasicAdNetwork.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "mediation/QL.h"
+#include "mediation/QLUtilities.h"
+
+bool BasicAdNetwork::StoredConsent() {
+    QLUtilities* core = QLUtilities::Instance();
+    return core && core->USERCONSENT();
+}
+
+QLUtilities* BasicAdNetwork::Core() const {
+    QLUtilities* core = GetComponent<QLUtilities>();
+    if (!core) {
+        QL::LogError(std::string(ClassName()) + ": no QLUtilities on its object; the event is dropped");
+    }
+    return core;
+}
