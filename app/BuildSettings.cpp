@@ -29,6 +29,7 @@ bool BuildSettings::Merge(const std::filesystem::path& file, std::string* error)
     Read(t, "mediation", "base_url", mediationBaseUrl);
     Read(t, "mediation", "ca_file", caFile);
     Read(t, "mediation", "editor_testing", editorTesting);
+    Read(t, "mediation", "retry_failed_loads", retryFailedLoads);
     if (auto* pages = t["privacy_policy"].as_table()) {
         for (auto& [name, page] : *pages) {
             if (auto s = page.value<std::string>()) {

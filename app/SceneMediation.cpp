@@ -153,6 +153,7 @@ void BuildMediation(engine::World& world, const BuildSettings& settings) {
     ql->baseUrl = settings.mediationBaseUrl;
     ql->orientation = QLUtilities::AppOrientation::landscape;
     ql->ENABLE_EDITOR_TESTING = settings.editorTesting;
+    ql->retryFailedLoads = settings.retryFailedLoads;
     for (const auto& [publisher, page] : settings.privacyPolicyPages) {
         ql->privacyPolicyPages[publisher] = page;
     }
