@@ -191,6 +191,10 @@ class QLUtilities : public engine::Component {
     void ConsentReceived(bool p_consent);
     engine::Routine InitializeQLUtilitiesHeavyFunctions(bool p_wait);
     void Button_PrivacyPolicyLinkClicked();
+    // This game's or another game's store page for the build's store; empty for any other target.
+    std::string StoreLink(std::string_view bundle) const;
+    // The store's list of a publisher's games, for the build's store; empty for any other target.
+    std::string PublisherGamesLink(std::string_view publisher) const;
     void RateGame(bool p_rateControlled);
     void ShowRateGameDialogue();
     void ShowPreLoader();
@@ -264,8 +268,6 @@ class QLUtilities : public engine::Component {
     BasicAdNetwork* AdapterForKey(std::string_view key) const;
     AdNetworkList BuildPriorityList(std::string_view pattern) const;
     AdNetworkList DefaultPriorityList() const;
-    // This game's or another game's store page for the build's store; empty for any other target.
-    std::string StoreLink(std::string_view bundle) const;
     void VisitStartupRefs(engine::RefVisitor& v);
     // ===== end start-up internals =====
 };

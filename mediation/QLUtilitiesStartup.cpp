@@ -185,6 +185,16 @@ std::string QLUtilities::StoreLink(std::string_view bundle) const {
     return {};
 }
 
+std::string QLUtilities::PublisherGamesLink(std::string_view publisher) const {
+    switch (androidTarget) {
+        case AndroidTarget::GooglePlay:
+            return "market://search?q=pub:" + std::string(publisher);
+        case AndroidTarget::Amazon:
+            return "amzn://apps/android?s=" + std::string(publisher);
+    }
+    return {};
+}
+
 void QLUtilities::RateGame(bool p_rateControlled) {
     if (p_rateControlled) {
         ++RATECOUNTER;

@@ -84,7 +84,15 @@ void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view
 }
 
 void OpenStorePage(std::string_view bundleIdentifier) {
-    engine::Application::OpenURL("market://details?id=" + std::string(bundleIdentifier));
+    if (QLUtilities* mediation = Mediation("OpenStorePage")) {
+        engine::Application::OpenURL(mediation->StoreLink(bundleIdentifier));
+    }
+}
+
+void OpenPublisherGames(std::string_view publisher) {
+    if (QLUtilities* mediation = Mediation("OpenPublisherGames")) {
+        engine::Application::OpenURL(mediation->PublisherGamesLink(publisher));
+    }
 }
 
 }  // namespace panels

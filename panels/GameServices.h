@@ -28,7 +28,9 @@ void ShowRateControlledInterstitial(std::string_view caller);
 // Asks for a rewarded video whose completion runs `reward`; nothing runs when none is available.
 void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller);
 
-// The store page of this game.
+// The store page of this game, in the form of the build's store (the mediation library's target).
 void OpenStorePage(std::string_view bundleIdentifier);
+// The store's list of the publisher's games, in the form of the build's store.
+void OpenPublisherGames(std::string_view publisher);
 
 }  // namespace panels

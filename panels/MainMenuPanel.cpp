@@ -1,6 +1,5 @@
 #include "panels/MainMenuPanel.h"
 
-#include "engine/Application.h"
 #include "panels/GameServices.h"
 
 void MainMenuPanel::Start() {
@@ -19,5 +18,5 @@ void MainMenuPanel::RateUsBtnClicked() {
 
 void MainMenuPanel::MorefunBtnClicked() {
     panels::PlayButtonClickSound();
-    engine::Application::OpenURL("market://search?q=pub:Brackel");
+    panels::OpenPublisherGames("Brackel");
 }

@@ -71,11 +71,28 @@ TEST_F(SelectionPanels, StoreButtonsOpenTheirPagesAndStayOnTheMenu) {
         clicksWhenOpened.push_back(ClickSounds());
         openedUrls.push_back(url);
     });
-    menu->RateUsBtnClicked();
-    menu->MorefunBtnClicked();
-    EXPECT_EQ(clicksWhenOpened, (std::vector<int>{1, 2})) << "the click sounds before each link opens";
-    EXPECT_EQ(openedUrls, (std::vector<std::string>{"market://details?id=com.example.stackchomp",
-                                                    "market://search?q=pub:Brackel"}));
+    struct Case {
+        QLUtilities::AndroidTarget target;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {QLUtilities::AndroidTarget::GooglePlay,
+         {"market://details?id=com.example.stackchomp", "market://search?q=pub:Brackel"}},
+        {QLUtilities::AndroidTarget::Amazon,
+         {"amzn://apps/android?p=com.example.stackchomp", "amzn://apps/android?s=Brackel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.target));
+        mediation->androidTarget = c.target;
+        openedUrls.clear();
+        clicksWhenOpened.clear();
+        const int clicksBefore = ClickSounds();
+        menu->RateUsBtnClicked();
+        menu->MorefunBtnClicked();
+        EXPECT_EQ(clicksWhenOpened, (std::vector<int>{clicksBefore + 1, clicksBefore + 2}))
+            << "the click sounds before each link opens";
+        EXPECT_EQ(openedUrls, c.links);
+    }
     EXPECT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
     EXPECT_EQ(VisiblePanels(), std::vector<GameState>{GameState::MainMenu});
 }

@@ -251,10 +251,13 @@ TEST_F(ToppingsPanel, ASecondBurgerReplacesAndDestroysTheEarlierSnapshot) {
 TEST_F(ToppingsPanel, BackAndRateButtons) {
     toppings->storeBundleIdentifier = "com.example.stackchomp";
     toppings->RateUsBtnClicked();
-    EXPECT_EQ(openedUrls, std::vector<std::string>{"market://details?id=com.example.stackchomp"});
+    mediation->androidTarget = QLUtilities::AndroidTarget::Amazon;
+    toppings->RateUsBtnClicked();
+    EXPECT_EQ(openedUrls, (std::vector<std::string>{"market://details?id=com.example.stackchomp",
+                                                    "amzn://apps/android?p=com.example.stackchomp"}));
     toppings->PrevBtnClicked();
     EXPECT_EQ(Stack().back(), GameState::Making);
-    EXPECT_EQ(ClickSounds(), 2);
+    EXPECT_EQ(ClickSounds(), 3);
 }
 
 TEST_F(ToppingsPanel, WithoutABurgerOrCanvasEatingStillReachesItsEndScreen) {
