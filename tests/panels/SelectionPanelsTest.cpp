@@ -265,3 +265,25 @@ TEST_F(SelectionTemplates, EveryVisitOfAFreshCopyReadsLocksAndAsksForAnInterstit
         world->Step();
     }
 }
+
+TEST_F(SelectionTemplates, TheShapeScreensInterstitialKeepsTheFiftySecondPacing) {
+    // Visits at these game times, each with an interstitial ready; shown once at least 50 s have passed
+    // since the last one that was shown (the first gap counts from the start of the game).
+    struct Visit {
+        double at;
+        int showsSoFar;
+    };
+    const Visit visits[] = {{5, 0}, {30, 0}, {50.5, 1}, {80, 1}, {100, 1}, {101, 2}};
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.at);
+        world->StepSeconds(v.at - world->time().time);
+        mediation->InterstitialLoadSuccess(ads);
+        navigation->PushPanel(GameState::MeatSelection);
+        world->Step();
+        EXPECT_EQ(ads->interstitialShows, v.showsSoFar);
+        navigation->createdPanels.at(GameState::MeatSelection)
+            ->GetComponent<MeatSelection>()
+            ->PrevBtnClicked();
+        world->Step();
+    }
+}
