@@ -39,6 +39,14 @@ void QLIronSourceImplementation::DestroyBanner() {
     sdk::IronSource::Agent().DestroyBanner();
 }
 
+void QLIronSourceImplementation::HideBanner() {
+    sdk::IronSource::Agent().HideBanner();
+}
+
+void QLIronSourceImplementation::DisplayBanner() {
+    sdk::IronSource::Agent().DisplayBanner();
+}
+
 void QLIronSourceImplementation::RequestInterstitial() {
     if (interstitialRequested) {
         return;

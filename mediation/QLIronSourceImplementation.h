@@ -24,6 +24,8 @@ class QLIronSourceImplementation : public BasicAdNetwork {
     void InitializeAdNetwork() override;
     void RequestBanner() override;
     void DestroyBanner() override;
+    void HideBanner() override;
+    void DisplayBanner() override;
     void RequestInterstitial() override;
     void RequestVideoAd() override;
     void ShowInterstitialAd() override;

@@ -369,6 +369,32 @@ void QLUtilities::DestroyBannerAd() {
     }
 }
 
+void QLUtilities::HideAdPlacements() {
+    if (BANNERNETWORK) {
+        BANNERNETWORK->HideBanner();
+    }
+    std::vector<engine::Ref<engine::GameObject>> placements{bannerCanvas, crossPromoVideoHolder};
+    placements.insert(placements.end(), customVideoCrossPromoObjects.begin(),
+                      customVideoCrossPromoObjects.end());
+    for (const engine::Ref<engine::GameObject>& placement : placements) {
+        if (placement && placement->activeSelf()) {
+            placement->SetActive(false);
+            placementsHidden_.push_back(placement);
+        }
+    }
+}
+
+void QLUtilities::RestoreAdPlacements() {
+    if (BANNERNETWORK) {
+        BANNERNETWORK->DisplayBanner();
+    }
+    for (const engine::Ref<engine::GameObject>& placement : std::exchange(placementsHidden_, {})) {
+        if (placement) {
+            placement->SetActive(true);
+        }
+    }
+}
+
 void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     if (interstitialImplementsPrioritized) {
         v(*interstitialImplementsPrioritized);
@@ -381,6 +407,7 @@ void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     v(BANNERNETWORK);
     v(qlMessagePanel);
     v(interstitialAdButtons);
+    v(placementsHidden_);
     interstitialAdCompleteAction.VisitRefs(v);
     rewardedVideoCompleteAction.VisitRefs(v);
     rewardedVideoNotAvailableAction.VisitRefs(v);

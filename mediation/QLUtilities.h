@@ -101,6 +101,10 @@ class QLUtilities : public engine::Component {
     void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction = {},
                      RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
     void DestroyBannerAd();
+    // Takes every ad placement (the network banner, the cross-promotion banner and videos) off the screen,
+    // for a picture of the game alone; RestoreAdPlacements puts back what was shown.
+    void HideAdPlacements();
+    void RestoreAdPlacements();
 
     // --- message pop-up: shows `qlMessagePanel` with its QLMessagePanel filled in ---
     void ShowMessagePopUp(std::string_view p_title, std::string_view p_message);
@@ -254,6 +258,9 @@ class QLUtilities : public engine::Component {
     engine::Routine RetryAfter(LoadRetry& retry, double seconds);
     LoadRetry interstitialRetry_;
     LoadRetry videoRetry_;
+
+    // The cross-promotion objects that HideAdPlacements took off the screen.
+    std::vector<engine::Ref<engine::GameObject>> placementsHidden_;
 
     // A show of that kind paused the audio and has not ended yet.
     bool interstitialShowing_ = false;

@@ -65,6 +65,18 @@ void HideCrossPromo(std::string_view caller) {
     }
 }
 
+void HideAdPlacements(std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        mediation->HideAdPlacements();
+    }
+}
+
+void RestoreAdPlacements(std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        mediation->RestoreAdPlacements();
+    }
+}
+
 void ShowCrossPromo(std::string_view caller) {
     if (QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowCrossPromo();

@@ -22,6 +22,9 @@ void PushPanel(GameState state, std::string_view caller);
 void PopMenuToState(GameState state, std::string_view caller);
 
 void HideCrossPromo(std::string_view caller);
+// Every ad placement off the screen, and back, around a picture of the game.
+void HideAdPlacements(std::string_view caller);
+void RestoreAdPlacements(std::string_view caller);
 void ShowCrossPromo(std::string_view caller);
 // A rate-controlled interstitial without a completion action; the mediation core decides whether it shows.
 void ShowRateControlledInterstitial(std::string_view caller);
