@@ -321,9 +321,10 @@ TEST(WaterfallRetry, AfterEveryNetworkFailedTheTopIsAskedAgainWithAGrowingPause)
         EXPECT_TRUE(h.log.Contains("Every " + name + " network failed; asking again in 64 s"));
 
         // A success starts the pauses over: the next failed pass waits 2 s, then 4.
-        while (!h.first->state(kind).requested) {
+        for (int frame = 0; frame < 700 && !h.first->state(kind).requested; ++frame) {
             h.world->Step();
         }
+        ASSERT_TRUE(h.first->state(kind).requested) << "no retry within 70 s";
         h.first->FinishLoad(kind, true);
         h.Queue(kind).clear();  // shown, say
         h.first->state(kind) = {};
