@@ -305,11 +305,8 @@ void QLUtilities::VideoAdRewarded(BasicAdNetwork*) {
 }
 
 void QLUtilities::VideoAdClosed(BasicAdNetwork*) {
-    if (videoShowing_) {
-        // Whatever was not earned by now is not earned by this show.
-        rewardedVideoCompleteAction = engine::Action();
-        EndShow(videoShowing_);
-    }
+    // The reward stays stored: a network may report the reward just after the close.
+    EndShow(videoShowing_);
     RequestTopPriorityVideoAd();
 }
 

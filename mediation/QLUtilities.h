@@ -123,8 +123,7 @@ class QLUtilities : public engine::Component {
     void VideoAdCompleted(BasicAdNetwork* adapter);
     // The video was watched to the end but is still on screen: the reward only.
     void VideoAdRewarded(BasicAdNetwork* adapter);
-    // The video is over, watched or not (closed, skipped, failed to show): the audio; a reward not yet
-    // earned is dropped.
+    // The video is over, watched or not (closed, skipped, failed to show): the audio, no reward.
     void VideoAdClosed(BasicAdNetwork* adapter);
 
     // --- waterfall ---
