@@ -81,6 +81,7 @@ void Toppings::StartTakingImage() {
     }
     // Ads are not part of the burger; they come back once the frame is read.
     panels::HideAdPlacements("Toppings.StartTakingImage");
+    adPlacementsHidden_ = true;
     StartCoroutine(CaptureScreenshot());
     StartCoroutine(StartEatingAfterDelay());
 }
@@ -104,7 +105,7 @@ engine::Routine Toppings::CaptureScreenshot() {
     tex = std::make_shared<engine::Texture2D>(width, height);
     tex->ReadPixels({0, 0, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
     tex->Apply();
-    panels::RestoreAdPlacements("Toppings.CaptureScreenshot");
+    RestoreAdPlacements();
     if (!mpaint) {
         engine::Log::Warning("Toppings: 'mpaint' is not set; the snapshot has no canvas to go to");
         co_return;
@@ -116,6 +117,17 @@ engine::Routine Toppings::CaptureScreenshot() {
     }
     mpaint->transform().localScale = {kCanvasScale / (h / w), kCanvasScale, 1};
     mpaint->SetEnabled(true);
+}
+
+void Toppings::RestoreAdPlacements() {
+    if (adPlacementsHidden_) {
+        adPlacementsHidden_ = false;
+        panels::RestoreAdPlacements("Toppings");
+    }
+}
+
+void Toppings::OnDisable() {
+    RestoreAdPlacements();
 }
 
 engine::Routine Toppings::StartEatingAfterDelay() {

@@ -222,6 +222,13 @@ TEST_F(ToppingsPanel, TheSnapshotLeavesOutEveryAdPlacementAndPutsThemBack) {
     EXPECT_EQ(ads->bannerHides, 1);
     EXPECT_TRUE(ads->bannerShown) << "the banner came back after the snapshot";
     EXPECT_TRUE(banner->activeSelf()) << "the cross-promotion came back after the snapshot";
+
+    // Leaving the screen in the frame of the tap, before the frame is read, also puts them back.
+    toppings->NextBtnClicked();
+    toppings->HomeBtnClicked();
+    world->Step();
+    EXPECT_TRUE(ads->bannerShown);
+    EXPECT_TRUE(banner->activeSelf());
 }
 
 TEST_F(ToppingsPanel, FractionalViewHeightRoundsTheSnapshotUp) {
