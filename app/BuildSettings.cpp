@@ -168,6 +168,7 @@ const std::vector<Setting>& Settings() {
         {"mediation", "base_url", FolderAddress(&S::mediationBaseUrl)},
         {"mediation", "ca_file", Text(&S::caFile)},
         {"mediation", "editor_testing", Flag(&S::editorTesting)},
+        {"mediation", "retry_failed_loads", Flag(&S::retryFailedLoads)},
         {"mediation", "test_device_ids", TextList(&S::testDeviceIds)},
         {"privacy_policy", kAnyKey, PublisherPage()},
         {"ads", "ironsource_app_key", Text(&S::ironSourceAppKey)},

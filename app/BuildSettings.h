@@ -22,6 +22,7 @@ struct BuildSettings {
     std::string vantorGameId;
     bool adsTestMode = true;
     bool editorTesting = false;
+    bool retryFailedLoads = true;  // ask the ad networks again, with a growing pause, after all have failed
     double adFillRate = 1.0;
     double adFillLatencySeconds = 0.5;
     double adFailureRate = 0.0;

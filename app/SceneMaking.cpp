@@ -95,6 +95,24 @@ GameObject* ItemStrip(GameObject* parent, const std::string& name,
     return strip;
 }
 
+// The pager judges its arrows by where the items are in the world. The shown copy of the panel stands at
+// the template root's own position at unit scale, and the scene's camera sits on the axis, so the items'
+// world x is the template root's x plus their offset inside it. The previous arrow shows once the first
+// item has left its first-page cell by more than half a cell, the next arrow while the last item has not
+// yet come within half a cell of its last-page cell.
+void SetArrowThresholds(GameObject* strip, GameObject* panelRoot) {
+    GameObject* view = strip->FindChild("ScrollView");
+    auto* pager = view ? view->FindChild("Grid")->GetComponent<MyScrollView>() : nullptr;
+    if (!pager) {
+        return;
+    }
+    const float viewX = panelRoot->transform.localPosition.x +
+                        panelRoot->transform.InverseTransformPoint(view->transform.position()).x;
+    const float edgeCell = kCell * (kItemsPerPage - 1) / 2.0f;
+    pager->previousArrowPosition = {viewX - edgeCell - kCell / 2, 0, 0};
+    pager->nextArrowPosition = {viewX + edgeCell + kCell / 2, 0, 0};
+}
+
 }  // namespace
 
 GameObject* BuildSandwichMaking(const Screens& s) {
@@ -161,13 +179,15 @@ GameObject* BuildSandwichMaking(const Screens& s) {
         const Kind& k = kinds[i];
         GameObject* strip = ItemStrip(buttonsGrid, k.name, DataProvider::GetData(k.kind), k.bindClick(panel),
                                       panel->*k.buttons);
+        SetArrowThresholds(strip, o);
         strip->SetActive(i == 0);
         const float column = static_cast<float>(i) < kTabRows ? -0.5f : 0.5f;
         const float row = static_cast<float>(i % kTabRows);
-        GameObject* tab = PictureButton(sideGrid, std::string(k.name) + "Tab", std::string(Table(k).tabPicture),
-                                        {column * 110, kTabStep * (1.5f - row)}, 3,
-                                        Action::Bind<&SandwichMaking::TabClicked>(panel))
-                              ->gameObject();
+        GameObject* tab =
+            PictureButton(sideGrid, std::string(k.name) + "Tab", std::string(Table(k).tabPicture),
+                          {column * 110, kTabStep * (1.5f - row)}, 3,
+                          Action::Bind<&SandwichMaking::TabClicked>(panel))
+                ->gameObject();
         panel->categoryTabs.emplace_back(tab);
         panel->categoryGrids.emplace_back(strip);
     }

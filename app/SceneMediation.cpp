@@ -179,6 +179,7 @@ void BuildMediation(engine::World& world, const BuildSettings& settings) {
     ql->orientation = QLUtilities::AppOrientation::landscape;
     ql->ENABLE_EDITOR_TESTING = settings.editorTesting;
     ql->CHILD_DIRECTED = settings.childDirected;
+    ql->retryFailedLoads = settings.retryFailedLoads;
     for (const auto& [publisher, page] : settings.privacyPolicyPages) {
         ql->privacyPolicyPages[publisher] = page;
     }

@@ -26,6 +26,9 @@ class BasicAdNetwork : public engine::Component {
     virtual void InitializeAdNetwork() {}
     virtual void RequestBanner() {}
     virtual void DestroyBanner() {}
+    // Take a shown banner off the screen and put it back, without unloading it.
+    virtual void HideBanner() {}
+    virtual void DisplayBanner() {}
     virtual void RequestInterstitial() {}
     virtual void RequestVideoAd() {}
     virtual void ShowInterstitialAd() {}

@@ -26,6 +26,14 @@ void QLIronSourceImplementation::DestroyBanner() {
     sdk::IronSource::Agent().DestroyBanner();
 }
 
+void QLIronSourceImplementation::HideBanner() {
+    sdk::IronSource::Agent().HideBanner();
+}
+
+void QLIronSourceImplementation::DisplayBanner() {
+    sdk::IronSource::Agent().DisplayBanner();
+}
+
 void QLIronSourceImplementation::RequestInterstitial() {
     if (interstitialRequested) {
         return;
@@ -112,6 +120,15 @@ void QLIronSourceImplementation::InterstitialAdLoadFailedEvent(const sdk::IronSo
     }
 }
 
+void QLIronSourceImplementation::InterstitialAdShowFailedEvent(const sdk::IronSourceError&) {
+    QL::Log("IronSource Interstitial Show Failed");
+    interstitialRequested = false;
+    interstitialLoaded = false;
+    if (QLUtilities* core = Core()) {
+        core->InterstitialShowFailed();
+    }
+}
+
 void QLIronSourceImplementation::InterstitialAdClosedEvent() {
     interstitialRequested = false;
     interstitialLoaded = false;
@@ -138,8 +155,22 @@ void QLIronSourceImplementation::RewardedVideoAvailabilityChangedEvent(bool avai
     }
 }
 
-void QLIronSourceImplementation::RewardedVideoAdRewardedEvent(const sdk::IronSourcePlacement&) {
+void QLIronSourceImplementation::RewardedVideoAdClosedEvent() {
     if (QLUtilities* core = Core()) {
-        core->VideoAdCompleted(this);
+        core->VideoAdClosed(this);
+    }
+}
+
+void QLIronSourceImplementation::RewardedVideoAdRewardedEvent(const sdk::IronSourcePlacement&) {
+    // The countdown is over but the video is still on screen: the audio waits for the closed event.
+    if (QLUtilities* core = Core()) {
+        core->VideoAdRewarded(this);
+    }
+}
+
+void QLIronSourceImplementation::RewardedVideoAdShowFailedEvent(const sdk::IronSourceError&) {
+    QL::Log("IronSource Video Show Failed");
+    if (QLUtilities* core = Core()) {
+        core->VideoAdClosed(this);
     }
 }

@@ -25,6 +25,8 @@ class QLIronSourceImplementation : public BasicAdNetwork {
     void InitializeAdNetwork() override;
     void RequestBanner() override;
     void DestroyBanner() override;
+    void HideBanner() override;
+    void DisplayBanner() override;
     void RequestInterstitial() override;
     void RequestVideoAd() override;
     void ShowInterstitialAd() override;
@@ -43,17 +45,17 @@ class QLIronSourceImplementation : public BasicAdNetwork {
     void InterstitialAdReadyEvent();
     void InterstitialAdLoadFailedEvent(const sdk::IronSourceError& error);
     void InterstitialAdShowSucceededEvent() {}
-    void InterstitialAdShowFailedEvent(const sdk::IronSourceError&) {}
+    void InterstitialAdShowFailedEvent(const sdk::IronSourceError& error);
     void InterstitialAdClickedEvent() {}
     void InterstitialAdOpenedEvent() {}
     void InterstitialAdClosedEvent();
     void RewardedVideoAdOpenedEvent() {}
-    void RewardedVideoAdClosedEvent() {}
+    void RewardedVideoAdClosedEvent();
     void RewardedVideoAvailabilityChangedEvent(bool available);
     void RewardedVideoAdStartedEvent() {}
     void RewardedVideoAdEndedEvent() {}
     void RewardedVideoAdRewardedEvent(const sdk::IronSourcePlacement& placement);
-    void RewardedVideoAdShowFailedEvent(const sdk::IronSourceError&) {}
+    void RewardedVideoAdShowFailedEvent(const sdk::IronSourceError& error);
 
     bool interstitialRequested = false;
     bool interstitialLoaded = false;

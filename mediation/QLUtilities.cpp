@@ -54,21 +54,23 @@ void RequestTop(const std::optional<AdNetworkList>& prioritized, const AdKind& k
     }
 }
 
-// Asks the first idle adapter below the failed one's class (from the top when its class is not listed).
-// The walk never wraps around.
-void RequestBelow(const std::optional<AdNetworkList>& prioritized, const BasicAdNetwork& failed,
+// Asks the first idle adapter below the failed one's class (from the top when its class is not listed);
+// returns whether one was asked. The walk never wraps around, and a network named twice in the list is
+// asked only at its first place: a pass asks each network at most once.
+bool RequestBelow(const std::optional<AdNetworkList>& prioritized, const BasicAdNetwork& failed,
                   const AdKind& kind) {
     if (!prioritized) {
-        return;
+        return false;
     }
     std::optional<std::size_t> failedAt = FindClass(*prioritized, failed);
     for (std::size_t i = failedAt ? *failedAt + 1 : 0; i < prioritized->size(); ++i) {
         BasicAdNetwork* candidate = (*prioritized)[i].get();
-        if (candidate && IsIdle(*candidate, kind)) {
+        if (candidate && FindClass(*prioritized, *candidate) == i && IsIdle(*candidate, kind)) {
             (candidate->*kind.request)();
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // Queues an adapter whose class is listed: at the front when its class is the top priority, else at the
@@ -154,6 +156,7 @@ void QLUtilities::InterstitialLoadSuccess(BasicAdNetwork* adapter) {
         return;
     }
     if (Enqueue(interstitialImplementsPrioritized, interstitialQueue, adapter)) {
+        interstitialRetry_.nextDelay = kFirstRetrySeconds;
         SetInterstitialAdButtonsUsable(true);
     } else {
         QL::Log("Loaded BasicAdNetwork (" + std::string(adapter->ClassName()) +
@@ -171,14 +174,19 @@ void QLUtilities::InterstitialLoadFailed(BasicAdNetwork* adapter) {
         interstitialQueue.empty()) {
         SetInterstitialAdButtonsUsable(false);
     }
-    RequestBelow(interstitialImplementsPrioritized, *adapter, kInterstitial);
+    if (!RequestBelow(interstitialImplementsPrioritized, *adapter, kInterstitial) &&
+        interstitialQueue.empty()) {
+        RetryLater(interstitialRetry_, "interstitial");
+    }
 }
 
 void QLUtilities::VideoAdLoadSuccess(BasicAdNetwork* adapter) {
     if (!adapter) {
         return;
     }
-    if (!Enqueue(videoAdImplementsPrioritized, videoAdQueue, adapter)) {
+    if (Enqueue(videoAdImplementsPrioritized, videoAdQueue, adapter)) {
+        videoRetry_.nextDelay = kFirstRetrySeconds;
+    } else {
         QL::Log("Loaded BasicAdNetwork (" + std::string(adapter->ClassName()) +
                 ") is not found in the videoImplementsPrioritized list");
     }
@@ -190,7 +198,31 @@ void QLUtilities::VideoAdLoadFailed(BasicAdNetwork* adapter) {
         return;
     }
     std::erase(videoAdQueue, engine::Ref<BasicAdNetwork>(adapter));
-    RequestBelow(videoAdImplementsPrioritized, *adapter, kVideo);
+    if (!RequestBelow(videoAdImplementsPrioritized, *adapter, kVideo) && videoAdQueue.empty()) {
+        RetryLater(videoRetry_, "rewarded video");
+    }
+}
+
+void QLUtilities::RetryLater(LoadRetry& retry, std::string_view kindName) {
+    if (!retryFailedLoads || retry.pending) {
+        return;
+    }
+    retry.pending = true;
+    const double delay = retry.nextDelay;
+    retry.nextDelay = std::min(delay * 2, kLongestRetrySeconds);
+    QL::Log("Every " + std::string(kindName) + " network failed; asking again in " +
+            FormatNumber(static_cast<float>(delay)) + " s");
+    StartCoroutine(RetryAfter(retry, delay));
+}
+
+engine::Routine QLUtilities::RetryAfter(LoadRetry& retry, double seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    retry.pending = false;
+    if (&retry == &interstitialRetry_) {
+        RequestTopPriorityInterstitial();
+    } else {
+        RequestTopPriorityVideoAd();
+    }
 }
 
 void QLUtilities::ShowInterstitialAd(bool p_rateContolled,
@@ -227,6 +259,7 @@ void QLUtilities::ShowInterstitialWorker() {
     // the queue as it will stay.
     BasicAdNetwork* adapter = TakeHead(interstitialQueue);
     if (adapter) {
+        interstitialShowing_ = true;
         SetSoundOff();
         adapter->ShowInterstitialAd();
     }
@@ -237,10 +270,15 @@ void QLUtilities::ShowInterstitialWorker() {
 }
 
 void QLUtilities::InterstitialCompleted() {
-    SetSoundOn();
+    EndShow(interstitialShowing_);
     RequestTopPriorityInterstitial();
     // The action stays stored; the next ShowInterstitialAd replaces it.
     Run(interstitialAdCompleteAction);
+}
+
+void QLUtilities::InterstitialShowFailed() {
+    EndShow(interstitialShowing_);
+    RequestTopPriorityInterstitial();
 }
 
 void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
@@ -253,6 +291,7 @@ void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
         return;
     }
     if (BasicAdNetwork* adapter = TakeHead(videoAdQueue)) {
+        videoShowing_ = true;
         SetSoundOff();
         adapter->ShowVideoAd();
         RequestTopPriorityVideoAd();
@@ -262,14 +301,31 @@ void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
     Run(rewardedVideoNotAvailableAction);
 }
 
-void QLUtilities::VideoAdCompleted(BasicAdNetwork*) {
-    SetSoundOn();
+void QLUtilities::VideoAdCompleted(BasicAdNetwork* adapter) {
+    EndShow(videoShowing_);
     RequestTopPriorityVideoAd();
+    VideoAdRewarded(adapter);
+}
+
+void QLUtilities::VideoAdRewarded(BasicAdNetwork*) {
     // Cleared before it runs: one reward per show, even if the adapter reports twice or the reward action
     // asks for the next video.
     engine::Action reward = std::exchange(rewardedVideoCompleteAction, engine::Action());
     if (reward) {
         reward();
+    }
+}
+
+void QLUtilities::VideoAdClosed(BasicAdNetwork*) {
+    // The reward stays stored: a network may report the reward just after the close.
+    EndShow(videoShowing_);
+    RequestTopPriorityVideoAd();
+}
+
+void QLUtilities::EndShow(bool& showing) {
+    if (showing) {
+        showing = false;
+        SetSoundOn();
     }
 }
 
@@ -322,6 +378,32 @@ void QLUtilities::DestroyBannerAd() {
     }
 }
 
+void QLUtilities::HideAdPlacements() {
+    if (BANNERNETWORK) {
+        BANNERNETWORK->HideBanner();
+    }
+    std::vector<engine::Ref<engine::GameObject>> placements{bannerCanvas, crossPromoVideoHolder};
+    placements.insert(placements.end(), customVideoCrossPromoObjects.begin(),
+                      customVideoCrossPromoObjects.end());
+    for (const engine::Ref<engine::GameObject>& placement : placements) {
+        if (placement && placement->activeSelf()) {
+            placement->SetActive(false);
+            placementsHidden_.push_back(placement);
+        }
+    }
+}
+
+void QLUtilities::RestoreAdPlacements() {
+    if (BANNERNETWORK) {
+        BANNERNETWORK->DisplayBanner();
+    }
+    for (const engine::Ref<engine::GameObject>& placement : std::exchange(placementsHidden_, {})) {
+        if (placement) {
+            placement->SetActive(true);
+        }
+    }
+}
+
 void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     if (interstitialImplementsPrioritized) {
         v(*interstitialImplementsPrioritized);
@@ -334,6 +416,7 @@ void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     v(BANNERNETWORK);
     v(qlMessagePanel);
     v(interstitialAdButtons);
+    v(placementsHidden_);
     interstitialAdCompleteAction.VisitRefs(v);
     rewardedVideoCompleteAction.VisitRefs(v);
     rewardedVideoNotAvailableAction.VisitRefs(v);

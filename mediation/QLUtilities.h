@@ -81,6 +81,10 @@ class QLUtilities : public engine::Component {
     engine::Ref<BasicAdNetwork> BANNERNETWORK;
     bool ADNETWORKSTARTED = false;
 
+    // When every network of a kind has failed, ask the top one again after 2 s, then 4, 8 ... up to 64 s
+    // apart, until a load succeeds. Off: that kind has no ready ad until the game asks for one.
+    bool retryFailedLoads = true;
+
     engine::Ref<engine::GameObject> qlMessagePanel;
     // Buttons that are usable only while an interstitial is ready.
     std::vector<engine::Ref<engine::UIButton>> interstitialAdButtons;
@@ -109,6 +113,10 @@ class QLUtilities : public engine::Component {
     void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction = {},
                      RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
     void DestroyBannerAd();
+    // Takes every ad placement (the network banner, the cross-promotion banner and videos) off the screen,
+    // for a picture of the game alone; RestoreAdPlacements puts back what was shown.
+    void HideAdPlacements();
+    void RestoreAdPlacements();
 
     // --- message pop-up: shows `qlMessagePanel` with its QLMessagePanel filled in ---
     void ShowMessagePopUp(std::string_view p_title, std::string_view p_message);
@@ -117,10 +125,18 @@ class QLUtilities : public engine::Component {
     // --- what the adapters call, always with themselves ---
     void InterstitialLoadSuccess(BasicAdNetwork* adapter);
     void InterstitialLoadFailed(BasicAdNetwork* adapter);
+    // Every end of a shown ad resumes the audio exactly once, however the show ended.
     void InterstitialCompleted();
+    // The interstitial could not be shown: the audio comes back, the completion action does not run.
+    void InterstitialShowFailed();
     void VideoAdLoadSuccess(BasicAdNetwork* adapter);
     void VideoAdLoadFailed(BasicAdNetwork* adapter);
+    // The video was watched to the end and is off the screen: the reward and the audio.
     void VideoAdCompleted(BasicAdNetwork* adapter);
+    // The video was watched to the end but is still on screen: the reward only.
+    void VideoAdRewarded(BasicAdNetwork* adapter);
+    // The video is over, watched or not (closed, skipped, failed to show): the audio, no reward.
+    void VideoAdClosed(BasicAdNetwork* adapter);
 
     // --- waterfall ---
     // Asks the top-priority adapter for an ad when it is idle for that kind.
@@ -190,6 +206,10 @@ class QLUtilities : public engine::Component {
     void ConsentReceived(bool p_consent);
     engine::Routine InitializeQLUtilitiesHeavyFunctions(bool p_wait);
     void Button_PrivacyPolicyLinkClicked();
+    // This game's or another game's store page for the build's store; empty for any other target.
+    std::string StoreLink(std::string_view bundle) const;
+    // The store's list of a publisher's games, for the build's store; empty for any other target.
+    std::string PublisherGamesLink(std::string_view publisher) const;
     void RateGame(bool p_rateControlled);
     void ShowRateGameDialogue();
     void ShowPreLoader();
@@ -240,6 +260,27 @@ class QLUtilities : public engine::Component {
 
     engine::Routine SetSoundOffWithDelay();
     engine::Routine SetSoundOnWithDelay();
+    // Resumes the audio if `showing` marks an open show, and closes it.
+    void EndShow(bool& showing);
+
+    static constexpr double kFirstRetrySeconds = 2;
+    static constexpr double kLongestRetrySeconds = 64;
+    struct LoadRetry {
+        double nextDelay = kFirstRetrySeconds;
+        bool pending = false;
+    };
+    // Starts the next retry of a kind whose every network failed, unless one is already waiting.
+    void RetryLater(LoadRetry& retry, std::string_view kindName);
+    engine::Routine RetryAfter(LoadRetry& retry, double seconds);
+    LoadRetry interstitialRetry_;
+    LoadRetry videoRetry_;
+
+    // The cross-promotion objects that HideAdPlacements took off the screen.
+    std::vector<engine::Ref<engine::GameObject>> placementsHidden_;
+
+    // A show of that kind paused the audio and has not ended yet.
+    bool interstitialShowing_ = false;
+    bool videoShowing_ = false;
 
     static inline engine::Ref<QLUtilities> instance_;
 
@@ -256,8 +297,6 @@ class QLUtilities : public engine::Component {
     AdNetworkRegistry Networks() const;
     AdNetworkList BuildPriorityList(std::string_view pattern) const;
     AdNetworkList DefaultPriorityList() const;
-    // This game's or another game's store page for the build's store; empty for any other target.
-    std::string StoreLink(std::string_view bundle) const;
     void VisitStartupRefs(engine::RefVisitor& v);
     // ===== end start-up internals =====
 };

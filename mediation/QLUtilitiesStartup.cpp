@@ -193,6 +193,16 @@ std::string QLUtilities::StoreLink(std::string_view bundle) const {
     return {};
 }
 
+std::string QLUtilities::PublisherGamesLink(std::string_view publisher) const {
+    switch (androidTarget) {
+        case AndroidTarget::GooglePlay:
+            return "market://search?q=pub:" + engine::HttpClient::Escape(publisher);
+        case AndroidTarget::Amazon:
+            return "amzn://apps/android?s=" + engine::HttpClient::Escape(publisher);
+    }
+    return {};
+}
+
 void QLUtilities::RateGame(bool p_rateControlled) {
     if (p_rateControlled) {
         ++RATECOUNTER;

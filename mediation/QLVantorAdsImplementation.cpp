@@ -125,6 +125,12 @@ void QLVantorAdsImplementation::ShowForcedVideoAd() {
 
 void QLVantorAdsImplementation::HandleShowResult(sdk::VantorShowResult result) {
     if (result != sdk::VantorShowResult::Finished) {
+        // No reward, but the show is over all the same.
+        QL::Log(result == sdk::VantorShowResult::Skipped ? "Vantor Ads Video Skipped"
+                                                         : "Vantor Ads Video Failed");
+        if (QLUtilities* core = Core()) {
+            core->VideoAdClosed(this);
+        }
         return;
     }
     QL::Log("Vantor Ads Video Completed");

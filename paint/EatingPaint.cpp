@@ -399,6 +399,15 @@ void EatingPaint::DrawLineByMode(Vec2 from, Vec2 to) {
 }
 
 void EatingPaint::MousePaint() {
+    MouseStroke();
+    // A release always readies the next press, also in a frame whose stroke ended early: a press and its
+    // release within one frame (a quick tap) must not swallow the next press.
+    if (world().input().GetMouseButtonUp(0)) {
+        isPaintEnable = true;
+    }
+}
+
+void EatingPaint::MouseStroke() {
     const engine::InputState& input = world().input();
     const Vec2 pointer = input.mousePosition();
     const Vec2 offset = paintErazerOffset.xy();
@@ -449,9 +458,6 @@ void EatingPaint::MousePaint() {
         DrawLineByMode(pixelUVOld, pixelUV);
         pixelUVOld = pixelUV;
         textureNeedsUpdate = true;
-    }
-    if (input.GetMouseButtonUp(0)) {
-        isPaintEnable = true;
     }
 }
 

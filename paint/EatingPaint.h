@@ -108,4 +108,7 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     void DrawLineByMode(engine::Vec2 from, engine::Vec2 to);
     void MousePaint();
     void TouchPaint();
+    // The pointer path up to the release: the undo copy, the stroke and the press's one bite. It may end
+    // early when a ray misses the canvas.
+    void MouseStroke();
 };

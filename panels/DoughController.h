@@ -4,14 +4,16 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/render/Collider.h"
+#include "engine/render/TriggerSystem.h"
 
 // A trigger area that grows a tool touching it step by step and reports when the tool has reached full
 // size: each entry of a collider whose object is named like `colName` grows that object by 0.1 over one
 // second, until its x scale reaches 1.5; the next entry then switches the collider off and sends
 // "ToolApplyDone" to `objToNotify` (no receiver needed).
 //
-// The engine has no physics triggers: whatever moves the tool calls OnTriggerEnter with its collider.
-class DoughController : public engine::Component {
+// Put it on an object with a trigger box: the engine's trigger system calls OnTriggerEnter when a tool's
+// box starts overlapping it.
+class DoughController : public engine::Component, public engine::TriggerHandler {
     ENGINE_COMPONENT(DoughController)
   public:
     static constexpr float kFullSize = 1.5f;
@@ -21,7 +23,7 @@ class DoughController : public engine::Component {
     engine::Ref<engine::GameObject> colName;  // its name identifies the colliders to react to
     engine::Ref<engine::GameObject> objToNotify;
 
-    void OnTriggerEnter(engine::Collider* other);
+    void OnTriggerEnter(engine::Collider* other) override;
 
     void VisitRefs(engine::RefVisitor& v) override {
         v(colName);

@@ -5,7 +5,6 @@
 #include "core/SoundManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "engine/net/HttpClient.h"
 
 namespace panels {
 
@@ -78,6 +77,18 @@ void HideCrossPromo(std::string_view caller) {
     }
 }
 
+void HideAdPlacements(std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        mediation->HideAdPlacements();
+    }
+}
+
+void RestoreAdPlacements(std::string_view caller) {
+    if (QLUtilities* mediation = Mediation(caller)) {
+        mediation->RestoreAdPlacements();
+    }
+}
+
 void ShowCrossPromo(std::string_view caller) {
     if (QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowCrossPromo();
@@ -98,7 +109,15 @@ void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view
 }
 
 void OpenStorePage(std::string_view bundleIdentifier) {
-    engine::Application::OpenURL("market://details?id=" + engine::HttpClient::Escape(bundleIdentifier));
+    if (QLUtilities* mediation = Mediation("OpenStorePage")) {
+        engine::Application::OpenURL(mediation->StoreLink(bundleIdentifier));
+    }
+}
+
+void OpenPublisherGames(std::string_view publisher) {
+    if (QLUtilities* mediation = Mediation("OpenPublisherGames")) {
+        engine::Application::OpenURL(mediation->PublisherGamesLink(publisher));
+    }
 }
 
 }  // namespace panels

@@ -26,6 +26,9 @@ void PushPanel(GameState state, std::string_view caller);
 void PopMenuToState(GameState state, std::string_view caller);
 
 void HideCrossPromo(std::string_view caller);
+// Every ad placement off the screen, and back, around a picture of the game.
+void HideAdPlacements(std::string_view caller);
+void RestoreAdPlacements(std::string_view caller);
 void ShowCrossPromo(std::string_view caller);
 // A rate-controlled interstitial without a completion action; the mediation core decides whether it shows.
 void ShowRateControlledInterstitial(std::string_view caller);
@@ -33,7 +36,9 @@ void ShowRateControlledInterstitial(std::string_view caller);
 void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller,
                        QLUtilities::RewardedVideoAction notAvailable = {});
 
-// The store page of this game.
+// The store page of this game, in the form of the build's store (the mediation library's target).
 void OpenStorePage(std::string_view bundleIdentifier);
+// The store's list of the publisher's games, in the form of the build's store.
+void OpenPublisherGames(std::string_view publisher);
 
 }  // namespace panels

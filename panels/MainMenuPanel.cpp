@@ -19,7 +19,7 @@ void MainMenuPanel::RateUsBtnClicked() {
 
 void MainMenuPanel::MorefunBtnClicked() {
     panels::PlayButtonClickSound();
-    engine::Application::OpenURL("market://search?q=pub:Brackel");
+    panels::OpenPublisherGames("Brackel");
 }
 
 bool MainMenuPanel::AllowQuit() {

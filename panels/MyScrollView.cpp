@@ -1,5 +1,6 @@
 #include "panels/MyScrollView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -47,7 +48,34 @@ void MyScrollView::Start() {
 }
 
 void MyScrollView::LateUpdate() {
+    SpringBackAfterDrag();
     resetArrows();
+}
+
+void MyScrollView::SpringBackAfterDrag() {
+    if (!CanScroll()) {
+        return;
+    }
+    if (scrollView->isDragging()) {
+        movedByHand_ = true;
+        return;
+    }
+    const engine::Vec2 glide = scrollView->momentum();
+    if (!movedByHand_ || glide.x != 0 || glide.y != 0) {
+        return;
+    }
+    movedByHand_ = false;
+    const float cell = grid ? grid->cellWidth : 0;
+    const int lastPage = std::max(0, static_cast<int>(gameObject()->childCount()) - elementsPerPage);
+    const float x = scrollView->transform().localPosition.x;
+    if (x > startingScrollPosition.x) {
+        currentScrolledElements = 0;
+    } else if (x < startingScrollPosition.x - cell * static_cast<float>(lastPage)) {
+        currentScrolledElements = lastPage;
+    } else {
+        return;
+    }
+    MoveBy({cell * static_cast<float>(currentScrolledElements), 0, 0});
 }
 
 engine::Vec3 MyScrollView::SeenPosition(const engine::GameObject* item) const {

@@ -49,8 +49,12 @@ class MyScrollView : public engine::Component {
 
   private:
     void MoveBy(engine::Vec3 target);
+    // Once a list dragged by hand has come to rest past its first item or its last page, springs it
+    // back to that end.
+    void SpringBackAfterDrag();
     bool CanScroll() const;
     engine::Vec3 SeenPosition(const engine::GameObject* item) const;
 
     bool warnedEmptyGrid_ = false;
+    bool movedByHand_ = false;
 };

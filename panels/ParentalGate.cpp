@@ -52,7 +52,11 @@ void ParentalGate::Ask(const std::string& what, std::function<void()> onPass) {
     }
     what_ = what;
     onPass_ = std::move(onPass);
-    wrongAnswers_ = 0;
+    // Wrong answers count across requests until a pass or a lock: closing and asking again is no way round.
+    if (lockedUntil_ > 0 && !isLocked()) {
+        lockedUntil_ = 0;
+        wrongAnswers_ = 0;
+    }
     if (noteLabel) {
         noteLabel->text = "For grown-ups";
     }
@@ -64,8 +68,12 @@ void ParentalGate::Ask(const std::string& what, std::function<void()> onPass) {
 
 void ParentalGate::NewQuestion() {
     std::uniform_int_distribution<int> digit(kSmallest, kLargest);
-    int a = digit(random_);
-    int b = digit(random_);
+    int a = 0;
+    int b = 0;
+    do {  // two-digit answers only: one stray key and OK never pass
+        a = digit(random_);
+        b = digit(random_);
+    } while (a * b < 10);
     answer_ = a * b;
     question_ = "What is " + NumberWord(a) + " times " + NumberWord(b) + "?";
     entry_.clear();
@@ -102,6 +110,7 @@ void ParentalGate::OkClicked() {
         return;
     }
     if (std::stoi(entry_) == answer_) {
+        wrongAnswers_ = 0;
         Say("passed for \"" + what_ + "\"");
         std::function<void()> pass = std::move(onPass_);
         Close("passed");

@@ -90,42 +90,50 @@ void SandwichMaking::Update() {
 }
 
 void SandwichMaking::SauceItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"SauceItemClicked", "sauce", &SandwichMaking::sauceTxt, SoundManager::IngredientFamily::Saucy};
+    static constexpr LayerKind k{"SauceItemClicked", "sauce", &SandwichMaking::sauceTxt,
+                                 SoundManager::IngredientFamily::Saucy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::SaladItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"SaladItemClicked", "salad", &SandwichMaking::saladTxt, SoundManager::IngredientFamily::Leafy};
+    static constexpr LayerKind k{"SaladItemClicked", "salad", &SandwichMaking::saladTxt,
+                                 SoundManager::IngredientFamily::Leafy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::MeatItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"MeatItemClicked", "meat", &SandwichMaking::meatTxt, SoundManager::IngredientFamily::Meaty};
+    static constexpr LayerKind k{"MeatItemClicked", "meat", &SandwichMaking::meatTxt,
+                                 SoundManager::IngredientFamily::Meaty};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::CheeseItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"CheeseItemClicked", "cheese", &SandwichMaking::cheeseTxt, SoundManager::IngredientFamily::Cheesy};
+    static constexpr LayerKind k{"CheeseItemClicked", "cheese", &SandwichMaking::cheeseTxt,
+                                 SoundManager::IngredientFamily::Cheesy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::OnionItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"OnionItemClicked", "onion", &SandwichMaking::onionTxt, SoundManager::IngredientFamily::Crunchy};
+    static constexpr LayerKind k{"OnionItemClicked", "onion", &SandwichMaking::onionTxt,
+                                 SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::VegItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"VegItemClicked", "veg", &SandwichMaking::vegTxt, SoundManager::IngredientFamily::Crunchy};
+    static constexpr LayerKind k{"VegItemClicked", "veg", &SandwichMaking::vegTxt,
+                                 SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::CucumberItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"CucumberItemClicked", "cucumber", &SandwichMaking::cucumberTxt, SoundManager::IngredientFamily::Crunchy};
+    static constexpr LayerKind k{"CucumberItemClicked", "cucumber", &SandwichMaking::cucumberTxt,
+                                 SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::OliveItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"OliveItemClicked", "olive", &SandwichMaking::oliveTxt, SoundManager::IngredientFamily::Crunchy};
+    static constexpr LayerKind k{"OliveItemClicked", "olive", &SandwichMaking::oliveTxt,
+                                 SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 

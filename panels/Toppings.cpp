@@ -81,6 +81,9 @@ void Toppings::StartTakingImage() {
     for (std::size_t i = 0; i < thingsToTurnOff.size(); ++i) {
         panels::SetShown(thingsToTurnOff[i], false, "thingsToTurnOff[" + std::to_string(i) + "]");
     }
+    // Ads are not part of the burger; they come back once the frame is read.
+    panels::HideAdPlacements("Toppings.StartTakingImage");
+    adPlacementsHidden_ = true;
     StartCoroutine(CaptureScreenshot());
     StartCoroutine(StartEatingAfterDelay());
 }
@@ -109,12 +112,29 @@ engine::Routine Toppings::CaptureScreenshot() {
     tex = std::make_shared<engine::Texture2D>(width, height);
     tex->ReadPixels({left, bottom, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
     tex->Apply();
+    RestoreAdPlacements();
     if (!mpaint) {
         engine::Log::Warning("Toppings: 'mpaint' is not set; the snapshot has no canvas to go to");
         co_return;
     }
+    // The canvas now covers the screen; until eating starts it shows the snapshot, which looks just like
+    // the screen it covers, instead of its own blank picture.
+    if (auto* canvas = mpaint->GetComponent<engine::Renderer>()) {
+        canvas->material()->SetMainTexture(tex);
+    }
     mpaint->transform().localScale = {kCanvasScale / (h / w), kCanvasScale, 1};
     mpaint->SetEnabled(true);
+}
+
+void Toppings::RestoreAdPlacements() {
+    if (adPlacementsHidden_) {
+        adPlacementsHidden_ = false;
+        panels::RestoreAdPlacements("Toppings");
+    }
+}
+
+void Toppings::OnDisable() {
+    RestoreAdPlacements();
 }
 
 engine::Routine Toppings::StartEatingAfterDelay() {

@@ -11,8 +11,8 @@
 #include "paint/EatingPaint.h"
 
 // The last screen of a burger. It shows a copy of the finished burger, cycles a drink and an add-on, and
-// on next takes a snapshot of the screen without the on-screen controls, hands it to the eating canvas and
-// leaves the player with the picture, which every press now bites away.
+// on next takes a snapshot of the screen without the on-screen controls and ads, hands it to the eating
+// canvas and leaves the player with the picture, which every press now bites away.
 //
 // Scene: a UIPanel on the panel's own object (its view size is the snapshot size); a direct child "adons"
 // holding the add-on pictures; drinks and adons with four pictures each (hidden); the canvas object with
@@ -54,6 +54,8 @@ class Toppings : public BasePanel {
 
   protected:
     void Start() override;
+    // A panel hidden before its snapshot was read puts the ads it took off the screen back.
+    void OnDisable() override;
 
   private:
     void StartTakingImage();
@@ -61,4 +63,7 @@ class Toppings : public BasePanel {
     engine::Routine StartEatingAfterDelay();
     void StartEating();
     void ShowAd();
+    void RestoreAdPlacements();
+
+    bool adPlacementsHidden_ = false;  // between the tap on next and the read of the frame
 };

@@ -86,18 +86,28 @@ bool AdService::ShowFullScreen(std::string network, AdFormat format, FullScreenA
     }
     shown_.emplace(Shown{FullScreenAd(std::move(network), format, settings_.countdownSeconds, personalised),
                          std::move(handlers)});
-    overlay_.Sync(shownAd(), banner_);
+    overlay_.Sync(shownAd(), ShownBanner());
     return true;
 }
 
 void AdService::ShowBanner(BannerAd banner) {
     banner_ = std::move(banner);
-    overlay_.Sync(shownAd(), banner_);
+    overlay_.Sync(shownAd(), ShownBanner());
 }
 
 void AdService::HideBanner() {
     banner_.reset();
-    overlay_.Sync(shownAd(), banner_);
+    overlay_.Sync(shownAd(), ShownBanner());
+}
+
+void AdService::SetBannerHidden(bool hidden) {
+    bannerHidden_ = hidden;
+    // At once, so that a frame read back later in this frame already shows the change.
+    overlay_.Sync(shownAd(), ShownBanner());
+}
+
+std::optional<BannerAd> AdService::ShownBanner() const {
+    return bannerHidden_ ? std::nullopt : banner_;
 }
 
 bool AdService::CloseShownAd() {
@@ -108,7 +118,7 @@ bool AdService::CloseShownAd() {
     Shown closing = std::move(*shown_);
     shown_.reset();
     closing.ad.Close();
-    overlay_.Sync(shownAd(), banner_);
+    overlay_.Sync(shownAd(), ShownBanner());
     if (closing.handlers.closed) {
         closing.handlers.closed(closing.ad);
     }
@@ -129,7 +139,7 @@ void AdService::OnFrameStart() {
     }
     RunDueTimers();
     DeliverEvents();
-    overlay_.Sync(shownAd(), banner_);
+    overlay_.Sync(shownAd(), ShownBanner());
 }
 
 void AdService::HandleAdInput() {

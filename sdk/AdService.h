@@ -68,6 +68,9 @@ class AdService : public engine::FrameListener {
                         bool personalised = true);
     void ShowBanner(BannerAd banner);
     void HideBanner();
+    // Keeps the banner (loaded or still to come) off the screen, or lets it back on.
+    void SetBannerHidden(bool hidden);
+    bool bannerHidden() const { return bannerHidden_; }
 
     // --- what is on screen ---
     const FullScreenAd* shownAd() const { return shown_ ? &shown_->ad : nullptr; }
@@ -90,6 +93,8 @@ class AdService : public engine::FrameListener {
         std::function<void()> action;
     };
 
+    // The banner as the window shows it: none while it is hidden.
+    std::optional<BannerAd> ShownBanner() const;
     // A full-screen ad covers the game: it takes this frame's taps and keys for itself.
     void HandleAdInput();
     void RunDueTimers();
@@ -105,6 +110,7 @@ class AdService : public engine::FrameListener {
     std::uint64_t nextTimerOrder_ = 0;
     std::optional<Shown> shown_;
     std::optional<BannerAd> banner_;
+    bool bannerHidden_ = false;
     AdOverlay overlay_;
     AdService* previous_;
 };

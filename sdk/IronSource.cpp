@@ -196,6 +196,14 @@ void IronSource::FetchBanner(std::uint64_t request, IronSourceBannerPosition pos
     });
 }
 
+void IronSource::HideBanner() {
+    service_.SetBannerHidden(true);
+}
+
+void IronSource::DisplayBanner() {
+    service_.SetBannerHidden(false);
+}
+
 void IronSource::DestroyBanner() {
     ++bannerRequest_;
     if (service_.banner() && service_.banner()->network == kNetworkName) {

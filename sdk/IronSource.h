@@ -54,6 +54,9 @@ class IronSource {
 
     void LoadBanner(IronSourceBannerSize size, IronSourceBannerPosition position);
     void DestroyBanner();
+    // Take the banner off the screen and put it back; it stays loaded meanwhile.
+    void HideBanner();
+    void DisplayBanner();
 
     // --- what the SDK was told ---
     bool initialized() const { return initialized_; }

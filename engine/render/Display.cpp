@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/Log.h"
@@ -200,12 +201,48 @@ struct Display::Impl {
         SDL_RenderPresent(r);
     }
 
+    // Whether a window event takes the game away from the player (true) or brings it back (false).
+    static std::optional<bool> AwayFromThePlayer(Uint8 windowEvent) {
+        switch (windowEvent) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                return false;
+            default:
+                return std::nullopt;
+        }
+    }
+
+    // One minimise brings several of these events; the components hear only the changes.
+    void SetApplicationPaused(bool paused) {
+        if (world.applicationPaused() != paused) {
+            world.SetApplicationPaused(paused);
+        }
+    }
+
     void PumpEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
                     world.RequestQuit();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (std::optional<bool> away = AwayFromThePlayer(e.window.event)) {
+                        SetApplicationPaused(*away);
+                    }
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                case SDL_APP_DIDENTERBACKGROUND:
+                    SetApplicationPaused(true);
+                    break;
+                case SDL_APP_WILLENTERFOREGROUND:
+                case SDL_APP_DIDENTERFOREGROUND:
+                    SetApplicationPaused(false);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:

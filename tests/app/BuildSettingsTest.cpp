@@ -20,13 +20,16 @@ TEST(BuildSettings, ShippedFileIsCompleteAndAnOverrideChangesOnlyItsKeys) {
     }
     EXPECT_EQ(s.mediationBaseUrl.back(), '/');
     EXPECT_TRUE(s.childDirected) << "the game ships for small children";
+    EXPECT_TRUE(s.retryFailedLoads);
 
     fs::path local = fs::temp_directory_path() / ("sc-settings-" + std::to_string(getpid()) + ".toml");
-    std::ofstream(local) << "[mediation]\nbase_url = \"http://127.0.0.1:8080/\"\n[ads]\nseed = 7\n";
+    std::ofstream(local) << "[mediation]\nbase_url = \"http://127.0.0.1:8080/\"\nretry_failed_loads = false\n"
+                            "[ads]\nseed = 7\n";
     std::string bundle = s.bundleId;
     ASSERT_TRUE(s.Merge(local, &error)) << error;
     EXPECT_EQ(s.mediationBaseUrl, "http://127.0.0.1:8080/");
     EXPECT_EQ(s.adSeed, 7u);
+    EXPECT_FALSE(s.retryFailedLoads);
     EXPECT_EQ(s.bundleId, bundle);
 
     std::ofstream(local) << "[store]\ntarget = \"Nowhere\"\n";

@@ -14,6 +14,7 @@
 #include "engine/ui/UIWidget.h"
 #include "paint/EatingPaint.h"
 #include "panels/Toppings.h"
+#include "sdk/AdLayout.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
@@ -77,6 +78,7 @@ TEST_F(BurgerRoad, PlaysFromConsentToTheLastBiteAndTheUnlockLastsIntoTheNextRun)
     std::vector<std::pair<std::string, std::vector<std::string>>> screens;
     engine::TexturePtr beforeSnapshot;
     std::vector<engine::Rect> controls;
+    std::vector<engine::Rect> adPlacements;
     {
         GameSession session(options_);
         AutoplayRoad road;
@@ -95,6 +97,9 @@ TEST_F(BurgerRoad, PlaysFromConsentToTheLastBiteAndTheUnlockLastsIntoTheNextRun)
                 auto* toppings = session.world().FindObjectOfType<Toppings>();
                 for (const auto& c : toppings->thingsToTurnOff) {
                     controls.push_back(ScreenRect(c.get()));
+                }
+                if (const auto& banner = session.ads().banner()) {
+                    adPlacements.push_back(sdk::AdLayout::Banner(banner->edge));
                 }
             }
             return true;
@@ -127,21 +132,29 @@ TEST_F(BurgerRoad, PlaysFromConsentToTheLastBiteAndTheUnlockLastsIntoTheNextRun)
         EXPECT_EQ(session.runner()->failures(), 0);
         EXPECT_TRUE(session.runner()->finished());
 
-        // The snapshot is the frame before it, without the controls that were hidden for it.
+        // The snapshot is the frame before it, without the controls that were hidden for it and without the
+        // ad banner.
+        ASSERT_FALSE(adPlacements.empty()) << "the banner was on screen before the snapshot";
         GameManager* game = GameManager::Instance();
         ASSERT_TRUE(game->burgerImage && beforeSnapshot);
         const auto& shot = game->burgerImage->pixels();
         const auto& frame = beforeSnapshot->pixels();
         ASSERT_EQ(shot.size(), frame.size());
         int differInsideControls = 0;
+        int differInsideAds = 0;
         for (int y = 0; y < 720; ++y) {
             for (int x = 0; x < 1280; ++x) {
-                bool inControl = std::any_of(controls.begin(), controls.end(), [&](const engine::Rect& r) {
-                    return r.Contains({static_cast<float>(x), static_cast<float>(y)});
-                });
+                auto inside = [&](const std::vector<engine::Rect>& rects) {
+                    return std::any_of(rects.begin(), rects.end(), [&](const engine::Rect& r) {
+                        return r.Contains({static_cast<float>(x), static_cast<float>(y)});
+                    });
+                };
+                bool inControl = inside(controls);
                 std::size_t i = static_cast<std::size_t>((x + y * 1280) * 4);
                 bool same = std::equal(shot.begin() + i, shot.begin() + i + 3, frame.begin() + i);
-                if (inControl) {
+                if (inside(adPlacements)) {
+                    differInsideAds += same ? 0 : 1;
+                } else if (inControl) {
                     differInsideControls += same ? 0 : 1;
                 } else {
                     ASSERT_TRUE(same) << "snapshot differs from the screen at " << x << "," << y;
@@ -149,6 +162,7 @@ TEST_F(BurgerRoad, PlaysFromConsentToTheLastBiteAndTheUnlockLastsIntoTheNextRun)
             }
         }
         EXPECT_GT(differInsideControls, 4 * 1000) << "the controls were photographed";
+        EXPECT_GT(differInsideAds, 1280 * 20) << "the banner was photographed";
         EXPECT_EQ(session.store().GetInt("FirstSessionPlayed"), 1);
     }
 

@@ -8,6 +8,7 @@ TEST(StoreLinks, StoreAddressesOpenTheirWebPagesOthersStay) {
          "https://play.google.com/store/apps/details?id=com.stackchomp.burger"},
         {"market://search?q=pub:Brackel", "https://play.google.com/store/search?q=pub:Brackel"},
         {"amzn://apps/android?p=com.x", "https://www.amazon.com/gp/mas/dl/android?p=com.x"},
+        {"amzn://apps/android?s=Brackel", "https://www.amazon.com/s?i=mobile-apps&k=Brackel"},
         {"https://brackel.example/privacy", "https://brackel.example/privacy"},
         {"market://", "market://"},
     };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "MediationFixture.h"
 #include "engine/audio/AudioSource.h"
@@ -57,6 +58,58 @@ TEST_F(AudioPauseTest, ShowsPauseAndCompletionsResumeAfterTheDelay) {
         EXPECT_TRUE(engine::AudioListener::IsPaused());
         EXPECT_EQ(PausedOverThreeFrames(), (std::vector<bool>{true, true, false}));
     }
+}
+
+TEST_F(AudioPauseTest, EveryOrderOfAVideosEndResumesOnceAndPaysOnlyForTheReward) {
+    enum Report { Rewarded, Closed, Completed };
+    struct Case {
+        const char* name;
+        std::vector<Report> reports;
+        int rewards;
+    };
+    const Case cases[] = {
+        {"rewarded on screen, then closed", {Rewarded, Closed}, 1},
+        {"closed, then rewarded", {Closed, Rewarded}, 1},
+        {"closed early", {Closed}, 0},
+        {"closed twice", {Closed, Closed}, 0},
+        {"completed, then closed", {Completed, Closed}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int rewards = 0;
+        ReadyVideo();
+        core->ShowVideoAd(engine::Action([&] { ++rewards; }));
+        world->StepFrames(3);
+        ASSERT_TRUE(engine::AudioListener::IsPaused());
+        int resumes = 0;
+        for (Report r : c.reports) {
+            r == Rewarded ? core->VideoAdRewarded(first)
+            : r == Closed ? core->VideoAdClosed(first)
+                          : core->VideoAdCompleted(first);
+            for (int frame = 0; frame < 3; ++frame) {
+                const bool before = engine::AudioListener::IsPaused();
+                world->Step();
+                resumes += before && !engine::AudioListener::IsPaused() ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(rewards, c.rewards);
+        EXPECT_EQ(resumes, 1);
+        EXPECT_FALSE(engine::AudioListener::IsPaused());
+    }
+}
+
+TEST_F(AudioPauseTest, AnInterstitialThatFailsToShowResumesWithoutItsAction) {
+    int completions = 0;
+    ReadyInterstitial();
+    core->ShowInterstitialAd(false, engine::Action([&] { ++completions; }));
+    EXPECT_EQ(PausedOverThreeFrames(), (std::vector<bool>{false, false, true}));
+    core->InterstitialShowFailed();
+    EXPECT_EQ(PausedOverThreeFrames(), (std::vector<bool>{true, true, false}));
+    // The application goes to the background; a late second report of the same end must not unmute it.
+    core->SetSoundOff();
+    core->InterstitialShowFailed();
+    EXPECT_EQ(PausedOverThreeFrames(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(completions, 0);
 }
 
 TEST_F(AudioPauseTest, NothingToShowLeavesTheAudioAlone) {

@@ -103,13 +103,15 @@ TEST_F(DisplayPolicyTest, InterstitialCompletionRunsTheLatestActionAndAsksForThe
     ReadyInterstitial();
     core->ShowInterstitialAd(false, engine::Action([&] { ++earlier; }));
     core->ShowInterstitialAd(false, engine::Action([&] { ++latest; }));
+    // The adapter's next load is over and nothing else is under way: a completion must ask it again.
+    first->interstitial.requested = false;
     int requestsBefore = first->interstitial.requests;
     core->InterstitialCompleted();
     core->InterstitialCompleted();
     // The action stays stored until the next ShowInterstitialAd replaces it.
     EXPECT_EQ(earlier, 0);
     EXPECT_EQ(latest, 2);
-    EXPECT_GE(first->interstitial.requests, requestsBefore);
+    EXPECT_EQ(first->interstitial.requests, requestsBefore + 1) << "asked once; the second finds it busy";
     EXPECT_TRUE(first->interstitial.requested);
 
     core->ShowInterstitialAd(false);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,117 @@ TEST_F(WaterfallTest, DestroyedAdaptersAreNeitherAskedNorShown) {
     EXPECT_EQ(reported, 1);
     EXPECT_TRUE(core->interstitialQueue.empty());
     EXPECT_TRUE(core->videoAdQueue.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WaterfallTest, APassAsksANetworkNamedTwiceOnlyOnce) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptedAdNetwork*> list;
+        std::vector<int> expectedRequests;  // after every asked network has failed once
+    };
+    for (AdKindUnderTest kind : kKinds) {
+        const Case cases[] = {
+            {"the same network twice", {first, first}, {1, 0, 0}},
+            {"the top named again below the second", {first, second, first}, {1, 1, 0}},
+            {"the second named again at the end", {first, second, third, second}, {1, 1, 1}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(KindName(kind) + ": " + c.name);
+            core->retryFailedLoads = false;
+            for (ScriptedAdNetwork* a : Adapters()) {
+                a->state(kind) = {};
+            }
+            QLUtilities::AdNetworkList list;
+            for (ScriptedAdNetwork* a : c.list) {
+                list.emplace_back(a);
+            }
+            Prioritized(kind) = list;
+            RequestTop(kind);
+            // Each asked network fails; a pass ends when nobody is asked any more.
+            for (int round = 0; round < 10; ++round) {
+                for (ScriptedAdNetwork* a : Adapters()) {
+                    if (a->state(kind).requested) {
+                        a->FinishLoad(kind, false);
+                    }
+                }
+            }
+            EXPECT_EQ(Requests(kind), c.expectedRequests);
+        }
+    }
+}
+
+// Fails every load under way, as often as the core asks within `seconds` of game time, stepping 0.1 s;
+// returns the game times at which the top adapter was asked.
+std::vector<double> TopRequestTimes(MediationHarness& h, AdKindUnderTest kind, double seconds) {
+    std::vector<double> times;
+    h.clock->SetStep(0.1);
+    const double end = h.world->time().time + seconds;
+    while (h.world->time().time < end) {
+        for (ScriptedAdNetwork* a :
+             {static_cast<ScriptedAdNetwork*>(h.first), static_cast<ScriptedAdNetwork*>(h.second)}) {
+            if (a->state(kind).requested) {
+                if (a == h.first) {
+                    times.push_back(h.world->time().time);
+                }
+                a->FinishLoad(kind, false);
+            }
+        }
+        h.world->Step();
+    }
+    return times;
+}
+
+void RequestTop(MediationHarness& h, AdKindUnderTest kind) {
+    kind == AdKindUnderTest::Interstitial ? h.core->RequestTopPriorityInterstitial()
+                                          : h.core->RequestTopPriorityVideoAd();
+}
+
+TEST(WaterfallRetry, AfterEveryNetworkFailedTheTopIsAskedAgainWithAGrowingPause) {
+    for (AdKindUnderTest kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        MediationHarness h;
+        RequestTop(h, kind);
+        std::vector<double> times = TopRequestTimes(h, kind, 200);
+        // Asked at 0; each pass ends with both failed, and the next starts 2, 4, 8 ... 64 s later.
+        std::vector<double> gaps;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            gaps.push_back(std::round(times[i] - times[i - 1]));
+        }
+        EXPECT_EQ(gaps, (std::vector<double>{2, 4, 8, 16, 32, 64, 64}));
+        const std::string name = kind == AdKindUnderTest::Interstitial ? "interstitial" : "rewarded video";
+        EXPECT_TRUE(h.log.Contains("Every " + name + " network failed; asking again in 2 s"));
+        EXPECT_TRUE(h.log.Contains("Every " + name + " network failed; asking again in 64 s"));
+
+        // A success starts the pauses over: the next failed pass waits 2 s, then 4.
+        for (int frame = 0; frame < 700 && !h.first->state(kind).requested; ++frame) {
+            h.world->Step();
+        }
+        ASSERT_TRUE(h.first->state(kind).requested) << "no retry within 70 s";
+        h.first->FinishLoad(kind, true);
+        h.Queue(kind).clear();  // shown, say
+        h.first->state(kind) = {};
+        h.first->FinishLoad(kind, false);
+        const double failedAt = h.world->time().time;
+        times = TopRequestTimes(h, kind, 10);
+        ASSERT_EQ(times.size(), 2u);
+        EXPECT_NEAR(times[0] - failedAt, 2, 0.15);
+        EXPECT_NEAR(times[1] - times[0], 4, 0.15);
+    }
+}
+
+TEST(WaterfallRetry, WithRetriesOffAFailedPassAsksNothingMore) {
+    for (AdKindUnderTest kind : kKinds) {
+        SCOPED_TRACE(KindName(kind));
+        MediationHarness h;
+        h.core->retryFailedLoads = false;
+        RequestTop(h, kind);
+        EXPECT_EQ(TopRequestTimes(h, kind, 200).size(), 1u);
+        EXPECT_FALSE(h.log.Contains("asking again"));
+    }
 }
 
 }  // namespace

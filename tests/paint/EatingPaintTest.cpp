@@ -356,6 +356,25 @@ TEST_F(EatingScene, EachPressTakesOneBiteWithOneSoundHoweverLongItIsHeld) {
     EXPECT_EQ(paint->pixels, afterBite);
 }
 
+TEST_F(EatingScene, APressReleasedInTheSameFrameBitesAndSoDoesTheNext) {
+    StartEating(Picture(1280, 720, {200, 150, 100, 255}));
+    // Presses all over the canvas, near the middle and far from it, each released within its own frame.
+    const Vec2 taps[] = {{900, 500}, {1000, 600}, {300, 200}, {1100, 150}, {700, 650}, {200, 600}};
+    int tap = 0;
+    for (Vec2 at : taps) {
+        SCOPED_TRACE("tap " + std::to_string(++tap));
+        const auto before = paint->pixels;
+        const int sounds = BiteSounds();
+        world.input().Queue({InputEvent::Type::PointerDown, at});
+        world.input().Queue({InputEvent::Type::PointerUp, at});
+        world.Step();
+        EXPECT_NE(paint->pixels, before) << "the tap bit nothing";
+        EXPECT_EQ(CanvasPixel(*paint, static_cast<int>(at.x), static_cast<int>(at.y)), kClear);
+        EXPECT_EQ(BiteSounds(), sounds + 1);
+        EXPECT_TRUE(paint->isPaintEnable) << "the released press still blocks the next one";
+    }
+}
+
 TEST_F(EatingScene, APressOutsideTheCanvasMakesNoSoundAndDraggingInStampsEveryFrame) {
     StartEating(Picture(1280, 720, kWhite), 8);
     canvas->transform.SetPosition({0, 400, 0});  // the canvas now starts 400 pixels up the screen

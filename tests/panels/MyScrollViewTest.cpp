@@ -130,3 +130,32 @@ TEST_F(PagedList, AnEmptyGridLeavesTheArrowsAsTheyAre) {
     EXPECT_TRUE(NextShown());
     EXPECT_EQ(log.Count("the grid has no items"), 1);
 }
+
+TEST_F(PagedList, AListDraggedPastEitherEndSpringsBackAndOneInsideStays) {
+    struct Case {
+        float drag;  // pointer movement along x, in screen pixels
+        float restingX;
+        int scrolledElements;
+    };
+    // 10 items, 4 to a page: the list rests between x = -200 (first item) and -800 (last page).
+    const Case cases[] = {{300, -200, 0}, {-1000, -800, 6}, {-150, -350, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag);
+        BuildList(10, 4);
+        auto* view = scroll->GetComponent<engine::UIScrollView>();
+        view->dragEffect = engine::UIScrollView::DragEffect::None;  // no glide: it stops where let go
+        scroll->GetComponent<engine::UIPanel>()->baseClipRegion = {0, 0, 400, 100};
+        engine::Vec2 at{440, 410};  // the scroll view's centre on screen
+        world->input().Queue({engine::InputEvent::Type::PointerDown, at});
+        world->Step();
+        for (int step = 0; step < 10; ++step) {
+            at.x += c.drag / 10;
+            world->input().Queue({engine::InputEvent::Type::PointerMove, at});
+            world->Step();
+        }
+        world->input().Queue({engine::InputEvent::Type::PointerUp, at});
+        world->Step();
+        EXPECT_NEAR(RestingPosition().x, c.restingX, 0.5f);
+        EXPECT_EQ(pager->currentScrolledElements, c.scrolledElements);
+    }
+}

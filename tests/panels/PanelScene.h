@@ -37,6 +37,14 @@ class TestAdNetwork : public BasicAdNetwork {
         videoLoaded = false;
     }
     bool IsVideoAdLoaded() const override { return videoLoaded; }
+
+    bool bannerShown = true;
+    int bannerHides = 0;
+    void HideBanner() override {
+        bannerShown = false;
+        ++bannerHides;
+    }
+    void DisplayBanner() override { bannerShown = true; }
 };
 
 // A game scene as the panels expect it: game manager, navigation controller (Objects mode unless told),

@@ -116,6 +116,27 @@ TEST_F(ParentalGateTest, ThreeWrongAnswersShutTheGateForThirtySeconds) {
     EXPECT_EQ(passes, 1);
 }
 
+TEST_F(ParentalGateTest, ClosingAndAskingAgainDoesNotForgiveWrongAnswers) {
+    for (int i = 0; i < ParentalGate::kWrongAnswersBeforeLock; ++i) {
+        Ask();
+        ASSERT_TRUE(gate->isOpen()) << "request " << i;
+        Type(AnswerTo(gate->question()) + 1);
+        gate->CloseClicked();
+    }
+    EXPECT_TRUE(gate->isLocked());
+    Ask();
+    EXPECT_FALSE(gate->isOpen());
+    EXPECT_EQ(passes, 0);
+}
+
+TEST_F(ParentalGateTest, EveryAnswerHasTwoDigits) {
+    for (int i = 0; i < 200; ++i) {
+        Ask();
+        EXPECT_GE(AnswerTo(gate->question()), 10) << gate->question();
+        gate->CloseClicked();
+    }
+}
+
 TEST_F(ParentalGateTest, ARequestWhileAskingIsRefusedAndTheFirstKeepsItsQuestion) {
     Ask();
     const std::string question = gate->question();

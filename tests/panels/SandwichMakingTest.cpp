@@ -161,6 +161,35 @@ TEST_F(Assembly, SaladMeatSauceStackAndComeOffInReverse) {
     EXPECT_TRUE(making->doneBtn->activeSelf()) << "the done button stays once shown";
 }
 
+namespace {
+
+// The assembly screen opened with bun pictures of the chosen bread in place, each of its own size.
+class AssemblyWithBuns : public Assembly {
+  protected:
+    void SetUp() override {
+        AddPicture("bread/01/Down", 200, 30);
+        AddPicture("bread/01/Up", 210, 60);
+        Assembly::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(AssemblyWithBuns, EachHalfOfTheBunShowsItsOwnPicture) {
+    const std::pair<engine::UITexture*, std::pair<int, int>> halves[] = {
+        {making->breadDownPiece.get(), {200, 30}},
+        {making->breadUpPiece.get(), {210, 60}},
+    };
+    for (const auto& [half, size] : halves) {
+        SCOPED_TRACE(half->gameObject()->name);
+        ASSERT_TRUE(half->mainTexture);
+        EXPECT_EQ(half->mainTexture->width(), size.first);
+        EXPECT_EQ(half->mainTexture->height(), size.second);
+        EXPECT_EQ(half->width, size.first);
+        EXPECT_EQ(half->height, size.second);
+    }
+}
+
 TEST_F(Assembly, SaucePictureDependsOnTheBreadAndSizesStayUnlessTheKindResizes) {
     game->sandwichName = "02";
     AddPicture("items/sauce/02/01", 40, 12);

@@ -71,12 +71,30 @@ TEST_F(SelectionPanels, StoreButtonsOpenTheirPagesAndStayOnTheMenu) {
         clicksWhenOpened.push_back(ClickSounds());
         openedUrls.push_back(url);
     });
-    menu->RateUsBtnClicked();
-    world->StepSeconds(1.1);  // the fastest links open
-    menu->MorefunBtnClicked();
-    EXPECT_EQ(clicksWhenOpened, (std::vector<int>{1, 2})) << "the click sounds before each link opens";
-    EXPECT_EQ(openedUrls, (std::vector<std::string>{"market://details?id=com.example.stackchomp",
-                                                    "market://search?q=pub:Brackel"}));
+    struct Case {
+        QLUtilities::AndroidTarget target;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {QLUtilities::AndroidTarget::GooglePlay,
+         {"market://details?id=com.example.stackchomp", "market://search?q=pub:Brackel"}},
+        {QLUtilities::AndroidTarget::Amazon,
+         {"amzn://apps/android?p=com.example.stackchomp", "amzn://apps/android?s=Brackel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.target));
+        mediation->androidTarget = c.target;
+        openedUrls.clear();
+        clicksWhenOpened.clear();
+        const int clicksBefore = ClickSounds();
+        world->StepSeconds(1.1);  // the fastest links open
+        menu->RateUsBtnClicked();
+        world->StepSeconds(1.1);
+        menu->MorefunBtnClicked();
+        EXPECT_EQ(clicksWhenOpened, (std::vector<int>{clicksBefore + 1, clicksBefore + 2}))
+            << "the click sounds before each link opens";
+        EXPECT_EQ(openedUrls, c.links);
+    }
     EXPECT_EQ(Stack(), std::vector<GameState>{GameState::MainMenu});
     EXPECT_EQ(VisiblePanels(), std::vector<GameState>{GameState::MainMenu});
 }
@@ -246,6 +264,28 @@ TEST_F(SelectionTemplates, EveryVisitOfAFreshCopyReadsLocksAndAsksForAnInterstit
         EXPECT_FALSE(Overlay(copy->shapes[0])->activeSelf());
         EXPECT_EQ(ads->interstitialRequests, visit);
         copy->PrevBtnClicked();
+        world->Step();
+    }
+}
+
+TEST_F(SelectionTemplates, TheShapeScreensInterstitialKeepsTheFiftySecondPacing) {
+    // Visits at these game times, each with an interstitial ready; shown once at least 50 s have passed
+    // since the last one that was shown (the first gap counts from the start of the game).
+    struct Visit {
+        double at;
+        int showsSoFar;
+    };
+    const Visit visits[] = {{5, 0}, {30, 0}, {50.5, 1}, {80, 1}, {100, 1}, {101, 2}};
+    for (const Visit& v : visits) {
+        SCOPED_TRACE(v.at);
+        world->StepSeconds(v.at - world->time().time);
+        mediation->InterstitialLoadSuccess(ads);
+        navigation->PushPanel(GameState::MeatSelection);
+        world->Step();
+        EXPECT_EQ(ads->interstitialShows, v.showsSoFar);
+        navigation->createdPanels.at(GameState::MeatSelection)
+            ->GetComponent<MeatSelection>()
+            ->PrevBtnClicked();
         world->Step();
     }
 }

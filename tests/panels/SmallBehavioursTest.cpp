@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Collider.h"
+#include "engine/render/Display.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UIImage.h"
@@ -297,4 +299,34 @@ TEST(DoughController, GrowsTheMatchingToolUntilFullSizeThenSwitchesItOffAndRepor
     EXPECT_EQ(receiver->done, 1);
     world.StepSeconds(1.05);
     EXPECT_EQ(spoon->transform.localScale, (engine::Vec3{1.5f, 1.5f, 0}));
+}
+
+TEST(DoughController, TheTriggerSystemReportsEachEntryOfATool) {
+    World world;
+    engine::Display display(world);  // runs the trigger system every frame
+    GameObject* dough = world.CreateObject("dough");
+    auto* area = dough->AddComponent<engine::BoxCollider>();
+    area->size = {100, 100, 0};
+    area->isTrigger = true;
+    auto* controller = dough->AddComponent<DoughController>();
+    controller->colName = world.CreateObject("spoonName");
+    controller->colName->name = "spoon";
+    auto* receiver = world.CreateObject("listener")->AddComponent<ToolReceiver>();
+    controller->objToNotify = receiver->gameObject();
+    GameObject* spoon = world.CreateObject("spoon");
+    auto* spoonBox = spoon->AddComponent<engine::BoxCollider>();
+    spoonBox->size = {10, 10, 0};
+
+    // In and out of the dough, a second apart: 1.0 grows to 1.5 in five entries, the sixth reports.
+    std::vector<float> widths;
+    for (int entry = 0; entry < 6; ++entry) {
+        spoon->transform.localPosition = {0, 0, 0};
+        world.StepSeconds(1.05);
+        spoon->transform.localPosition = {500, 0, 0};
+        world.StepFrames(2);
+        widths.push_back(std::round(spoon->transform.localScale.x * 10) / 10);
+    }
+    EXPECT_EQ(widths, (std::vector<float>{1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.5f}));
+    EXPECT_EQ(receiver->done, 1);
+    EXPECT_FALSE(spoonBox->enabled());
 }

@@ -90,8 +90,10 @@ class ToppingsPanel : public PanelScene {
             quad->triangles = {0, 1, 2, 0, 2, 3};
             canvas->AddComponent<engine::MeshFilter>()->mesh = quad;
             canvas->AddComponent<engine::MeshCollider>();
-            canvas->AddComponent<engine::MeshRenderer>()->SetMaterial(
-                std::make_shared<engine::Material>("Canvas"));
+            // As in the game, the canvas draws over the screen's own pictures.
+            auto material = std::make_shared<engine::Material>("Canvas");
+            material->renderQueue = 3050;
+            canvas->AddComponent<engine::MeshRenderer>()->SetMaterial(material);
             toppings->mpaint = canvas->AddComponent<EatingPaint>();
             toppings->mpaint->createCanvasMesh = false;
             toppings->mpaint->connectBrushStokes = false;
@@ -186,6 +188,49 @@ TEST_F(ToppingsPanel, SnapshotIsTheFrameWithoutTheHiddenControls) {
     EXPECT_TRUE(toppings->mpaint->enabled());
 }
 
+TEST_F(ToppingsPanel, NoFrameBetweenTheTapAndTheEatingIsBlank) {
+    toppings->DrinkBtnClicked();
+    world->Step();
+    const engine::Color32 burger = display->FramePixel(640, 360);
+    ASSERT_EQ(burger, kGreen);
+    toppings->NextBtnClicked();
+    std::vector<double> blankAt;
+    const double tappedAt = world->time().time;
+    for (int frame = 0; frame < 20; ++frame) {
+        world->Step();
+        if (display->FramePixel(640, 360) != burger || display->FramePixel(940, 360) != kBlue) {
+            blankAt.push_back(world->time().time - tappedAt);
+        }
+    }
+    ASSERT_TRUE(game->burgerImage) << "eating has started";
+    EXPECT_EQ(blankAt, std::vector<double>{}) << "the burger and the drink vanished from these frames";
+}
+
+TEST_F(ToppingsPanel, TheSnapshotLeavesOutEveryAdPlacementAndPutsThemBack) {
+    // A cross-promotion that stays on every screen, and a network banner, both on screen at the bottom.
+    mediation->local_isConsistent = true;
+    banner->SetActive(true);
+    Picture(*world, "promo", banner, kBlue, {0, -300, 0}, 100);
+    mediation->BANNERNETWORK = ads;
+    world->Step();
+    ASSERT_EQ(display->FramePixel(640, 60), kBlue);
+    toppings->NextBtnClicked();
+    EXPECT_FALSE(ads->bannerShown) << "the network banner is hidden for the snapshot";
+    world->Step();
+    ASSERT_TRUE(toppings->tex);
+    EXPECT_NE(toppings->tex->GetPixel32(640, 60), kBlue) << "the cross-promotion is in the picture";
+    EXPECT_EQ(ads->bannerHides, 1);
+    EXPECT_TRUE(ads->bannerShown) << "the banner came back after the snapshot";
+    EXPECT_TRUE(banner->activeSelf()) << "the cross-promotion came back after the snapshot";
+
+    // Leaving the screen in the frame of the tap, before the frame is read, also puts them back.
+    toppings->NextBtnClicked();
+    toppings->HomeBtnClicked();
+    world->Step();
+    EXPECT_TRUE(ads->bannerShown);
+    EXPECT_TRUE(banner->activeSelf());
+}
+
 TEST_F(ToppingsPanel, FractionalViewHeightRoundsTheSnapshotUp) {
     auto* area = panelObject->GetComponent<engine::UIPanel>();
     area->clipping = engine::UIPanel::Clipping::Clip;
@@ -251,10 +296,14 @@ TEST_F(ToppingsPanel, ASecondBurgerReplacesAndDestroysTheEarlierSnapshot) {
 TEST_F(ToppingsPanel, BackAndRateButtons) {
     toppings->storeBundleIdentifier = "com.example.stackchomp";
     toppings->RateUsBtnClicked();
-    EXPECT_EQ(openedUrls, std::vector<std::string>{"market://details?id=com.example.stackchomp"});
+    mediation->androidTarget = QLUtilities::AndroidTarget::Amazon;
+    world->StepSeconds(1.1);  // the fastest links open
+    toppings->RateUsBtnClicked();
+    EXPECT_EQ(openedUrls, (std::vector<std::string>{"market://details?id=com.example.stackchomp",
+                                                    "amzn://apps/android?p=com.example.stackchomp"}));
     toppings->PrevBtnClicked();
     EXPECT_EQ(Stack().back(), GameState::Making);
-    EXPECT_EQ(ClickSounds(), 2);
+    EXPECT_EQ(ClickSounds(), 3);
 }
 
 TEST_F(ToppingsPanel, WithoutABurgerOrCanvasEatingStillReachesItsEndScreen) {

@@ -183,6 +183,22 @@ TEST_F(IronSourceTest, BannerIsAStripAtTheChosenEdgeUntilDestroyed) {
     EXPECT_FALSE(service->banner());
 }
 
+TEST_F(IronSourceTest, AHiddenBannerLeavesTheWindowAtOnceAndStaysLoaded) {
+    Start();
+    sdk().LoadBanner(sdk::IronSourceBannerSize::Smart, sdk::IronSourceBannerPosition::Bottom);
+    ASSERT_TRUE(StepUntil([&] { return service->banner().has_value(); }, 1));
+    engine::GameObject* strip = service->overlay().root()->FindChild("Banner");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->activeInHierarchy());
+    sdk().HideBanner();
+    EXPECT_FALSE(strip->activeInHierarchy()) << "still in the window in the frame it was hidden";
+    world.StepFrames(3);
+    EXPECT_FALSE(strip->activeInHierarchy());
+    EXPECT_TRUE(service->banner()) << "hiding is not destroying";
+    sdk().DisplayBanner();
+    EXPECT_TRUE(strip->activeInHierarchy());
+}
+
 TEST_F(IronSourceTest, EventsNeverReachADestroyedSubscriber) {
     Start();
     auto* gone = world.CreateObject("gone")->AddComponent<sdktest::EventJournal>();

@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Display.h"
@@ -118,6 +121,69 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
     SDL_PushEvent(&quit);
     world.Step();
     EXPECT_TRUE(world.quitRequested());
+}
+
+// Hears the application's pause changes.
+class PauseListener : public Component {
+    ENGINE_COMPONENT(PauseListener)
+  public:
+    std::vector<bool> heard;
+
+  protected:
+    void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+TEST_F(WindowTest, LeavingAndComingBackPauseAndResumeTheApplication) {
+    Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
+    if (!display.hasWindow()) {
+        GTEST_SKIP() << "no video driver";
+    }
+    auto* listener = world.CreateObject("Listener")->AddComponent<PauseListener>();
+    world.StepFrames(2);
+    listener->heard.clear();  // whatever the window did while it opened
+    auto push = [](Uint32 type, Uint8 windowEvent = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+    };
+    const Case cases[] = {
+        {"minimise and restore", [&] { push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED); },
+         [&] { push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED); }},
+        {"hide and show", [&] { push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN); },
+         [&] { push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN); }},
+        {"focus lost and gained", [&] { push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST); },
+         [&] { push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED); }},
+        {"background and foreground", [&] { push(SDL_APP_DIDENTERBACKGROUND); },
+         [&] { push(SDL_APP_DIDENTERFOREGROUND); }},
+        {"a minimise that also loses focus and hides",
+         [&] {
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN);
+         },
+         [&] {
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN);
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+             push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listener->heard.clear();
+        c.leave();
+        world.Step();  // pumped at the end of this frame
+        EXPECT_TRUE(world.applicationPaused());
+        c.comeBack();
+        world.Step();
+        EXPECT_FALSE(world.applicationPaused());
+        EXPECT_EQ(listener->heard, (std::vector<bool>{true, false}));
+    }
 }
 
 }  // namespace

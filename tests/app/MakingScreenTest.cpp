@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/GameSession.h"
+#include "core/GameNavigationController.h"
+#include "engine/Application.h"
+#include "mediation/QLUtilities.h"
+#include "panels/MyScrollView.h"
+#include "panels/SandwichMaking.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// The game's own assembly screen, reached past the consent question, with its ingredient strips as the
+// scene builds them.
+class MakingScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(data_.path());
+        std::string error;
+        ASSERT_TRUE(options_.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
+        options_.settings.mediationBaseUrl = "http://127.0.0.1:9/";
+        session_ = std::make_unique<GameSession>(options_);
+        session_->Step();
+        QLUtilities::Instance()->ConsentReceived(true);
+        GameNavigationController::Instance()->PushPanel(GameState::MeatSelection);
+        GameNavigationController::Instance()->PushPanel(GameState::Frying);
+        GameNavigationController::Instance()->PushPanel(GameState::Making);
+        session_->Step();
+        making = session_->world().FindObjectOfType<SandwichMaking>();
+        ASSERT_NE(making, nullptr);
+    }
+
+    static bool Shown(const engine::Ref<engine::UITexture>& arrow) {
+        return arrow && arrow->gameObject()->activeInHierarchy();
+    }
+    void Settle() { session_->world().StepSeconds(2); }
+
+    test_support::TempFolder data_;
+    GameSession::Options options_;
+    std::unique_ptr<GameSession> session_;
+    SandwichMaking* making = nullptr;
+};
+
+TEST_F(MakingScreen, EveryStripHidesTheArrowThatLeadsNowhere) {
+    ASSERT_EQ(making->categoryTabs.size(), 8u);
+    for (std::size_t i = 0; i < making->categoryTabs.size(); ++i) {
+        making->TabClicked(making->categoryTabs[i].get());
+        auto* pager = making->categoryGrids[i]->GetComponentInChildren<MyScrollView>();
+        ASSERT_NE(pager, nullptr);
+        SCOPED_TRACE(making->categoryGrids[i]->name);
+        Settle();
+        EXPECT_FALSE(Shown(pager->previousArrow)) << "first page";
+        EXPECT_TRUE(Shown(pager->nextArrow)) << "first page of more than one";
+        for (int page = 0; page < 3; ++page) {
+            pager->NextPage();
+        }
+        Settle();
+        EXPECT_TRUE(Shown(pager->previousArrow)) << "last page";
+        EXPECT_FALSE(Shown(pager->nextArrow)) << "last page";
+        for (int page = 0; page < 3; ++page) {
+            pager->PreviousPage();
+        }
+        Settle();
+        EXPECT_FALSE(Shown(pager->previousArrow)) << "back on the first page";
+        EXPECT_TRUE(Shown(pager->nextArrow)) << "back on the first page";
+    }
+}
+
+}  // namespace
