@@ -77,6 +77,7 @@ struct Display::Impl {
     bool fullscreen = false;
     bool videoInitialised = false;
     std::uint64_t framesDrawn = 0;
+    std::uint64_t genericBlits = 0;
     UIEventSystem events;
     TriggerSystem triggers;
     Display* previous = nullptr;
@@ -172,12 +173,13 @@ struct Display::Impl {
         SDL_SetRenderDrawColor(renderer, Byte(clearColor().r), Byte(clearColor().g), Byte(clearColor().b),
                                255);
         SDL_RenderClear(renderer);
-        DrawContext context(renderer, *cache, cameras, frame->w, frame->h);
+        DrawContext context(renderer, frame, *cache, cameras);
         for (const Collected& item : items) {
             item.drawable->Draw(context);
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderFlush(renderer);
+        genericBlits += context.genericBlits();
         cache->Prune();
         ++framesDrawn;
     }
@@ -327,6 +329,10 @@ void Display::RenderFrame() {
 
 std::uint64_t Display::framesDrawn() const {
     return impl_->framesDrawn;
+}
+
+std::uint64_t Display::genericBlits() const {
+    return impl_->genericBlits;
 }
 
 std::size_t Display::uploadedTextureCount() const {

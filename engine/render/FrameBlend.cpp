@@ -1,0 +1,103 @@
+#include "engine/render/FrameBlend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine::FrameBlend {
+namespace {
+
+// SDL's generic blit divides by 255 with truncation at each step; so do these.
+inline std::uint32_t Div255(std::uint32_t v) {
+    return v / 255;
+}
+
+inline void BlendOver(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    if (a < 255) {
+        r = Div255(r * a);
+        g = Div255(g * a);
+        b = Div255(b * a);
+    }
+    const std::uint32_t keep = 255 - a;
+    d[0] = static_cast<std::uint8_t>(r + Div255(keep * d[0]));
+    d[1] = static_cast<std::uint8_t>(g + Div255(keep * d[1]));
+    d[2] = static_cast<std::uint8_t>(b + Div255(keep * d[2]));
+    d[3] = static_cast<std::uint8_t>(a + Div255(keep * d[3]));
+}
+
+// `dst` cut to the clip and the frame; false when nothing is left.
+bool Clip(const SDL_Surface* frame, PixelRect clip, PixelRect& dst) {
+    const int x0 = std::max({dst.x, clip.x, 0}), y0 = std::max({dst.y, clip.y, 0});
+    const int x1 = std::min({dst.x + dst.w, clip.x + clip.w, frame->w});
+    const int y1 = std::min({dst.y + dst.h, clip.y + clip.h, frame->h});
+    if (x1 <= x0 || y1 <= y0) {
+        return false;
+    }
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+std::uint8_t* Row(SDL_Surface* frame, int x, int y) {
+    return static_cast<std::uint8_t*>(frame->pixels) + static_cast<std::size_t>(y) * frame->pitch +
+           static_cast<std::size_t>(x) * 4;
+}
+
+}  // namespace
+
+void Solid(SDL_Surface* frame, PixelRect clip, PixelRect dst, Color32 color) {
+    if (!frame || color.a == 0 || !Clip(frame, clip, dst)) {
+        return;
+    }
+    if (color.a == 255) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, &color, 4);
+        for (int y = dst.y; y < dst.y + dst.h; ++y) {
+            auto* d = reinterpret_cast<std::uint32_t*>(Row(frame, dst.x, y));
+            std::fill_n(d, dst.w, value);
+        }
+        return;
+    }
+    for (int y = dst.y; y < dst.y + dst.h; ++y) {
+        std::uint8_t* d = Row(frame, dst.x, y);
+        for (int x = 0; x < dst.w; ++x, d += 4) {
+            BlendOver(d, color.r, color.g, color.b, color.a);
+        }
+    }
+}
+
+void Picture(SDL_Surface* frame, PixelRect clip, const Texture2D& picture, PixelRect src, int dstX, int dstY,
+             Color32 mod) {
+    // Keep the source inside the picture, moving the destination with it.
+    const int sx0 = std::max(src.x, 0), sy0 = std::max(src.y, 0);
+    const int sx1 = std::min(src.x + src.w, picture.width()), sy1 = std::min(src.y + src.h, picture.height());
+    PixelRect dst{dstX + (sx0 - src.x), dstY + (sy0 - src.y), sx1 - sx0, sy1 - sy0};
+    if (!frame || mod.a == 0 || dst.w <= 0 || dst.h <= 0 || !Clip(frame, clip, dst)) {
+        return;
+    }
+    const int firstColumn = sx0 + (dst.x - (dstX + (sx0 - src.x)));
+    const int firstRow = sy0 + (dst.y - (dstY + (sy0 - src.y)));
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+    const std::uint8_t* texels = picture.pixels().data();
+    for (int row = 0; row < dst.h; ++row) {
+        // The CPU copy is bottom-up; SDL's rows are top-down.
+        const int textureRow = picture.height() - 1 - (firstRow + row);
+        const std::uint8_t* s =
+            texels + (static_cast<std::size_t>(textureRow) * picture.width() + firstColumn) * 4;
+        std::uint8_t* d = Row(frame, dst.x, dst.y + row);
+        for (int x = 0; x < dst.w; ++x, s += 4, d += 4) {
+            std::uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
+            if (tinted) {
+                r = Div255(r * mod.r);
+                g = Div255(g * mod.g);
+                b = Div255(b * mod.b);
+            }
+            if (mod.a != 255) {
+                a = Div255(a * mod.a);
+            }
+            BlendOver(d, r, g, b, a);
+        }
+    }
+}
+
+}  // namespace engine::FrameBlend
