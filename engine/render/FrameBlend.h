@@ -8,15 +8,11 @@ struct SDL_Surface;
 
 namespace engine {
 
-// A rectangle of whole pixels, origin top-left.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
 // Blends into an RGBA32 frame the draws that SDL's software renderer can serve only with its generic
 // per-pixel blit (a picture with a colour or alpha modulation, a solid colour over the frame), with that
 // blit's own arithmetic, so that the frame is byte for byte what SDL would have drawn, in a fraction of the
-// time. Everything is clipped to `clip` and to the frame.
+// time. Rectangles have their origin top-left; everything is clipped to `clip`
+// and to the frame.
 namespace FrameBlend {
 
 // Fills `dst` with `color` as SDL blends a stretched, colour- and alpha-modulated white texel.

@@ -293,6 +293,42 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     return out;
 }
 
+void Texture2D::Apply(PixelRect changed) {
+    constexpr std::size_t kKeptChanges = 8;
+    const int x0 = std::max(changed.x, 0), y0 = std::max(changed.y, 0);
+    const int x1 = std::min(changed.x + changed.w, width_), y1 = std::min(changed.y + changed.h, height_);
+    const PixelRect inside = x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    if (changes_.size() == kKeptChanges) {
+        changes_.erase(changes_.begin());
+    }
+    ++version_;
+    changes_.push_back({version_, inside});
+}
+
+std::optional<PixelRect> Texture2D::ChangedSince(std::uint64_t version) const {
+    if (version == version_) {
+        return PixelRect{};
+    }
+    // Every version after `version` must be a recorded partial one.
+    if (version > version_ || changes_.empty() || changes_.back().version != version_ ||
+        changes_.front().version > version + 1) {
+        return std::nullopt;
+    }
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const Change& c : changes_) {
+        if (c.version <= version || c.rect.w <= 0 || c.rect.h <= 0) {
+            continue;
+        }
+        if (x1 <= x0) {
+            x0 = c.rect.x, y0 = c.rect.y, x1 = c.rect.x + c.rect.w, y1 = c.rect.y + c.rect.h;
+        } else {
+            x0 = std::min(x0, c.rect.x), y0 = std::min(y0, c.rect.y);
+            x1 = std::max(x1, c.rect.x + c.rect.w), y1 = std::max(y1, c.rect.y + c.rect.h);
+        }
+    }
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void Texture2D::Destroy() {
     destroyed_ = true;
     width_ = height_ = 0;

@@ -12,8 +12,8 @@ struct SDL_Texture;
 
 namespace engine {
 
-// The renderer-side copies of textures, uploaded again when a texture's version changes and freed once the
-// texture is gone.
+// The renderer-side copies of textures, uploaded again when a texture's version changes (only the part that
+// changed when the texture says which) and freed once the texture is gone.
 class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -30,6 +30,9 @@ class TextureCache {
     std::size_t size() const { return entries_.size(); }
 
   private:
+    // Uploads the texels `part` (origin bottom-left) of `texture`.
+    void Upload(SDL_Texture* target, const Texture2D& texture, PixelRect part);
+
     struct Entry {
         std::shared_ptr<LifeToken> token;
         SDL_Texture* texture = nullptr;
