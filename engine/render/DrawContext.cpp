@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ScaledCopies.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -128,13 +129,35 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
                      static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
         // Opaque pictures are copied rather than blended: the same pixels, several times faster.
         bool opaque = tint.a >= 1 && cache_.IsOpaque(*texture);
-        if (src.w <= 0 || src.h <= 0 || BlendItself(*texture, src, dst, !unstretched, tint)) {
+        if (src.w <= 0 || src.h <= 0) {
             return;
         }
-        SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-        SDL_SetTextureAlphaMod(tex, Byte(tint.a));
-        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        const bool solid = texture->width() == 1 && texture->height() == 1;
+        if (unstretched || solid) {
+            if (!BlendItself(*texture, FrameBlend::TexelView::Of(*texture), src, dst, tint)) {
+                Copy(tex, src, dst, tint, opaque);
+            }
+            return;
+        }
+        if (texture->filterMode != FilterMode::Point) {
+            // Stretched once and kept, then copied at its own size.
+            const SDL_FRect at{dst.x, dst.y, std::trunc(dst.w), std::trunc(dst.h)};
+            const ScaledCopies::Copy* copy = cache_.scaled().Get(
+                *texture, cache_.IsOpaque(*texture), src, static_cast<int>(at.w), static_cast<int>(at.h));
+            if (copy) {
+                const FrameBlend::TexelView texels{static_cast<const std::uint8_t*>(copy->pixels->pixels),
+                                                   copy->pixels->pitch, copy->pixels->w, copy->pixels->h};
+                const SDL_Rect whole{0, 0, copy->pixels->w, copy->pixels->h};
+                if (!BlendItself(*texture, texels, whole, at, tint)) {
+                    Copy(copy->texture, whole, at, tint, opaque);
+                }
+                return;
+            }
+        }
+        if (tint.r < 1 || tint.g < 1 || tint.b < 1 || tint.a < 1) {
+            ++genericBlits_;  // SDL stretches a modulated copy through its generic blit
+        }
+        Copy(tex, src, dst, tint, opaque);
         return;
     }
     const std::array<Vec2, 4> uvs{Vec2{uv.x, uv.y}, Vec2{uv.x, uv.y + uv.height},
@@ -143,8 +166,15 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
     DrawTriangles(texture, c, uvs, kQuad, tint);
 }
 
-bool DrawContext::BlendItself(const Texture2D& texture, SDL_Rect src, SDL_FRect dst, bool stretched,
-                              Color tint) {
+void DrawContext::Copy(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, Color tint, bool opaque) {
+    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+}
+
+bool DrawContext::BlendItself(const Texture2D& texture, FrameBlend::TexelView texels, SDL_Rect src,
+                              SDL_FRect dst, Color tint) {
     const Color32 mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
     const bool faded = mod.a != 255;
@@ -166,12 +196,8 @@ bool DrawContext::BlendItself(const Texture2D& texture, SDL_Rect src, SDL_FRect 
                            static_cast<std::uint8_t>(alpha * mod.a / 255)});
         return true;
     }
-    if (stretched) {
-        ++genericBlits_;
-        return false;
-    }
     SDL_RenderFlush(renderer_);
-    FrameBlend::Picture(frame_, pixelClip_, texture, {src.x, src.y, src.w, src.h}, at.x, at.y, mod);
+    FrameBlend::Picture(frame_, pixelClip_, texels, {src.x, src.y, src.w, src.h}, at.x, at.y, mod);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -50,8 +51,12 @@ class DrawContext {
     std::uint64_t genericBlits() const { return genericBlits_; }
 
   private:
-    // Draws the axis-aligned copy itself when SDL would take its generic blit; false when SDL should.
-    bool BlendItself(const Texture2D& texture, SDL_Rect src, SDL_FRect dst, bool stretched, Color tint);
+    // Hands an axis-aligned copy to SDL, blended unless `opaque`.
+    void Copy(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, Color tint, bool opaque);
+    // Draws an unstretched copy (or a stretched one-texel picture) itself when SDL would take its generic
+    // blit; false when SDL should. `texels` are the texture's own or its stretched copy's.
+    bool BlendItself(const Texture2D& texture, FrameBlend::TexelView texels, SDL_Rect src, SDL_FRect dst,
+                     Color tint);
 
     SDL_Renderer* renderer_;
     SDL_Surface* frame_;

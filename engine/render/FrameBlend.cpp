@@ -66,11 +66,19 @@ void Solid(SDL_Surface* frame, PixelRect clip, PixelRect dst, Color32 color) {
     }
 }
 
-void Picture(SDL_Surface* frame, PixelRect clip, const Texture2D& picture, PixelRect src, int dstX, int dstY,
+TexelView TexelView::Of(const Texture2D& texture) {
+    const auto row = static_cast<std::ptrdiff_t>(texture.width()) * 4;
+    if (texture.width() <= 0 || texture.height() <= 0) {
+        return {};
+    }
+    return {texture.pixels().data() + row * (texture.height() - 1), -row, texture.width(), texture.height()};
+}
+
+void Picture(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY,
              Color32 mod) {
     // Keep the source inside the picture, moving the destination with it.
     const int sx0 = std::max(src.x, 0), sy0 = std::max(src.y, 0);
-    const int sx1 = std::min(src.x + src.w, picture.width()), sy1 = std::min(src.y + src.h, picture.height());
+    const int sx1 = std::min(src.x + src.w, picture.width), sy1 = std::min(src.y + src.h, picture.height);
     PixelRect dst{dstX + (sx0 - src.x), dstY + (sy0 - src.y), sx1 - sx0, sy1 - sy0};
     if (!frame || mod.a == 0 || dst.w <= 0 || dst.h <= 0 || !Clip(frame, clip, dst)) {
         return;
@@ -78,12 +86,8 @@ void Picture(SDL_Surface* frame, PixelRect clip, const Texture2D& picture, Pixel
     const int firstColumn = sx0 + (dst.x - (dstX + (sx0 - src.x)));
     const int firstRow = sy0 + (dst.y - (dstY + (sy0 - src.y)));
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
-    const std::uint8_t* texels = picture.pixels().data();
     for (int row = 0; row < dst.h; ++row) {
-        // The CPU copy is bottom-up; SDL's rows are top-down.
-        const int textureRow = picture.height() - 1 - (firstRow + row);
-        const std::uint8_t* s =
-            texels + (static_cast<std::size_t>(textureRow) * picture.width() + firstColumn) * 4;
+        const std::uint8_t* s = picture.top + picture.rowStep * (firstRow + row) + firstColumn * 4;
         std::uint8_t* d = Row(frame, dst.x, dst.y + row);
         for (int x = 0; x < dst.w; ++x, s += 4, d += 4) {
             std::uint32_t r = s[0], g = s[1], b = s[2], a = s[3];

@@ -106,6 +106,7 @@ void TextureCache::Upload(SDL_Texture* target, const Texture2D& texture, PixelRe
 }
 
 void TextureCache::Prune() {
+    scaled_.Prune();
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (!it->second.token || it->second.token->object == nullptr) {
             SDL_DestroyTexture(it->second.texture);

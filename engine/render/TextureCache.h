@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/ScaledCopies.h"
 #include "engine/render/Texture2D.h"
 
 struct SDL_Renderer;
@@ -28,6 +29,8 @@ class TextureCache {
     // Frees the copies of textures that no longer exist.
     void Prune();
     std::size_t size() const { return entries_.size(); }
+    // The stretched copies of pictures drawn at another size.
+    ScaledCopies& scaled() { return scaled_; }
 
   private:
     // Uploads the texels `part` (origin bottom-left) of `texture`.
@@ -43,6 +46,7 @@ class TextureCache {
     SDL_Renderer* renderer_;
     std::unordered_map<const Texture2D*, Entry> entries_;
     std::vector<std::uint8_t> scratch_;
+    ScaledCopies scaled_{renderer_};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// DrawContext blends modulated pictures and solid colours itself; the frame must be byte for byte what SDL's
-// software renderer draws for the same copy, and no such draw may reach SDL's generic blit.
+// DrawContext blends modulated pictures and solid colours itself and stretches pictures once; the frame must
+// be byte for byte what SDL's software renderer draws for the same copy, and no such draw may reach SDL's
+// generic blit.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,8 @@ void SdlCopy(Frame& f, const Texture2D& picture, SDL_FRect dst, Color tint, std:
                     static_cast<std::size_t>(w) * 4);
     }
     SDL_UpdateTexture(t, nullptr, topDown.data(), w * 4);
+    SDL_SetTextureScaleMode(
+        t, picture.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(t, Byte(tint.a));
     SDL_SetTextureBlendMode(t, opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -102,6 +105,11 @@ TEST(FrameBlend, ModulatedCopiesAndSolidsMatchSdlByteForByteWithoutItsGenericBli
         {"opaque solid, stretched", 1, 1, true, {0, 44, 96, 16}, {0.12f, 0.38f, 0.78f, 1}, false},
         {"translucent solid, stretched", 1, 1, false, {5, 0, 80, 64}, {0.1f, 0.06f, 0.04f, 0.55f}, false},
         {"solid over the frame's edge", 1, 1, true, {-10, -10, 50, 30}, {0.9f, 0.5f, 0.1f, 0.3f}, false},
+        {"stretched picture", 40, 20, false, {10, 10, 70, 33}, {1, 1, 1, 1}, false},
+        {"stretched, tinted and faded", 40, 20, false, {5, 20, 50, 30.7f}, {0.7f, 0.8f, 0.3f, 0.6f}, false},
+        {"stretched opaque picture, faded", 30, 30, true, {0, 0, 61, 45}, {1, 1, 1, 0.5f}, false},
+        {"stretched opaque picture", 30, 30, true, {7, 3, 20, 50}, {1, 1, 1, 1}, false},
+        {"stretched over the frame's edge", 40, 20, false, {-20, 30, 90, 50}, {0.5f, 0.5f, 1, 1}, false},
     };
     const TexturePtr background = Noise(kW, kH, false, 1);
     for (const Case& c : cases) {
@@ -126,9 +134,10 @@ TEST(FrameBlend, ModulatedCopiesAndSolidsMatchSdlByteForByteWithoutItsGenericBli
     }
 }
 
-TEST(FrameBlend, AModulatedStretchIsCountedAsAGenericBlit) {
+TEST(FrameBlend, AModulatedStretchWithoutFilteringIsCountedAsAGenericBlit) {
     const TexturePtr background = Noise(kW, kH, false, 1);
     TexturePtr picture = Noise(20, 10, false, 2);
+    picture->filterMode = FilterMode::Point;
     Frame drawn(*background);
     TextureCache cache(drawn.renderer);
     DrawContext context(drawn.renderer, drawn.surface, cache, {});
@@ -141,3 +150,29 @@ TEST(FrameBlend, AModulatedStretchIsCountedAsAGenericBlit) {
 }
 
 }  // namespace
+
+TEST(FrameBlend, AStretchedCopyFollowsItsPictureAndIsFreedOnceUnused) {
+    const TexturePtr background = Noise(kW, kH, false, 1);
+    TexturePtr picture = Noise(20, 10, false, 2);
+    const SDL_FRect dst{4, 4, 50, 30};
+    const std::array<Vec2, 4> corners{Vec2{4, 34}, Vec2{4, 4}, Vec2{54, 4}, Vec2{54, 34}};
+    Frame drawn(*background);
+    TextureCache cache(drawn.renderer);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Frame expected(*background);
+        SdlCopy(expected, *picture, dst, {1, 1, 1, 1}, std::nullopt);
+        DrawContext context(drawn.renderer, drawn.surface, cache, {});
+        context.DrawQuad(picture.get(), corners, {0, 0, 1, 1}, {1, 1, 1, 1});
+        SDL_RenderFlush(drawn.renderer);
+        EXPECT_TRUE(drawn.Bytes() == expected.Bytes());
+        EXPECT_EQ(cache.scaled().size(), 1u);
+        picture->pixels() = Noise(20, 10, false, 3)->pixels();  // the same picture, new pixels
+        picture->Apply();
+        std::memcpy(drawn.surface->pixels, Frame(*background).Bytes().data(), drawn.Bytes().size());
+    }
+    for (int frame = 0; frame < 200; ++frame) {
+        cache.Prune();
+    }
+    EXPECT_EQ(cache.scaled().size(), 0u);
+}
