@@ -279,23 +279,12 @@ void EatingPaint::UpdateTexture() {
         return;
     }
     textureNeedsUpdate = false;
-    const engine::PixelRect box = TakeChangedBox();
     if (!tex || tex->pixels().size() != pixels.size()) {
         UploadTexture(pixels);  // refused and logged there
         return;
     }
-    if (box.w <= 0) {
-        return;
-    }
     // Only the stroke's box is copied and uploaded: a bite touches a few thousand of the canvas' pixels.
-    const std::size_t span = static_cast<std::size_t>(box.w) * 4;
-    for (int y = box.y; y < box.y + box.h; ++y) {
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(texWidth) +
-                                static_cast<std::size_t>(box.x)) *
-                               4;
-        std::memcpy(tex->pixels().data() + at, pixels.data() + at, span);
-    }
-    tex->Apply(box);
+    CopyChangesTo(*tex);
 }
 
 engine::TexturePtr EatingPaint::GetCanvasAsTexture() const {

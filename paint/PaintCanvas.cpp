@@ -313,6 +313,22 @@ void PaintCanvas::MarkChanged(int x0, int y0, int x1, int y1) {
     changedX1_ = std::max(changedX1_, x1), changedY1_ = std::max(changedY1_, y1);
 }
 
+engine::PixelRect PaintCanvas::CopyChangesTo(engine::Texture2D& texture) {
+    const engine::PixelRect box = TakeChangedBox();
+    if (box.w <= 0 || texture.pixels().size() != pixels.size()) {
+        return box;
+    }
+    const std::size_t span = static_cast<std::size_t>(box.w) * 4;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(texWidth) +
+                                static_cast<std::size_t>(box.x)) *
+                               4;
+        std::memcpy(texture.pixels().data() + at, pixels.data() + at, span);
+    }
+    texture.Apply(box);
+    return box;
+}
+
 engine::PixelRect PaintCanvas::TakeChangedBox() {
     const engine::PixelRect box =
         changedX1_ > changedX0_

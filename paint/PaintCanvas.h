@@ -61,6 +61,9 @@ class PaintCanvas {
     // The box of canvas pixels (origin at row 0) the brushes and fills changed since the last call, empty
     // when none; the box is then forgotten.
     engine::PixelRect TakeChangedBox();
+    // Copies the changed box into `texture`, a picture of the canvas' size and layout, marks it there as
+    // the part to upload, and forgets it. Returns the box (empty when nothing changed).
+    engine::PixelRect CopyChangesTo(engine::Texture2D& texture);
 
   protected:
     // Image brush and its lines; the eating bite. Stays inside the canvas.
