@@ -83,6 +83,7 @@ struct Road {
     FrameStats all;
     FrameStats biteFrames;
     int scriptFailures = 0;
+    std::uint64_t genericBlits = 0;
 };
 
 Road MeasureRoad(int burgers) {
@@ -115,6 +116,7 @@ Road MeasureRoad(int burgers) {
             }
         }
         r.scriptFailures = session.runner()->failures();
+        r.genericBlits = session.display().genericBlits();
     }
     std::filesystem::remove_all(dir);
     return r;
@@ -158,6 +160,8 @@ int main(int argc, char** argv) {
     const double eatingMs = eating ? eating->median() : 0;
     std::printf("frame with a bite          %s\n", road.biteFrames.Summary().c_str());
     std::printf("one bite (bite frame - eating frame, medians)  %.3f\n", road.biteFrames.median() - eatingMs);
+    std::printf("draws through SDL's generic per-pixel blit  %llu\n",
+                static_cast<unsigned long long>(road.genericBlits));
     std::printf("peak resident memory       %lld kB (after the first start-up %lld kB)\n",
                 static_cast<long long>(ProcessMemory::PeakResidentKb()),
                 static_cast<long long>(start.residentKbAfterFirst));
@@ -170,6 +174,11 @@ int main(int argc, char** argv) {
     }
     std::printf("  bite frame / eating frame          %.2f\n", Ratio(road.biteFrames.median(), eatingMs));
     std::printf("  start-up / frame of the whole road %.0f\n", Ratio(start.ms.median(), road.all.median()));
+    if (road.genericBlits > 0) {
+        std::fprintf(stderr, "game_perf: %llu draws of the road reached SDL's generic per-pixel blit\n",
+                     static_cast<unsigned long long>(road.genericBlits));
+        return 1;
+    }
     if (road.scriptFailures > 0) {
         std::fprintf(stderr, "game_perf: %d road commands failed; the figures do not cover the whole road\n",
                      road.scriptFailures);
