@@ -155,6 +155,7 @@ void Texture2D::Reinitialize(int width, int height) {
     }
     width_ = std::max(0, width);
     height_ = std::max(0, height);
+    encoded_.clear();
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     destroyed_ = false;
     Apply();
@@ -179,11 +180,34 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
     if (!in.good() && !in.eof()) {
         bytes.clear();
     }
+    // A PNG is decoded when its pixels are first needed: a screen's pictures cost nothing before it shows.
+    if (LoaderFor(bytes) == IMG_LoadPNG_RW) {
+        auto texture = std::make_shared<Texture2D>(0, 0);
+        texture->width_ = static_cast<int>(BigEndian32(&bytes[16]));
+        texture->height_ = static_cast<int>(BigEndian32(&bytes[20]));
+        texture->pixels_.clear();
+        texture->encoded_ = std::move(bytes);
+        texture->name = file.stem().string();
+        return texture;
+    }
     auto texture = FromImageBytes(bytes, file.string());
     if (texture) {
         texture->name = file.stem().string();
     }
     return texture;
+}
+
+void Texture2D::Decode() const {
+    if (encoded_.empty()) {
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = std::move(encoded_);
+    encoded_.clear();
+    int w = 0, h = 0;
+    if (!DecodeImage(bytes, w, h, pixels_) || w != width_ || h != height_) {
+        Log::Warning("Texture could not be decoded: \"" + name + "\"; it shows nothing");
+        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    }
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::span<const std::uint8_t> bytes,
@@ -205,12 +229,14 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     width_ = w;
     height_ = h;
     pixels_ = std::move(decoded);
+    encoded_.clear();
     destroyed_ = false;
     Apply();
     return true;
 }
 
 bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
+    Decode();
     if (bytes.size() != pixels_.size()) {
         Log::Error("LoadRawTextureData: " + std::to_string(bytes.size()) + " bytes for a " +
                    std::to_string(width_) + "x" + std::to_string(height_) + " texture");
@@ -221,6 +247,7 @@ bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
+    Decode();
     if (width_ == 0 || height_ == 0) {
         return {};
     }
@@ -237,6 +264,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
+    Decode();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
@@ -266,6 +294,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     if (width_ <= 0 || height_ <= 0) {
         return out;
     }
+    Decode();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         return out;
@@ -332,6 +361,7 @@ std::optional<PixelRect> Texture2D::ChangedSince(std::uint64_t version) const {
 void Texture2D::Destroy() {
     destroyed_ = true;
     width_ = height_ = 0;
+    encoded_.clear();
     pixels_.clear();
     pixels_.shrink_to_fit();
     Apply();

@@ -54,8 +54,15 @@ class Texture2D : public Object {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::vector<std::uint8_t>& pixels() { return pixels_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // A picture loaded from a PNG file is decoded here, the first time its pixels are asked for.
+    std::vector<std::uint8_t>& pixels() {
+        Decode();
+        return pixels_;
+    }
+    const std::vector<std::uint8_t>& pixels() const {
+        Decode();
+        return pixels_;
+    }
 
     // Replaces the pixels with `bytes` (width * height * 4, bottom row first); a wrong size is refused and
     // logged.
@@ -106,9 +113,13 @@ class Texture2D : public Object {
         ~LiveCounter() { count.fetch_sub(1, std::memory_order_relaxed); }
     };
 
+    void Decode() const;
+
     LiveCounter live_;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    // The PNG bytes of a picture not decoded yet (its size is known from the header).
+    mutable std::vector<std::uint8_t> encoded_;
     std::uint64_t version_ = 1;
     struct Change {
         std::uint64_t version;
