@@ -58,10 +58,27 @@ void Solid(SDL_Surface* frame, PixelRect clip, PixelRect dst, Color32 color) {
         }
         return;
     }
+    // BlendOver with a constant source: the premultiplied colour once, then for each pixel the kept share of
+    // its four bytes, two at a time in 16-bit lanes of one 32-bit word. x / 255 is (x + 1 + (x >> 8)) >> 8
+    // exactly for every product here, and no lane or byte sum can carry into the next.
+    const std::uint32_t keep = 255u - color.a;
+    const std::uint8_t add[4] = {static_cast<std::uint8_t>(Div255(color.r * std::uint32_t{color.a})),
+                                 static_cast<std::uint8_t>(Div255(color.g * std::uint32_t{color.a})),
+                                 static_cast<std::uint8_t>(Div255(color.b * std::uint32_t{color.a})),
+                                 color.a};
+    std::uint32_t addWord = 0;
+    std::memcpy(&addWord, add, 4);
+    const auto keptLanes = [keep](std::uint32_t lanes) {
+        const std::uint32_t x = lanes * keep;
+        return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
     for (int y = dst.y; y < dst.y + dst.h; ++y) {
         std::uint8_t* d = Row(frame, dst.x, y);
         for (int x = 0; x < dst.w; ++x, d += 4) {
-            BlendOver(d, color.r, color.g, color.b, color.a);
+            std::uint32_t p = 0;
+            std::memcpy(&p, d, 4);
+            p = addWord + (keptLanes(p & 0x00ff00ffu) | (keptLanes((p >> 8) & 0x00ff00ffu) << 8));
+            std::memcpy(d, &p, 4);
         }
     }
 }
@@ -98,6 +115,9 @@ void Picture(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect sr
             }
             if (mod.a != 255) {
                 a = Div255(a * mod.a);
+            }
+            if (a == 0) {
+                continue;  // leaves the frame as it is
             }
             BlendOver(d, r, g, b, a);
         }
