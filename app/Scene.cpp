@@ -46,9 +46,9 @@ void BuildSoundManager(engine::World& world) {
     sm->dailyBonusSound = engine::AudioClip::Load("sounds/daily_bonus");
     sm->saltPourSound = engine::AudioClip::Load("sounds/salt_pour_loop");
     sm->blenderSound = engine::AudioClip::Load("sounds/blender_loop");
-    sm->menuBGSound = engine::AudioClip::Load("sounds/music_menu");
-    sm->gameBGSound = engine::AudioClip::Load("sounds/music_game");
-    sm->endGameBGSound = engine::AudioClip::Load("sounds/music_end");
+    sm->menuBGSound = engine::AudioClip::LoadStreamed("sounds/music_menu");
+    sm->gameBGSound = engine::AudioClip::LoadStreamed("sounds/music_game");
+    sm->endGameBGSound = engine::AudioClip::LoadStreamed("sounds/music_end");
     const char* plops[SoundManager::kIngredientFamilies] = {"sounds/plop_leafy", "sounds/plop_saucy",
                                                             "sounds/plop_meaty", "sounds/plop_cheesy",
                                                             "sounds/plop_crunchy"};

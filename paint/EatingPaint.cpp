@@ -279,7 +279,12 @@ void EatingPaint::UpdateTexture() {
         return;
     }
     textureNeedsUpdate = false;
-    UploadTexture(pixels);
+    if (!tex || tex->pixels().size() != pixels.size()) {
+        UploadTexture(pixels);  // refused and logged there
+        return;
+    }
+    // Only the stroke's box is copied and uploaded: a bite touches a few thousand of the canvas' pixels.
+    CopyChangesTo(*tex);
 }
 
 engine::TexturePtr EatingPaint::GetCanvasAsTexture() const {

@@ -157,6 +157,7 @@ void PaintCanvas::DrawCircle(int x, int y) {
     if (useLockArea && lockMaskPixels.size() != canvasByteCount()) {
         return;  // no lock area computed for this canvas: nothing may be painted
     }
+    MarkChanged(x - brushSize, y - brushSize, x + brushSize + 1, y + brushSize + 1);
     std::uint8_t* canvas = pixels.data();
     if (useAdditiveColors) {
         const auto& table = AdditiveBlendTable();
@@ -191,6 +192,7 @@ void PaintCanvas::DrawPatternCircle(int x, int y) {
     if (useLockArea && lockMaskPixels.size() != canvasByteCount()) {
         return;
     }
+    MarkChanged(x - brushSize, y - brushSize, x + brushSize + 1, y + brushSize + 1);
     const auto width = static_cast<float>(customPatternWidth);
     const auto length = static_cast<float>(patternBrushBytes.size());
     const std::uint8_t* pattern = patternBrushBytes.data();
@@ -252,6 +254,8 @@ void PaintCanvas::DrawCustomBrush(int px, int py) {
     if (firstRow >= endRow || firstColumn >= endColumn) {
         return;
     }
+    MarkChanged(static_cast<int>(left + firstColumn), static_cast<int>(bottom + firstRow),
+                static_cast<int>(left + endColumn), static_cast<int>(bottom + endRow));
     const int count = static_cast<int>(endColumn - firstColumn);
     const float s = brushAlphaStrength;
     const float paintFactor = s * static_cast<float>(paintColor.a) / 255.0f;
@@ -289,6 +293,49 @@ void PaintCanvas::DrawPoint(int pixel) {
         return;
     }
     std::memcpy(pixels.data() + pixel, &paintColor, 4);
+    if (texWidth > 0) {
+        const int at = pixel / 4;
+        MarkChanged(at % texWidth, at / texWidth, at % texWidth + 1, at / texWidth + 1);
+    }
+}
+
+void PaintCanvas::MarkChanged(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, texWidth), y1 = std::min(y1, texHeight);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    if (changedX1_ <= changedX0_) {
+        changedX0_ = x0, changedY0_ = y0, changedX1_ = x1, changedY1_ = y1;
+        return;
+    }
+    changedX0_ = std::min(changedX0_, x0), changedY0_ = std::min(changedY0_, y0);
+    changedX1_ = std::max(changedX1_, x1), changedY1_ = std::max(changedY1_, y1);
+}
+
+engine::PixelRect PaintCanvas::CopyChangesTo(engine::Texture2D& texture) {
+    const engine::PixelRect box = TakeChangedBox();
+    if (box.w <= 0 || texture.pixels().size() != pixels.size()) {
+        return box;
+    }
+    const std::size_t span = static_cast<std::size_t>(box.w) * 4;
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(texWidth) +
+                                static_cast<std::size_t>(box.x)) *
+                               4;
+        std::memcpy(texture.pixels().data() + at, pixels.data() + at, span);
+    }
+    texture.Apply(box);
+    return box;
+}
+
+engine::PixelRect PaintCanvas::TakeChangedBox() {
+    const engine::PixelRect box =
+        changedX1_ > changedX0_
+            ? engine::PixelRect{changedX0_, changedY0_, changedX1_ - changedX0_, changedY1_ - changedY0_}
+            : engine::PixelRect{};
+    changedX0_ = changedY0_ = changedX1_ = changedY1_ = 0;
+    return box;
 }
 
 void PaintCanvas::DrawPoint(int x, int y) {
@@ -371,6 +418,9 @@ bool PaintCanvas::PrepareFillStart(Source source, int& x, int& y, Rgba32& seed) 
 
 void PaintCanvas::GrowRegion(Source source, Gets gets, int x, int y, Rgba32 seed, Rgba32 other,
                              std::uint8_t tolerance) {
+    if (gets != Gets::Mark) {
+        MarkChanged(0, 0, texWidth, texHeight);  // a fill may reach anywhere
+    }
     if (seed == other && tolerance == 0) {
         GrowRegionMatching(source, gets, x, y, SameColor(Pack(seed)));
     } else if (seed == other) {

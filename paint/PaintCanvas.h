@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/Texture2D.h"
 #include "paint/Rgba32.h"
 #include "paint/SpanFill.h"
 #include "paint/VisitedBits.h"
@@ -57,6 +58,13 @@ class PaintCanvas {
 
     bool CompareThreshold(std::uint8_t a, std::uint8_t b) const;
 
+    // The box of canvas pixels (origin at row 0) the brushes and fills changed since the last call, empty
+    // when none; the box is then forgotten.
+    engine::PixelRect TakeChangedBox();
+    // Copies the changed box into `texture`, a picture of the canvas' size and layout, marks it there as
+    // the part to upload, and forgets it. Returns the box (empty when nothing changed).
+    engine::PixelRect CopyChangesTo(engine::Texture2D& texture);
+
   protected:
     // Image brush and its lines; the eating bite. Stays inside the canvas.
     void DrawCustomBrush(int px, int py);
@@ -76,6 +84,9 @@ class PaintCanvas {
 
     // Derives the brush's placement limits from the current canvas size; call after setting the brush bytes.
     void UpdateCustomBrushLimits();
+
+    // Widens the changed box by the pixels [x0, x1) x [y0, y1), clipped to the canvas.
+    void MarkChanged(int x0, int y0, int x1, int y1);
 
     std::size_t canvasByteCount() const {
         return static_cast<std::size_t>(texWidth) * static_cast<std::size_t>(texHeight) * 4;
@@ -105,6 +116,7 @@ class PaintCanvas {
     Rgba32 blendTableColor_{};
     float blendTableStrength_ = 0;
     bool blendTableValid_ = false;
+    int changedX0_ = 0, changedY0_ = 0, changedX1_ = 0, changedY1_ = 0;  // empty while x1 <= x0
     // Scratch of the region fills, kept so that repeated fills do not reallocate.
     std::vector<FillSeed> fillSeeds_;
     VisitedBits visited_;

@@ -1,14 +1,19 @@
 // The whole game, headless at a fixed step, timed in one run:
-//   game_perf [--startups N] [--burgers N]
+//   game_perf [--startups N] [--burgers N] [--window-idle SECONDS]
 // Start-up to the first frame (a fresh store each time, as on a first run), the frame time on every screen,
 // while eating and while a full-screen ad shows, the cost of one bite and the peak memory; as medians with
-// their quartiles and 95th percentile, and as ratios between figures of this same run.
+// their quartiles and 95th percentile, and as ratios between figures of this same run. With --window-idle,
+// also the game in a real window (run it under xvfb-run without a GPU) left on the main menu at the normal
+// frame pacing: the CPU it takes per second of wall time, and how many of its frames were shown.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
@@ -83,6 +88,7 @@ struct Road {
     FrameStats all;
     FrameStats biteFrames;
     int scriptFailures = 0;
+    std::uint64_t genericBlits = 0;
 };
 
 Road MeasureRoad(int burgers) {
@@ -115,9 +121,59 @@ Road MeasureRoad(int burgers) {
             }
         }
         r.scriptFailures = session.runner()->failures();
+        r.genericBlits = session.display().genericBlits();
     }
     std::filesystem::remove_all(dir);
     return r;
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct WindowIdle {
+    double cpuPerSecond = 0;
+    std::uint64_t drawn = 0, shown = 0;
+    bool hadWindow = false;
+};
+
+// The main menu in a window for `seconds`, paced at 60 frames a second as the game is; consent answered
+// first.
+WindowIdle MeasureWindowIdle(double seconds) {
+    WindowIdle w;
+    const std::filesystem::path dir = FreshFolder();
+    GameSession::Options options = HeadlessGame::Prepare(dir);
+    {
+        GameSession first(options);
+        first.store().SetInt("USERCONSENT", 1);
+        first.store().Flush();
+    }
+    options.window = true;
+    options.fixedStep = false;
+    {
+        GameSession session(options);
+        w.hadWindow = session.display().hasWindow();
+        engine::World& world = session.world();
+        session.Step();  // the first frame builds and uploads what the menu shows
+        const auto frame = std::chrono::microseconds(16667);
+        const double cpu0 = CpuSeconds();
+        const auto start = Clock::now();
+        auto next = start;
+        while (Clock::now() - start < std::chrono::duration<double>(seconds) && !world.quitRequested()) {
+            session.Step();
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        w.cpuPerSecond = wall > 0 ? (CpuSeconds() - cpu0) / wall : 0;
+        w.drawn = session.display().framesDrawn();
+        w.shown = session.display().framesPresented();
+    }
+    std::filesystem::remove_all(dir);
+    return w;
 }
 
 double Ratio(double a, double b) {
@@ -128,14 +184,17 @@ double Ratio(double a, double b) {
 
 int main(int argc, char** argv) {
     int startups = 9, burgers = 3;
+    double idleSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--startups" && i + 1 < argc) {
             startups = std::atoi(argv[++i]);
         } else if (arg == "--burgers" && i + 1 < argc) {
             burgers = std::atoi(argv[++i]);
+        } else if (arg == "--window-idle" && i + 1 < argc) {
+            idleSeconds = std::atof(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: game_perf [--startups N] [--burgers N]\n");
+            std::fprintf(stderr, "usage: game_perf [--startups N] [--burgers N] [--window-idle SECONDS]\n");
             return 2;
         }
     }
@@ -158,6 +217,8 @@ int main(int argc, char** argv) {
     const double eatingMs = eating ? eating->median() : 0;
     std::printf("frame with a bite          %s\n", road.biteFrames.Summary().c_str());
     std::printf("one bite (bite frame - eating frame, medians)  %.3f\n", road.biteFrames.median() - eatingMs);
+    std::printf("draws through SDL's generic per-pixel blit  %llu\n",
+                static_cast<unsigned long long>(road.genericBlits));
     std::printf("peak resident memory       %lld kB (after the first start-up %lld kB)\n",
                 static_cast<long long>(ProcessMemory::PeakResidentKb()),
                 static_cast<long long>(start.residentKbAfterFirst));
@@ -170,6 +231,21 @@ int main(int argc, char** argv) {
     }
     std::printf("  bite frame / eating frame          %.2f\n", Ratio(road.biteFrames.median(), eatingMs));
     std::printf("  start-up / frame of the whole road %.0f\n", Ratio(start.ms.median(), road.all.median()));
+    if (idleSeconds > 0) {
+        const WindowIdle idle = MeasureWindowIdle(idleSeconds);
+        if (!idle.hadWindow) {
+            std::fprintf(stderr, "game_perf: no window could be opened for --window-idle\n");
+            return 1;
+        }
+        std::printf("window idle on the main menu  CPU %.1f %% of one core; %llu frames drawn, %llu shown\n",
+                    idle.cpuPerSecond * 100, static_cast<unsigned long long>(idle.drawn),
+                    static_cast<unsigned long long>(idle.shown));
+    }
+    if (road.genericBlits > 0) {
+        std::fprintf(stderr, "game_perf: %llu draws of the road reached SDL's generic per-pixel blit\n",
+                     static_cast<unsigned long long>(road.genericBlits));
+        return 1;
+    }
     if (road.scriptFailures > 0) {
         std::fprintf(stderr, "game_perf: %d road commands failed; the figures do not cover the whole road\n",
                      road.scriptFailures);

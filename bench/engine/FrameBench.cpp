@@ -1,9 +1,16 @@
-// One headless frame of a full screen of about 60 widgets at 1280x720, against one full-frame copy of the
-// same size measured in the same run.
+// Headless frames at 1280x720 against one full-frame copy of the same size measured in the same run: a
+// full screen of about 60 widgets at their own size, and a screen drawn the way the game draws (tinted and
+// faded pictures, pictures stretched to another size, solid rectangles and a translucent shade). The second
+// frame is checked against SDL's own software renderer drawing the same copies one by one, and none of its
+// draws may reach SDL's generic per-pixel blit.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
 #include <algorithm>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -134,6 +141,130 @@ void BM_HeadlessFrame60Widgets(benchmark::State& state) {
     state.counters["ratio_to_copy"] = copy > 0 ? frame / copy : 0;
 }
 BENCHMARK(BM_HeadlessFrame60Widgets)->Unit(benchmark::kMillisecond);
+
+// One copy of the game-like screen: a picture (nullptr: the one-texel white of solid rectangles) over a
+// frame rectangle (origin top-left), tinted.
+struct Copy {
+    TexturePtr picture;
+    SDL_Rect at;
+    Color tint;
+};
+
+std::vector<Copy> GameLikeScreen() {
+    auto white = std::make_shared<Texture2D>(1, 1);
+    white->SetPixel32(0, 0, {255, 255, 255, 255});
+    white->Apply();
+    const TexturePtr background = Picture(Screen::kWidth, Screen::kHeight, 40, false);
+    const TexturePtr item = Picture(128, 88, 120, true), layer = Picture(420, 66, 200, true);
+    const TexturePtr label = Picture(300, 40, 255, true), icon = Picture(100, 100, 90, true);
+    std::vector<Copy> copies{{background, {0, 0, 1280, 720}, {1, 1, 1, 1}}};
+    for (int i = 0; i < 8; ++i) {
+        copies.push_back({icon, {40 + 150 * i, 40, 120, 120}, {1, 1, 1, 1}});   // stretched tabs
+        copies.push_back({layer, {300, 200 + 40 * i, 440, 70}, {1, 1, 1, 1}});  // stretched layers
+        copies.push_back({item, {40 + 150 * i, 560, 128, 88}, {1, 1, 1, 0.5f + 0.05f * i}});  // fading in
+        copies.push_back({label, {800, 200 + 50 * i, 300, 40}, {0.2f, 0.1f * i, 0.6f, 1}});   // coloured text
+    }
+    copies.push_back({white, {0, 640, 1280, 80}, {0.12f, 0.38f, 0.78f, 1}});    // the banner strip
+    copies.push_back({white, {0, 0, 1280, 720}, {0.1f, 0.06f, 0.04f, 0.55f}});  // the consent shade
+    copies.push_back({label, {490, 300, 300, 40}, {1, 1, 1, 0.8f}});
+    return copies;
+}
+
+void BuildWidgets(World& world, const std::vector<Copy>& copies) {
+    GameObject* root = world.CreateObject("UI Root");
+    root->AddComponent<UIPanel>();
+    int depth = 0;
+    for (const Copy& c : copies) {
+        GameObject* o = world.CreateObject("copy" + std::to_string(depth), root);
+        o->transform.localPosition = {c.at.x + c.at.w * 0.5f - Screen::kWidth * 0.5f,
+                                      Screen::kHeight * 0.5f - (c.at.y + c.at.h * 0.5f), 0};
+        auto* widget = o->AddComponent<UITexture>();
+        widget->SetTexture(c.picture);
+        widget->width = c.at.w;
+        widget->height = c.at.h;
+        widget->color = c.tint;
+        widget->depth = depth++;
+    }
+}
+
+// The same copies drawn one by one by SDL's software renderer, as plain textures (top row first).
+std::vector<std::uint8_t> ReferenceFrame(const std::vector<Copy>& copies) {
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(frame);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const auto byte = [](float v) { return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f); };
+    for (const Copy& c : copies) {
+        const int w = c.picture->width(), h = c.picture->height();
+        bool opaque = true;
+        for (std::size_t i = 3; i < c.picture->pixels().size(); i += 4) {
+            opaque = opaque && c.picture->pixels()[i] == 255;
+        }
+        SDL_Texture* t = SDL_CreateTexture(r, opaque ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBA32,
+                                           SDL_TEXTUREACCESS_STATIC, w, h);
+        std::vector<std::uint8_t> rows(c.picture->pixels().size());
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(rows.data() + static_cast<std::size_t>(y) * w * 4,
+                        c.picture->pixels().data() + static_cast<std::size_t>(h - 1 - y) * w * 4,
+                        static_cast<std::size_t>(w) * 4);
+        }
+        SDL_UpdateTexture(t, nullptr, rows.data(), w * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureColorMod(t, byte(c.tint.r), byte(c.tint.g), byte(c.tint.b));
+        SDL_SetTextureAlphaMod(t, byte(c.tint.a));
+        SDL_SetTextureBlendMode(t, opaque && c.tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderCopy(r, t, nullptr, &c.at);
+        SDL_RenderFlush(r);
+        SDL_DestroyTexture(t);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight * 4);
+    for (int y = 0; y < Screen::kHeight; ++y) {
+        std::memcpy(bytes.data() + static_cast<std::size_t>(y) * Screen::kWidth * 4,
+                    static_cast<const std::uint8_t*>(frame->pixels) + y * frame->pitch,
+                    static_cast<std::size_t>(Screen::kWidth) * 4);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(frame);
+    return bytes;
+}
+
+void BM_HeadlessFrameAsTheGameDraws(benchmark::State& state) {
+    World world;
+    Display display(world);
+    const std::vector<Copy> copies = GameLikeScreen();
+    BuildWidgets(world, copies);
+    world.StepFrames(3);
+    // The frame read back bottom row first; the reference is top row first.
+    const TexturePtr drawn = display.CaptureFrame();
+    const std::vector<std::uint8_t> reference = ReferenceFrame(copies);
+    const std::size_t row = static_cast<std::size_t>(Screen::kWidth) * 4;
+    for (int y = 0; y < Screen::kHeight; ++y) {
+        if (std::memcmp(drawn->pixels().data() + static_cast<std::size_t>(Screen::kHeight - 1 - y) * row,
+                        reference.data() + static_cast<std::size_t>(y) * row, row) != 0) {
+            state.SkipWithError("the frame differs from SDL's own drawing of the same copies");
+            return;
+        }
+    }
+    const std::uint64_t genericBefore = display.genericBlits();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        world.Step();
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    if (display.genericBlits() != genericBefore || genericBefore != 0) {
+        state.SkipWithError("a draw reached SDL's generic per-pixel blit");
+        return;
+    }
+    double frame = Median(frames);
+    double copy = Median(FrameCopyTimes(std::max<int>(50, static_cast<int>(frames.size()))));
+    state.counters["copies"] = static_cast<double>(copies.size());
+    state.counters["frame_median_ms"] = frame;
+    state.counters["copy_median_ms"] = copy;
+    state.counters["ratio_to_copy"] = copy > 0 ? frame / copy : 0;
+}
+BENCHMARK(BM_HeadlessFrameAsTheGameDraws)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Eating-canvas hot paths on a 1280 x 720 RGBA canvas, each beside its peer: the fills beside OpenCV's
-// cv::floodFill (the RGBA buffer viewed as one 32-bit channel, exact match), the circle stamp beside a
-// per-pixel loop over its bounding square, the bite beside one full-canvas copy. Every benchmark is repeated
-// and reported by its median; the closing table gives the ratios.
+// cv::floodFill (the RGBA buffer viewed as one 32-bit channel, exact match), the circle stamp beside a plain
+// per-pixel loop over its bounding square, the bite (stamp, copy into the canvas texture and upload to the
+// renderer) beside one full-canvas copy. Every benchmark is repeated and reported by its median; the closing
+// table gives the ratios. Before timing, each subject's result is checked against its peer or reference
+// walk; a mismatch fails the run.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "engine/render/TextureCache.h"
 #include "tests/paint/CanvasFixtures.h"
+#include "tests/paint/ReferencePaint.h"
 
 namespace {
 
@@ -107,25 +113,95 @@ void BM_CircleStamp(benchmark::State& state) {
     });
 }
 
+// The additive circle written the plain way: every pixel of the bounding square tested against the radius
+// and blended on the spot, the blend factors worked out once per stamp.
+void PlainCircleLoop(PaintCanvas& c, int x, int y) {
+    const int r = c.brushSize;
+    const Rgba32 p = c.paintColor;
+    const float colorFactor = engine::Clamp01(c.brushAlphaStrength * static_cast<float>(p.a) / 255.0f);
+    const float alphaFactor = engine::Clamp01(c.brushAlphaStrength * (p.a == 255 ? 1.0f : 0.0f));
+    const auto lerp = [](std::uint8_t a, std::uint8_t b, float t) {
+        return static_cast<std::uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - a) * t);
+    };
+    for (int dy = -r; dy < r; ++dy) {
+        const int py = y + dy;
+        if (py < 0 || py >= c.texHeight) {
+            continue;
+        }
+        for (int dx = -r; dx < r; ++dx) {
+            const int px = x + dx;
+            if (dx * dx + dy * dy >= r * r || px < 0 || px >= c.texWidth) {
+                continue;
+            }
+            std::uint8_t* q = c.pixels.data() + (static_cast<std::size_t>(py) * c.texWidth + px) * 4;
+            q[0] = lerp(q[0], p.r, colorFactor);
+            q[1] = lerp(q[1], p.g, colorFactor);
+            q[2] = lerp(q[2], p.b, colorFactor);
+            q[3] = lerp(q[3], p.a, alphaFactor);
+        }
+    }
+}
+
 void BM_CirclePixelLoop(benchmark::State& state) {
     ExposedCanvas canvas;
     Load(canvas, Blobs(kWidth, kHeight, {kWhite, kBlack, {40, 80, 120, 160}}, 1));
     canvas.brushSize = 24;
     StampAcross(state, [&](int x, int y) {
-        ReferenceDrawCircle(canvas, x, y);
+        PlainCircleLoop(canvas, x, y);
         benchmark::DoNotOptimize(canvas.pixels.data());
     });
 }
 
-void BM_Bite(benchmark::State& state) {
+// The eating canvas as a frame sees it: the canvas bytes, its texture and the renderer's copy of that.
+struct BiteRig {
     ExposedCanvas canvas;
-    Load(canvas, Blobs(kWidth, kHeight, {kWhite, kBlack, {40, 80, 120, 160}}, 1));
-    LoadBrush(canvas, DiscBrush(128, kWhite));
-    canvas.useCustomBrushAlpha = false;
-    canvas.useAdditiveColors = false;
-    StampAcross(state, [&](int x, int y) {
+    engine::Texture2D texture{kWidth, kHeight};
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame);
+    std::unique_ptr<engine::TextureCache> cache = std::make_unique<engine::TextureCache>(renderer);
+
+    BiteRig() {
+        Load(canvas, Blobs(kWidth, kHeight, {kWhite, kBlack, {40, 80, 120, 160}}, 1));
+        LoadBrush(canvas, DiscBrush(128, kWhite));
+        canvas.useCustomBrushAlpha = false;
+        canvas.useAdditiveColors = false;
+        texture.pixels() = canvas.pixels;
+        texture.Apply();
+        cache->Get(texture);
+    }
+    ~BiteRig() {
+        cache.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(frame);
+    }
+    // One bite all-in, as the eating screen's frame does it.
+    void Bite(int x, int y) {
         canvas.DrawCustomBrush(x, y);
-        benchmark::DoNotOptimize(canvas.pixels.data());
+        canvas.CopyChangesTo(texture);
+        cache->Get(texture);
+    }
+    // Whether the renderer's copy, drawn into the frame, shows exactly the canvas.
+    bool UploadMatchesCanvas() {
+        SDL_Texture* t = cache->Get(texture);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, t, nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+        const std::size_t row = static_cast<std::size_t>(kWidth) * 4;
+        for (int y = 0; y < kHeight; ++y) {
+            if (std::memcmp(static_cast<const std::uint8_t*>(frame->pixels) + y * frame->pitch,
+                            canvas.pixels.data() + (kHeight - 1 - y) * row, row) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+void BM_Bite(benchmark::State& state) {
+    BiteRig rig;
+    StampAcross(state, [&](int x, int y) {
+        rig.Bite(x, y);
+        benchmark::DoNotOptimize(rig.canvas.pixels.data());
     });
 }
 
@@ -158,7 +234,7 @@ void RegisterAll() {
     }
     benchmark::RegisterBenchmark("CircleStamp/r24", BM_CircleStamp)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CirclePixelLoop/r24", BM_CirclePixelLoop)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Bite/128", BM_Bite)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BiteUploaded/128", BM_Bite)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("CanvasCopy", BM_CanvasCopy)->Unit(benchmark::kMicrosecond);
 }
 
@@ -193,6 +269,68 @@ void PrintRatio(const MedianCollector& c, const std::string& subject, const std:
     std::printf("\n");
 }
 
+// Each subject against its peer or the reference walk, on the inputs the benchmarks use; false on a mismatch.
+bool ResultsAgree() {
+    bool agree = true;
+    const auto report = [&](bool ok, const std::string& what) {
+        if (!ok) {
+            std::fprintf(stderr, "paint_bench: %s differs from its reference\n", what.c_str());
+            agree = false;
+        }
+    };
+    for (Shape shape : {Shape::Whole, Shape::Maze}) {
+        const Picture picture = MakeShape(shape);
+        for (FillOp op : kAllFillOps) {
+            ExposedCanvas subject, reference;
+            for (ExposedCanvas* c : {&subject, &reference}) {
+                Load(*c, picture);
+                LoadMask(*c, picture);
+                c->paintThreshold = 10;
+                c->paintColor = kBlue;
+            }
+            subject.RunFill(op, 1, 1);
+            ReferenceFill(reference, op, 1, 1);
+            report(subject.pixels == reference.pixels && subject.lockMaskPixels == reference.lockMaskPixels,
+                   FillName(op, shape));
+        }
+        ExposedCanvas opencv;
+        Load(opencv, picture);
+        ExposedCanvas walk;
+        Load(walk, picture);
+        walk.paintColor = kBlue;
+        ReferenceFill(walk, FillOp::FloodFill, 1, 1);
+        std::int32_t blue;
+        std::memcpy(&blue, &kBlue, 4);
+        cv::Mat view(kHeight, kWidth, CV_32SC1, opencv.pixels.data());
+        cv::floodFill(view, cv::Point(1, 1), cv::Scalar(blue), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
+        report(opencv.pixels == walk.pixels, std::string("OpenCvFloodFill/") + ShapeName(shape));
+    }
+    ExposedCanvas stamped, plain;
+    for (ExposedCanvas* c : {&stamped, &plain}) {
+        Load(*c, Blobs(kWidth, kHeight, {kWhite, kBlack, {40, 80, 120, 160}}, 1));
+        c->brushSize = 24;
+    }
+    for (int i = 0; i < 50; ++i) {
+        stamped.DrawCircle(100 + 37 * i % 1000, 100 + 29 * i % 500);
+        PlainCircleLoop(plain, 100 + 37 * i % 1000, 100 + 29 * i % 500);
+    }
+    report(stamped.pixels == plain.pixels, "CircleStamp/r24 against CirclePixelLoop/r24");
+    BiteRig rig;
+    ExposedCanvas reference;
+    Load(reference, Blobs(kWidth, kHeight, {kWhite, kBlack, {40, 80, 120, 160}}, 1));
+    LoadBrush(reference, DiscBrush(128, kWhite));
+    reference.useCustomBrushAlpha = false;
+    reference.useAdditiveColors = false;
+    for (int i = 0; i < 20; ++i) {
+        rig.Bite(100 + 61 * i % 1000, 100 + 43 * i % 500);
+        ReferenceDrawCustomBrush(reference, 100 + 61 * i % 1000, 100 + 43 * i % 500);
+    }
+    report(rig.canvas.pixels == reference.pixels && rig.texture.pixels() == reference.pixels &&
+               rig.UploadMatchesCanvas(),
+           "BiteUploaded/128 (canvas, texture, renderer copy)");
+    return agree;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +351,9 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        return 1;
+    }
+    if (!ResultsAgree()) {
         return 1;
     }
     RegisterAll();
@@ -241,7 +382,8 @@ int main(int argc, char** argv) {
         }
     }
     PrintRatio(collector, "CirclePixelLoop/r24", "CircleStamp/r24", ">= 3 (speed-up)", 3.0, false);
-    PrintRatio(collector, "Bite/128", "CanvasCopy", "<= 0.05", 0.05, true);
+    // Before the bite uploaded only its box, it cost three full-canvas copies; the goal is a tenth of that.
+    PrintRatio(collector, "BiteUploaded/128", "CanvasCopy", "<= 0.3", 0.3, true);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioDevice.h"
@@ -11,10 +13,33 @@ namespace engine {
 
 AudioClip::AudioClip(std::string name, Mix_Chunk* chunk) : name_(std::move(name)), chunk_(chunk) {}
 
+AudioClip::AudioClip(std::string name, Mix_Music* music) : name_(std::move(name)), music_(music) {}
+
 AudioClip::~AudioClip() {
     if (chunk_) {
         Mix_FreeChunk(chunk_);
     }
+    if (music_) {
+        Mix_FreeMusic(music_);
+    }
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadStreamed(std::string_view resourcePath) {
+    auto file = Resources::Find(resourcePath, {".wav", ".ogg"});
+    if (!file) {
+        Log::Warning("AudioClip not found: \"" + std::string(resourcePath) + "\"");
+        return nullptr;
+    }
+    if (!AudioDevice::Open()) {
+        Log::Warning("AudioClip not loaded (no audio): \"" + file->string() + "\"");
+        return nullptr;
+    }
+    Mix_Music* music = Mix_LoadMUS(file->string().c_str());
+    if (!music) {
+        Log::Warning("AudioClip could not be decoded: \"" + file->string() + "\": " + Mix_GetError());
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(std::string(resourcePath), music);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
@@ -44,6 +69,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
 }
 
 double AudioClip::length() const {
+    if (music_) {
+        return std::max(0.0, Mix_MusicDuration(music_));
+    }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (!chunk_ || !Mix_QuerySpec(&frequency, &format, &channels) || frequency == 0 || channels == 0) {

@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kMusicLane = kChannels;  // the handle channel of streamed music
 
 struct ChannelInfo {
     std::uint64_t ticket = 0;
@@ -26,6 +27,7 @@ struct State {
     bool paused = false;
     std::uint64_t nextTicket = 1;
     ChannelInfo channels[kChannels];
+    ChannelInfo music;
     std::vector<std::string> oneShotLog;
 };
 
@@ -101,20 +103,52 @@ AudioDevice::Handle AudioDevice::Play(Mix_Chunk* chunk, const std::string& clipN
     return {channel, info.ticket};
 }
 
+AudioDevice::Handle AudioDevice::PlayStreamed(Mix_Music* music, const std::string& clipName, bool loop,
+                                              float volume) {
+    State& s = S();
+    if (!music || !Open()) {
+        return {};
+    }
+    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
+        Log::Warning("Audio: cannot play \"" + clipName + "\": " + Mix_GetError());
+        return {};
+    }
+    Mix_VolumeMusic(ToMixVolume(volume));
+    if (s.paused) {
+        Mix_PauseMusic();
+    }
+    s.music = ChannelInfo{s.nextTicket++, clipName, loop, false, volume};
+    return {kMusicLane, s.music.ticket};
+}
+
 bool AudioDevice::IsPlaying(Handle h) {
     State& s = S();
+    if (h.channel == kMusicLane) {
+        return s.open && s.music.ticket == h.ticket && Mix_PlayingMusic() != 0;
+    }
     return s.open && h.channel >= 0 && h.channel < kChannels && s.channels[h.channel].ticket == h.ticket &&
            Mix_Playing(h.channel) != 0;
 }
 
 void AudioDevice::Stop(Handle h) {
     if (IsPlaying(h)) {
-        Mix_HaltChannel(h.channel);
+        if (h.channel == kMusicLane) {
+            Mix_HaltMusic();
+        } else {
+            Mix_HaltChannel(h.channel);
+        }
     }
 }
 
 void AudioDevice::SetVolume(Handle h, float volume) {
     State& s = S();
+    if (IsPlaying(h) && h.channel == kMusicLane) {
+        if (s.music.volume != volume) {
+            s.music.volume = volume;
+            Mix_VolumeMusic(ToMixVolume(volume));
+        }
+        return;
+    }
     if (IsPlaying(h) && s.channels[h.channel].volume != volume) {
         s.channels[h.channel].volume = volume;
         Mix_Volume(h.channel, ToMixVolume(volume));
@@ -127,11 +161,13 @@ void AudioDevice::SetPaused(bool paused) {
     if (!s.open) {
         return;
     }
-    // Music plays on a channel like every other sound, so this silences all of it.
+    // Every channel and the streamed music: this silences all of it.
     if (paused) {
         Mix_Pause(-1);
+        Mix_PauseMusic();
     } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
     }
 }
 
@@ -150,6 +186,9 @@ std::vector<PlayingSound> AudioDevice::Playing() {
             const ChannelInfo& info = s.channels[c];
             out.push_back({info.clip, info.loop, info.oneShot, Mix_Paused(c) != 0, info.volume});
         }
+    }
+    if (Mix_PlayingMusic()) {
+        out.push_back({s.music.clip, s.music.loop, false, Mix_PausedMusic() != 0, s.music.volume});
     }
     return out;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
 
@@ -29,6 +30,8 @@ class AudioDevice {
     // True when sound can be mixed; logs once when it cannot.
     static bool Open();
     static Handle Play(Mix_Chunk* chunk, const std::string& clipName, bool loop, bool oneShot, float volume);
+    // Streamed music has a lane of its own: one piece at a time, a new one replacing the old.
+    static Handle PlayStreamed(Mix_Music* music, const std::string& clipName, bool loop, float volume);
     static bool IsPlaying(Handle handle);
     static void Stop(Handle handle);
     static void SetVolume(Handle handle, float volume);

@@ -18,7 +18,8 @@ void AudioSource::Play() {
     if (!clip || !isActiveAndEnabled()) {
         return;
     }
-    main_ = AudioDevice::Play(clip->chunk(), clip->name(), loop, false, EffectiveVolume());
+    main_ = clip->music() ? AudioDevice::PlayStreamed(clip->music(), clip->name(), loop, EffectiveVolume())
+                          : AudioDevice::Play(clip->chunk(), clip->name(), loop, false, EffectiveVolume());
 }
 
 void AudioSource::Stop() {

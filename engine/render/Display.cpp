@@ -13,6 +13,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
@@ -58,6 +60,58 @@ void Collect(const GameObject* object, std::vector<Collected>& out, std::vector<
     }
 }
 
+// The GL renderer's name for the context current now ("" without GL).
+std::string GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsSoftwareGl(const std::string& glRenderer) {
+    for (const char* mark : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (glRenderer.find(mark) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The window's renderer: SDL's accelerated one where there is a hardware GPU; where the only OpenGL runs
+// on the CPU, SDL's software renderer straight into the window's own surface, which costs a fraction of
+// the software GL path for the same picture. No vsync: the application paces its own frames. Logged.
+SDL_Renderer* ChooseWindowRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    std::string why = "a hardware GPU";
+    if (renderer) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        const std::string name = info.name ? info.name : "";
+        const std::string gl = name.rfind("opengl", 0) == 0 ? GlRendererName() : "";
+        if (IsSoftwareGl(gl)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            why = "OpenGL runs in software (" + gl + ")";
+        } else if (!gl.empty()) {
+            why += " (" + gl + ")";
+        }
+    } else {
+        why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+    }
+    if (!renderer) {
+        // The window surface itself, not one backed by a software GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        Log::Info(std::string("Display: window renderer ") + (info.name ? info.name : "?") + ": " + why);
+    }
+    return renderer;
+}
+
 // Maps a window (point) position to the frame, through the drawable size on high-DPI screens.
 Vec2 WindowPointToFrame(SDL_Window* window, SDL_Renderer* renderer, float x, float y) {
     int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -82,6 +136,12 @@ struct Display::Impl {
     bool fullscreen = false;
     bool videoInitialised = false;
     std::uint64_t framesDrawn = 0;
+    std::uint64_t genericBlits = 0;
+    // The frame last shown in the window and its output size: an unchanged frame is not presented again.
+    std::vector<std::uint8_t> presented;
+    int presentedWidth = 0, presentedHeight = 0;
+    bool windowNeedsPresent = true;
+    std::uint64_t framesPresented = 0;
     UIEventSystem events;
     TriggerSystem triggers;
     Display* previous = nullptr;
@@ -120,11 +180,7 @@ struct Display::Impl {
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.windowWidth, options.windowHeight, flags);
         if (window) {
-            // No vsync: the application paces its own frames.
-            windowRenderer = SDL_CreateRenderer(window, -1, 0);
-            if (!windowRenderer) {
-                windowRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-            }
+            windowRenderer = ChooseWindowRenderer(window);
         }
         if (windowRenderer) {
             windowFrame = SDL_CreateTexture(windowRenderer, SDL_PIXELFORMAT_RGBA32,
@@ -177,12 +233,13 @@ struct Display::Impl {
         SDL_SetRenderDrawColor(renderer, Byte(clearColor().r), Byte(clearColor().g), Byte(clearColor().b),
                                255);
         SDL_RenderClear(renderer);
-        DrawContext context(renderer, *cache, cameras, frame->w, frame->h);
+        DrawContext context(renderer, frame, *cache, cameras);
         for (const Collected& item : items) {
             item.drawable->Draw(context);
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderFlush(renderer);
+        genericBlits += context.genericBlits();
         cache->Prune();
         ++framesDrawn;
     }
@@ -232,6 +289,7 @@ struct Display::Impl {
                     world.RequestQuit();
                     break;
                 case SDL_WINDOWEVENT:
+                    windowNeedsPresent = true;  // exposed, resized, restored: show the frame again
                     if (std::optional<bool> away = AwayFromThePlayer(e.window.event)) {
                         SetApplicationPaused(*away);
                     }
@@ -327,6 +385,10 @@ Display::Display(World& world, DisplayOptions options)
 }
 
 Display::~Display() {
+    if (impl_->window) {
+        Log::Info("Display: " + std::to_string(impl_->framesDrawn) + " frames drawn, " +
+                  std::to_string(impl_->framesPresented) + " shown in the window");
+    }
     impl_->world.RemoveFrameListener(this);
     if (g_current == this) {
         g_current = impl_->previous;
@@ -368,6 +430,14 @@ void Display::RenderFrame() {
 
 std::uint64_t Display::framesDrawn() const {
     return impl_->framesDrawn;
+}
+
+std::uint64_t Display::genericBlits() const {
+    return impl_->genericBlits;
+}
+
+std::uint64_t Display::framesPresented() const {
+    return impl_->framesPresented;
 }
 
 std::size_t Display::uploadedTextureCount() const {
@@ -532,10 +602,22 @@ void Display::OnPresent() {
     if (!impl_->window) {
         return;
     }
+    Impl& d = *impl_;
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(impl_->windowRenderer, &ow, &oh);
-    impl_->Present(impl_->windowRenderer, impl_->windowFrame, ow, oh);
-    impl_->PumpEvents();
+    SDL_GetRendererOutputSize(d.windowRenderer, &ow, &oh);
+    const auto* pixels = static_cast<const std::uint8_t*>(d.frame->pixels);
+    const std::size_t bytes = static_cast<std::size_t>(d.frame->pitch) * static_cast<std::size_t>(d.frame->h);
+    const bool unchanged = !d.windowNeedsPresent && ow == d.presentedWidth && oh == d.presentedHeight &&
+                           d.presented.size() == bytes && std::memcmp(d.presented.data(), pixels, bytes) == 0;
+    if (!unchanged) {
+        d.Present(d.windowRenderer, d.windowFrame, ow, oh);
+        d.presented.assign(pixels, pixels + bytes);
+        d.presentedWidth = ow;
+        d.presentedHeight = oh;
+        d.windowNeedsPresent = false;
+        ++d.framesPresented;
+    }
+    d.PumpEvents();
 }
 
 }  // namespace engine

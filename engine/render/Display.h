@@ -46,6 +46,10 @@ class Display : public FrameListener {
     // Draws the scene into the frame now.
     void RenderFrame();
     std::uint64_t framesDrawn() const;
+    // Frames shown in the window so far; a frame equal to the one shown before is not shown again.
+    std::uint64_t framesPresented() const;
+    // Draws so far that SDL served with its generic per-pixel blit (see DrawContext::genericBlits).
+    std::uint64_t genericBlits() const;
     // Textures with a renderer-side copy now.
     std::size_t uploadedTextureCount() const;
 

@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ScaledCopies.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -53,9 +54,15 @@ std::optional<AlignedQuad> AsAlignedQuad(std::span<const Vec2> p, std::span<cons
 
 }  // namespace
 
-DrawContext::DrawContext(SDL_Renderer* renderer, TextureCache& cache, std::vector<const Camera*> cameras,
-                         int width, int height)
-    : renderer_(renderer), cache_(cache), cameras_(std::move(cameras)), width_(width), height_(height) {}
+DrawContext::DrawContext(SDL_Renderer* renderer, SDL_Surface* frame, TextureCache& cache,
+                         std::vector<const Camera*> cameras)
+    : renderer_(renderer),
+      frame_(frame),
+      cache_(cache),
+      cameras_(std::move(cameras)),
+      width_(frame->w),
+      height_(frame->h),
+      pixelClip_{0, 0, frame->w, frame->h} {}
 
 Vec2 DrawContext::SceneToFrame(int layer, Vec3 world) const {
     for (const Camera* cam : cameras_) {
@@ -74,6 +81,7 @@ void DrawContext::SetClip(std::optional<Rect> frameRect) {
     clip_ = frameRect;
     if (!frameRect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        pixelClip_ = {0, 0, width_, height_};
         return;
     }
     SDL_Rect r{static_cast<int>(std::floor(frameRect->x)), static_cast<int>(std::floor(frameRect->y)),
@@ -83,6 +91,7 @@ void DrawContext::SetClip(std::optional<Rect> frameRect) {
         r = SDL_Rect{-2, -2, 1, 1};
     }
     SDL_RenderSetClipRect(renderer_, &r);
+    pixelClip_ = {r.x, r.y, r.w, r.h};
 }
 
 void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& c, Rect uv, Color tint) {
@@ -118,20 +127,78 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
         }
         SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
                      static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
-        SDL_SetTextureColorMod(tex, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-        SDL_SetTextureAlphaMod(tex, Byte(tint.a));
         // Opaque pictures are copied rather than blended: the same pixels, several times faster.
         bool opaque = tint.a >= 1 && cache_.IsOpaque(*texture);
-        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (src.w > 0 && src.h > 0) {
-            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        if (src.w <= 0 || src.h <= 0) {
+            return;
         }
+        const bool solid = texture->width() == 1 && texture->height() == 1;
+        if (unstretched || solid) {
+            if (!BlendItself(*texture, FrameBlend::TexelView::Of(*texture), src, dst, tint)) {
+                Copy(tex, src, dst, tint, opaque);
+            }
+            return;
+        }
+        if (texture->filterMode != FilterMode::Point) {
+            // Stretched once and kept, then copied at its own size.
+            const SDL_FRect at{dst.x, dst.y, std::trunc(dst.w), std::trunc(dst.h)};
+            const ScaledCopies::Copy* copy = cache_.scaled().Get(
+                *texture, cache_.IsOpaque(*texture), src, static_cast<int>(at.w), static_cast<int>(at.h));
+            if (copy) {
+                const FrameBlend::TexelView texels{static_cast<const std::uint8_t*>(copy->pixels->pixels),
+                                                   copy->pixels->pitch, copy->pixels->w, copy->pixels->h};
+                const SDL_Rect whole{0, 0, copy->pixels->w, copy->pixels->h};
+                if (!BlendItself(*texture, texels, whole, at, tint)) {
+                    Copy(copy->texture, whole, at, tint, opaque);
+                }
+                return;
+            }
+        }
+        if (tint.r < 1 || tint.g < 1 || tint.b < 1 || tint.a < 1) {
+            ++genericBlits_;  // SDL stretches a modulated copy through its generic blit
+        }
+        Copy(tex, src, dst, tint, opaque);
         return;
     }
     const std::array<Vec2, 4> uvs{Vec2{uv.x, uv.y}, Vec2{uv.x, uv.y + uv.height},
                                   Vec2{uv.x + uv.width, uv.y + uv.height}, Vec2{uv.x + uv.width, uv.y}};
     static constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
     DrawTriangles(texture, c, uvs, kQuad, tint);
+}
+
+void DrawContext::Copy(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, Color tint, bool opaque) {
+    SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(texture, Byte(tint.a));
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+}
+
+bool DrawContext::BlendItself(const Texture2D& texture, FrameBlend::TexelView texels, SDL_Rect src,
+                              SDL_FRect dst, Color tint) {
+    const Color32 mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
+    const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+    const bool faded = mod.a != 255;
+    // SDL's fast blits cover a plain copy or blend, and a fade of a picture kept without alpha (opaque).
+    if (!tinted && (!faded || cache_.IsOpaque(texture))) {
+        return false;
+    }
+    // The software renderer places copies at truncated whole pixels.
+    const PixelRect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+    if (texture.width() == 1 && texture.height() == 1) {
+        const Color32 texel = texture.GetPixel32(0, 0);
+        const std::uint32_t alpha = cache_.IsOpaque(texture) ? 255 : texel.a;
+        SDL_RenderFlush(renderer_);
+        FrameBlend::Solid(frame_, pixelClip_, at,
+                          {static_cast<std::uint8_t>(texel.r * mod.r / 255),
+                           static_cast<std::uint8_t>(texel.g * mod.g / 255),
+                           static_cast<std::uint8_t>(texel.b * mod.b / 255),
+                           static_cast<std::uint8_t>(alpha * mod.a / 255)});
+        return true;
+    }
+    SDL_RenderFlush(renderer_);
+    FrameBlend::Picture(frame_, pixelClip_, texels, {src.x, src.y, src.w, src.h}, at.x, at.y, mod);
+    return true;
 }
 
 void DrawContext::DrawTriangles(const Texture2D* texture, std::span<const Vec2> points,

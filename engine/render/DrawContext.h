@@ -1,14 +1,20 @@
 #pragma once
 
+#include <SDL_rect.h>
+
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/FrameBlend.h"
 #include "engine/render/Texture2D.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -19,8 +25,9 @@ class TextureCache;
 // the TOP-left (SDL's); the helpers convert from UI and scene space.
 class DrawContext {
   public:
-    DrawContext(SDL_Renderer* renderer, TextureCache& cache, std::vector<const Camera*> cameras, int width,
-                int height);
+    // `frame` is the RGBA32 surface that `renderer` draws into.
+    DrawContext(SDL_Renderer* renderer, SDL_Surface* frame, TextureCache& cache,
+                std::vector<const Camera*> cameras);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -39,12 +46,26 @@ class DrawContext {
     void DrawTriangles(const Texture2D* texture, std::span<const Vec2> points, std::span<const Vec2> uv,
                        std::span<const int> indices, Color tint);
 
+    // Copies handed to SDL that its software renderer serves with its generic per-pixel blit (a colour or
+    // alpha modulation it has no fast blit for, a modulated stretch).
+    std::uint64_t genericBlits() const { return genericBlits_; }
+
   private:
+    // Hands an axis-aligned copy to SDL, blended unless `opaque`.
+    void Copy(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, Color tint, bool opaque);
+    // Draws an unstretched copy (or a stretched one-texel picture) itself when SDL would take its generic
+    // blit; false when SDL should. `texels` are the texture's own or its stretched copy's.
+    bool BlendItself(const Texture2D& texture, FrameBlend::TexelView texels, SDL_Rect src, SDL_FRect dst,
+                     Color tint);
+
     SDL_Renderer* renderer_;
+    SDL_Surface* frame_;
     TextureCache& cache_;
     std::vector<const Camera*> cameras_;
     int width_, height_;
     std::optional<Rect> clip_;
+    PixelRect pixelClip_;
+    std::uint64_t genericBlits_ = 0;
 };
 
 }  // namespace engine

@@ -162,6 +162,7 @@ bool Texture2D::Reinitialize(int width, int height) {
     }
     width_ = width;
     height_ = height;
+    encoded_.clear();
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     destroyed_ = false;
     Apply();
@@ -187,11 +188,34 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
     if (!in.good() && !in.eof()) {
         bytes.clear();
     }
+    // A PNG is decoded when its pixels are first needed: a screen's pictures cost nothing before it shows.
+    if (LoaderFor(bytes) == IMG_LoadPNG_RW) {
+        auto texture = std::make_shared<Texture2D>(0, 0);
+        texture->width_ = static_cast<int>(BigEndian32(&bytes[16]));
+        texture->height_ = static_cast<int>(BigEndian32(&bytes[20]));
+        texture->pixels_.clear();
+        texture->encoded_ = std::move(bytes);
+        texture->name = file.stem().string();
+        return texture;
+    }
     auto texture = FromImageBytes(bytes, file.string());
     if (texture) {
         texture->name = file.stem().string();
     }
     return texture;
+}
+
+void Texture2D::Decode() const {
+    if (encoded_.empty()) {
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = std::move(encoded_);
+    encoded_.clear();
+    int w = 0, h = 0;
+    if (!DecodeImage(bytes, w, h, pixels_) || w != width_ || h != height_) {
+        Log::Warning("Texture could not be decoded: \"" + name + "\"; it shows nothing");
+        pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    }
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::span<const std::uint8_t> bytes,
@@ -213,12 +237,14 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     width_ = w;
     height_ = h;
     pixels_ = std::move(decoded);
+    encoded_.clear();
     destroyed_ = false;
     Apply();
     return true;
 }
 
 bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
+    Decode();
     if (bytes.size() != pixels_.size()) {
         Log::Error("LoadRawTextureData: " + std::to_string(bytes.size()) + " bytes for a " +
                    std::to_string(width_) + "x" + std::to_string(height_) + " texture");
@@ -229,6 +255,7 @@ bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
+    Decode();
     if (width_ == 0 || height_ == 0) {
         return {};
     }
@@ -245,6 +272,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
+    Decode();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return;
     }
@@ -274,6 +302,7 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     if (width_ <= 0 || height_ <= 0) {
         return out;
     }
+    Decode();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         return out;
@@ -301,9 +330,46 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     return out;
 }
 
+void Texture2D::Apply(PixelRect changed) {
+    constexpr std::size_t kKeptChanges = 8;
+    const int x0 = std::max(changed.x, 0), y0 = std::max(changed.y, 0);
+    const int x1 = std::min(changed.x + changed.w, width_), y1 = std::min(changed.y + changed.h, height_);
+    const PixelRect inside = x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    if (changes_.size() == kKeptChanges) {
+        changes_.erase(changes_.begin());
+    }
+    ++version_;
+    changes_.push_back({version_, inside});
+}
+
+std::optional<PixelRect> Texture2D::ChangedSince(std::uint64_t version) const {
+    if (version == version_) {
+        return PixelRect{};
+    }
+    // Every version after `version` must be a recorded partial one.
+    if (version > version_ || changes_.empty() || changes_.back().version != version_ ||
+        changes_.front().version > version + 1) {
+        return std::nullopt;
+    }
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const Change& c : changes_) {
+        if (c.version <= version || c.rect.w <= 0 || c.rect.h <= 0) {
+            continue;
+        }
+        if (x1 <= x0) {
+            x0 = c.rect.x, y0 = c.rect.y, x1 = c.rect.x + c.rect.w, y1 = c.rect.y + c.rect.h;
+        } else {
+            x0 = std::min(x0, c.rect.x), y0 = std::min(y0, c.rect.y);
+            x1 = std::max(x1, c.rect.x + c.rect.w), y1 = std::max(y1, c.rect.y + c.rect.h);
+        }
+    }
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void Texture2D::Destroy() {
     destroyed_ = true;
     width_ = height_ = 0;
+    encoded_.clear();
     pixels_.clear();
     pixels_.shrink_to_fit();
     Apply();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace engine {
 
 enum class FilterMode { Point, Bilinear, Trilinear };
 enum class TextureWrapMode { Clamp, Repeat };
+
+// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(PixelRect, PixelRect) = default;
+};
 
 // One pixel as four bytes in R, G, B, A order.
 struct Color32 {
@@ -49,8 +56,15 @@ class Texture2D : public Object {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::vector<std::uint8_t>& pixels() { return pixels_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // A picture loaded from a PNG file is decoded here, the first time its pixels are asked for.
+    std::vector<std::uint8_t>& pixels() {
+        Decode();
+        return pixels_;
+    }
+    const std::vector<std::uint8_t>& pixels() const {
+        Decode();
+        return pixels_;
+    }
 
     // Replaces the pixels with `bytes` (width * height * 4, bottom row first); a wrong size is refused and
     // logged.
@@ -74,8 +88,16 @@ class Texture2D : public Object {
     // The picture as PNG bytes (empty when it cannot be encoded).
     std::vector<std::uint8_t> EncodeToPNG() const;
 
-    void Apply() { ++version_; }
+    void Apply() {
+        ++version_;
+        changes_.clear();
+    }
+    // Marks only `changed` (texels, origin bottom-left) as new, so that the display uploads just that part.
+    void Apply(PixelRect changed);
     std::uint64_t version() const { return version_; }
+    // The texels changed after `version`: an empty rectangle when none were, nullopt when the whole picture
+    // must be uploaded again.
+    std::optional<PixelRect> ChangedSince(std::uint64_t version) const;
 
     // Frees the pixels; the texture then reads as 0 x 0 and draws nothing.
     void Destroy();
@@ -93,10 +115,20 @@ class Texture2D : public Object {
         ~LiveCounter() { count.fetch_sub(1, std::memory_order_relaxed); }
     };
 
+    void Decode() const;
+
     LiveCounter live_;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    // The PNG bytes of a picture not decoded yet (its size is known from the header).
+    mutable std::vector<std::uint8_t> encoded_;
     std::uint64_t version_ = 1;
+    struct Change {
+        std::uint64_t version;
+        PixelRect rect;
+    };
+    // The partial Applies since the last whole one, oldest first; only the last few are kept.
+    std::vector<Change> changes_;
     bool destroyed_ = false;
 };
 

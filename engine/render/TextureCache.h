@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/ScaledCopies.h"
 #include "engine/render/Texture2D.h"
 
 struct SDL_Renderer;
@@ -12,8 +13,8 @@ struct SDL_Texture;
 
 namespace engine {
 
-// The renderer-side copies of textures, uploaded again when a texture's version changes and freed once the
-// texture is gone.
+// The renderer-side copies of textures, uploaded again when a texture's version changes (only the part that
+// changed when the texture says which) and freed once the texture is gone.
 class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -28,8 +29,13 @@ class TextureCache {
     // Frees the copies of textures that no longer exist.
     void Prune();
     std::size_t size() const { return entries_.size(); }
+    // The stretched copies of pictures drawn at another size.
+    ScaledCopies& scaled() { return scaled_; }
 
   private:
+    // Uploads the texels `part` (origin bottom-left) of `texture`.
+    void Upload(SDL_Texture* target, const Texture2D& texture, PixelRect part);
+
     struct Entry {
         std::shared_ptr<LifeToken> token;
         SDL_Texture* texture = nullptr;
@@ -40,6 +46,7 @@ class TextureCache {
     SDL_Renderer* renderer_;
     std::unordered_map<const Texture2D*, Entry> entries_;
     std::vector<std::uint8_t> scratch_;
+    ScaledCopies scaled_{renderer_};
 };
 
 }  // namespace engine

@@ -278,6 +278,8 @@ TEST_F(EatingScene, TheCanvasIsUploadedOncePerFrameAndOnlyWhenChanged) {
     EXPECT_EQ(paint->tex->version(), start + 1);
     EXPECT_EQ(paint->tex->pixels(), paint->pixels);
     EXPECT_EQ(CanvasPixel(*paint, 100, 100), kRed);
+    // Only the stroke's box is handed on for upload.
+    EXPECT_EQ(paint->tex->ChangedSince(start), (engine::PixelRect{60, 60, 81, 81}));
     Frame(InputEvent::Type::PointerUp, {100, 100});
     const std::uint64_t afterRelease = paint->tex->version();
     world.Step();
@@ -334,9 +336,13 @@ TEST_F(EatingScene, EachPressTakesOneBiteWithOneSoundHoweverLongItIsHeld) {
     const Picture snapshot(1280, 720, {200, 150, 100, 255});
     StartEating(snapshot);
     EXPECT_EQ(paint->brushSize, 1440);
+    const std::uint64_t beforeBite = paint->tex->version();
     Frame(InputEvent::Type::PointerDown, {400, 300});
     const auto afterBite = paint->pixels;
     EXPECT_NE(afterBite, snapshot.bytes);
+    EXPECT_EQ(paint->tex->pixels(), afterBite);
+    EXPECT_EQ(paint->tex->ChangedSince(beforeBite), (engine::PixelRect{384, 284, 32, 32}))
+        << "the brush's box";
     EXPECT_EQ(CanvasPixel(*paint, 400, 300), kClear);
     EXPECT_EQ(BiteSounds(), 1);
     for (int i = 0; i < 5; ++i) {

@@ -61,6 +61,44 @@ TEST_F(AudioTest, OneShotPlaysBesideTheMusicAndPauseSilencesBoth) {
     EXPECT_EQ(Audible(), (std::vector<std::string>{"sounds/click", "sounds/click", "sounds/music"}));
 }
 
+TEST_F(AudioTest, StreamedMusicPlaysPausesAndGivesWayToTheNextPiece) {
+    auto* first = world.CreateObject("first")->AddComponent<AudioSource>();
+    first->clip = AudioClip::LoadStreamed("sounds/music");
+    ASSERT_NE(first->clip, nullptr);
+    EXPECT_EQ(first->clip->chunk(), nullptr) << "no samples decoded up front";
+    EXPECT_NEAR(first->clip->length(), 5.0, 0.01);
+    first->loop = true;
+    first->volume = 0.5f;
+    first->Play();
+    Step();
+    EXPECT_TRUE(first->isPlaying());
+    ASSERT_EQ(AudioDevice::Playing().size(), 1u);
+    EXPECT_TRUE(AudioDevice::Playing()[0].loop);
+    EXPECT_FLOAT_EQ(AudioDevice::Playing()[0].volume, 0.5f);
+    EXPECT_EQ(Audible(), std::vector<std::string>{"sounds/music"});
+
+    AudioListener::SetPaused(true);
+    EXPECT_TRUE(Audible().empty());
+    AudioListener::SetPaused(false);
+    EXPECT_EQ(Audible(), std::vector<std::string>{"sounds/music"});
+
+    // One piece streams at a time: the next replaces it.
+    auto* second = world.CreateObject("second")->AddComponent<AudioSource>();
+    second->clip = AudioClip::LoadStreamed("sounds/click");
+    second->Play();
+    EXPECT_FALSE(first->isPlaying());
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_EQ(Audible(), std::vector<std::string>{"sounds/click"});
+    first->Stop();
+    EXPECT_TRUE(second->isPlaying()) << "stopping a replaced piece leaves the new one alone";
+    second->Stop();
+    EXPECT_TRUE(AudioDevice::Playing().empty());
+
+    log.Clear();
+    EXPECT_EQ(AudioClip::LoadStreamed("sounds/missing"), nullptr);
+    EXPECT_EQ(log.entries().size(), 1u);
+}
+
 // A long play must not keep every click: the log holds the newest one-shots only.
 TEST_F(AudioTest, OneShotLogKeepsTheNewestSounds) {
     auto click = AudioClip::Load("sounds/click");

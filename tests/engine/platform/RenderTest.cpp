@@ -334,6 +334,56 @@ TEST_F(RenderTest, PixelChangesShowAfterApplyIncludingNewTransparency) {
     EXPECT_EQ(Pixel(640, 360), kBlue);
 }
 
+TEST_F(RenderTest, APartialApplyUploadsOnlyItsRectangle) {
+    GameObject* o = Quad("picture", {}, 100, 100, kRed);
+    auto* widget = o->GetComponent<UITexture>();
+    auto picture = Solid(100, 100, kRed);
+    widget->SetTexture(picture);
+    Step();
+    // Two holes; only the first is applied. The picture's texel (x, y) lands at frame pixel (590 + x, 310 +
+    // y).
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 10; x < 20; ++x) {
+            picture->SetPixel32(x, y, kBlue);
+            picture->SetPixel32(x + 60, y + 50, kBlue);
+        }
+    }
+    picture->Apply(PixelRect{10, 10, 10, 10});
+    Step();
+    EXPECT_EQ(Pixel(590 + 10, 310 + 10), kBlue);
+    EXPECT_EQ(Pixel(590 + 19, 310 + 19), kBlue);
+    EXPECT_EQ(Pixel(590 + 20, 310 + 19), kRed);
+    EXPECT_EQ(Pixel(590 + 70, 310 + 60), kRed) << "outside the applied rectangle: not uploaded";
+    // Transparency in a part makes the opaque copy a blended one.
+    picture->SetPixel32(50, 50, Color32{});
+    picture->Apply(PixelRect{50, 50, 1, 1});
+    Step();
+    EXPECT_EQ(Pixel(590 + 50, 310 + 50), Color32(0, 0, 0, 255)) << "the clear colour shows through";
+    EXPECT_EQ(Pixel(590 + 70, 310 + 60), kBlue) << "re-created and uploaded whole";
+}
+
+TEST(TextureChanges, ChangedSinceUnitesThePartialAppliesOrAsksForTheWhole) {
+    Texture2D t(64, 32);
+    const std::uint64_t start = t.version();
+    EXPECT_EQ(t.ChangedSince(start), PixelRect{});
+    t.Apply(PixelRect{4, 4, 8, 8});
+    t.Apply(PixelRect{20, 2, 4, 4});
+    t.Apply(PixelRect{60, 30, 10, 10});  // clipped to the picture
+    EXPECT_EQ(t.ChangedSince(start), (PixelRect{4, 2, 60, 30}));
+    EXPECT_EQ(t.ChangedSince(start + 2), (PixelRect{60, 30, 4, 2}));
+    EXPECT_EQ(t.ChangedSince(start + 3), PixelRect{});
+    EXPECT_EQ(t.ChangedSince(start - 1), std::nullopt) << "a whole Apply before the parts";
+    EXPECT_EQ(t.ChangedSince(start + 4), std::nullopt) << "a version not reached yet";
+    for (int i = 0; i < 8; ++i) {
+        t.Apply(PixelRect{i, 0, 1, 1});
+    }
+    EXPECT_EQ(t.ChangedSince(start + 2), std::nullopt) << "older than the eight changes kept";
+    EXPECT_EQ(t.ChangedSince(start + 3), (PixelRect{0, 0, 8, 1}));
+    const std::uint64_t beforeWhole = t.version();
+    t.Apply();
+    EXPECT_EQ(t.ChangedSince(beforeWhole), std::nullopt);
+}
+
 TEST_F(RenderTest, MaterialsHaveNamedTexturesAndPrivateCopies) {
     auto shared = std::make_shared<Material>("CanvasDefault", std::set<std::string>{"_MainTex", "_MaskTex"});
     EXPECT_TRUE(shared->HasProperty("_MaskTex"));

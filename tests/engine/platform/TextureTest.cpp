@@ -59,6 +59,46 @@ TEST_F(TextureTest, PngBytesRoundTripKeepsPixels) {
     EXPECT_EQ(back->pixels(), t.pixels());
 }
 
+TEST_F(TextureTest, APngFileIsDecodedWhenItsPixelsAreFirstNeeded) {
+    Texture2D t(40, 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            t.SetPixel32(x, y,
+                         Color32{static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8), 90,
+                                 static_cast<std::uint8_t>(x + y < 20 ? 0 : 255)});
+        }
+    }
+    const std::vector<std::uint8_t> png = t.EncodeToPNG();
+    WriteFile("meat/good.png", std::string(png.begin(), png.end()));
+    // The same chunks with the picture data spoiled: the file looks whole but does not decode.
+    std::string spoiled(png.begin(), png.end());
+    const std::size_t idat = spoiled.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t data = idat + 4;
+    for (std::size_t i = data; i < data + 16 && i + 4 < spoiled.size(); ++i) {
+        spoiled[i] = static_cast<char>(spoiled[i] ^ 0x5a);
+    }
+    WriteFile("meat/spoiled.png", spoiled);
+
+    TexturePtr good = Texture2D::Load("meat/good");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->width(), 40);  // from the header, before any decoding
+    EXPECT_EQ(good->height(), 30);
+    EXPECT_EQ(good->GetPixel32(39, 29), t.GetPixel32(39, 29));
+    EXPECT_EQ(good->pixels(), t.pixels());
+
+    log.Clear();
+    TexturePtr bad = Texture2D::Load("meat/spoiled");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->width(), 40);
+    EXPECT_TRUE(log.entries().empty()) << "nothing is decoded yet";
+    EXPECT_EQ(bad->pixels(), std::vector<std::uint8_t>(40 * 30 * 4, 0)) << "shows nothing";
+    EXPECT_EQ(log.entries().size(), 1u);
+    EXPECT_TRUE(log.Contains("Texture could not be decoded: \"meat/spoiled\""));
+    bad->pixels();
+    EXPECT_EQ(log.entries().size(), 1u) << "decoded, and logged, once";
+}
+
 TEST_F(TextureTest, RawDataPixelAccessAndDestroy) {
     Texture2D t(2, 2);
     EXPECT_EQ(t.pixels(), std::vector<std::uint8_t>(16, 0));

@@ -187,4 +187,26 @@ TEST_F(WindowTest, LeavingAndComingBackPauseAndResumeTheApplication) {
 }
 
 }  // namespace
+TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
+    Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
+    if (!display.hasWindow()) {
+        GTEST_SKIP() << "no video driver";
+    }
+    world.StepFrames(5);  // the window's own first events ask for a showing or two
+    const std::uint64_t settled = display.framesPresented();
+    EXPECT_GE(settled, 1u);
+    world.StepFrames(5);
+    EXPECT_EQ(display.framesPresented(), settled);
+    display.clearColor = Color{0.5f, 0, 0, 1};  // the frame changes
+    world.StepFrames(3);
+    EXPECT_EQ(display.framesPresented(), settled + 1);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    world.StepFrames(3);  // pumped at the end of the first, shown in the second
+    EXPECT_EQ(display.framesPresented(), settled + 2);
+    EXPECT_EQ(display.framesDrawn(), 16u);
+}
+
 }  // namespace platform_test
