@@ -11,6 +11,7 @@ struct CommandLine {
     bool fixedStep = false;
     bool autoplay = false;
     bool help = false;
+    bool version = false;
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> scriptFile;

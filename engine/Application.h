@@ -11,10 +11,13 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, Editor };
 // Process-wide application services.
 class Application {
   public:
-    // SC_DATA_DIR when set, else $XDG_DATA_HOME/stackchomp, else ~/.local/share/stackchomp. Created on
-    // demand.
+    // SC_DATA_DIR when set, else $XDG_DATA_HOME/<product name>, else ~/.local/share/<product name>.
+    // Created on demand.
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
+    // The application's folder name for its data; the executable's file name until one is given.
+    static std::string productName();
+    static void SetProductName(std::string name);
 
     // Opens a web or store address with the desktop's opener (xdg-open, run without a shell).
     static void OpenURL(const std::string& url);

@@ -4,10 +4,12 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace engine {
 namespace {
@@ -53,7 +55,8 @@ void UILabel::Refresh() {
         width = height = 0;
         return;
     }
-    TTF_Font* font = FontFor(fontFile, fontSize);
+    std::filesystem::path file(fontFile);
+    TTF_Font* font = FontFor(file.is_absolute() ? fontFile : (Resources::root() / file).string(), fontSize);
     if (!font) {
         return;
     }

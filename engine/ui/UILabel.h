@@ -11,7 +11,8 @@ namespace engine {
 class UILabel : public UIWidget {
     ENGINE_COMPONENT(UILabel)
   public:
-    static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A relative font file is found below the assets folder; the game ships this one with its assets.
+    static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
 
     std::string text;
     int fontSize = 24;
