@@ -4,7 +4,7 @@
 # binary from an unrelated folder, in an environment that names none of them.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
-build="$1" source="$2"
+build="$(cd "$1" && pwd)" source="$(cd "$2" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
@@ -15,10 +15,17 @@ game="$work/prefix/bin/stackchomp"
 share="$work/prefix/share/stackchomp"
 mkdir -p "$work/elsewhere" "$work/home/.config/stackchomp"
 cd "$work/elsewhere"
-run() {
+run_binary() {
   env -i PATH=/usr/bin:/bin HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=/tmp \
-    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$game" "$@"
+    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$@"
 }
+run() { run_binary "$game" "$@"; }
+
+# The build's own binary finds the build's files the same way.
+run_binary "$build/app/stackchomp" --headless --quit-after 0.2 --data-dir "$work/built-data" 2>"$work/log" ||
+  fail "the built game did not start: $(tail -n 5 "$work/log")"
+grep -qF "Game files: settings $build/settings.toml, assets $build/assets" "$work/log" ||
+  fail "the built game did not use the build's files: $(grep 'Game files' "$work/log")"
 
 # The version names the commit the binary was built from.
 version="$(run --version)"

@@ -42,7 +42,7 @@ dpkg-deb -x "$deb" "$work/root"
 entry="$work/root/usr/share/applications/stackchomp.desktop"
 grep -qx 'Exec=stackchomp' "$entry" && grep -qx 'Icon=stackchomp' "$entry" && grep -qx 'Type=Application' "$entry" ||
   fail "the desktop entry does not start the game: $(cat "$entry")"
-if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry"; fi
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 file "$work/root/usr/share/icons/hicolor/256x256/apps/stackchomp.png" | grep -q '256 x 256' ||
   fail "the icon is not 256x256"
 ! file "$work/root/usr/bin/stackchomp" | grep -q 'not stripped' || fail "the binary is not stripped"
