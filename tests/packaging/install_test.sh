@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the game into a temporary prefix, moves the prefix elsewhere (so nothing may lean on the path
 # it was installed to, nor on the build or source tree) and plays the built-in road with the installed
-# binary from an unrelated folder, in an environment that names none of them.
+# binary from an unrelated folder, in an environment that names none of them. On the way: the build's
+# own binary finds the build's files, --version names the checkout's commit, the user's settings file
+# is read, and a missing font, assets folder or shipped settings file stops the game with one line.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)" source="$(cd "$2" && pwd)"
@@ -32,7 +34,7 @@ version="$(run --version)"
 [[ $version =~ ^stackchomp\ [0-9]+\.[0-9]+\.[0-9]+\ \(commit\ ([0-9a-f]{12}(-modified)?|unknown)\)$ ]] ||
   fail "--version printed '$version'"
 if head="$(git -C "$source" rev-parse --short=12 HEAD 2>/dev/null)"; then
-  [[ $version == *"commit $head"* ]] || fail "--version printed '$version', the checkout is at $head"
+  [[ $version == *"commit $head"* ]] || fail "--version printed '$version', the checkout is at $head (a build older than the checkout?)"
 fi
 
 # The user's settings come from ~/.config: here they point the mediation server at a closed port, so the
