@@ -23,11 +23,13 @@ run_binary() {
 }
 run() { run_binary "$game" "$@"; }
 
-# The build's own binary finds the build's files the same way.
-run_binary "$build/app/stackchomp" --headless --quit-after 0.2 --data-dir "$work/built-data" 2>"$work/log" ||
+# The build's own binary finds the build's files the same way, and keeps its store in the XDG data
+# folder named after the game.
+run_binary "$build/app/stackchomp" --headless --quit-after 0.2 2>"$work/log" ||
   fail "the built game did not start: $(tail -n 5 "$work/log")"
 grep -qF "Game files: settings $build/settings.toml, assets $build/assets" "$work/log" ||
   fail "the built game did not use the build's files: $(grep 'Game files' "$work/log")"
+[ -f "$work/home/.local/share/stackchomp/prefs.sqlite" ] || fail "the store is not in ~/.local/share/stackchomp"
 
 # The version names the commit the binary was built from.
 version="$(run --version)"
