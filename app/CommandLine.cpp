@@ -6,7 +6,8 @@
 std::string CommandLine::Usage() {
     return "Usage: stackchomp [options]\n"
            "  --headless            no window: offscreen rendering and silent audio\n"
-           "  --settings FILE       settings file that overrides the shipped one\n"
+           "  --settings FILE       settings file that overrides the shipped one and the user's\n"
+           "                        ($XDG_CONFIG_HOME/stackchomp/settings.toml)\n"
            "  --data-dir DIR        persistent data folder (store and video cache)\n"
            "  --fixed-step          deterministic clock: 60 frames per second of game time\n"
            "  --script FILE         timed input, one event per line: '<seconds> <command>' with\n"
@@ -18,6 +19,7 @@ std::string CommandLine::Usage() {
            "  --screenshots DIR     where 'shot' writes NAME.png (with --autoplay: every screen)\n"
            "  --quit-after SECONDS  quit after this many seconds of run time\n"
            "  --debug               offer the developer's on-screen log (bottom-right corner)\n"
+           "  --version             the version and the commit it was built from\n"
            "  --help                this text\n"
            "The debug log goes to stderr, one line per entry, prefixed with its level.\n";
 }
@@ -43,6 +45,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.debug = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else if (a == "--settings" || a == "--data-dir" || a == "--script" || a == "--screenshots") {
             const std::string* v = value();
             if (!v || v->empty()) {

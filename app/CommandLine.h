@@ -12,6 +12,7 @@ struct CommandLine {
     bool autoplay = false;
     bool help = false;
     bool debug = false;  // the developer's on-screen log
+    bool version = false;
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> scriptFile;

@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/GameFiles.h"
 #include "app/Scene.h"
 #include "app/ScreenLayout.h"
 #include "core/GameManager.h"
@@ -32,6 +33,8 @@ GameSession::GameSession(const Options& options)
     world_ = std::make_unique<engine::World>(std::move(clock));
     engine::DisplayOptions display;
     display.window = options.window;
+    display.title = kGameTitle;
+    display.fullscreenKey = engine::Key::F11;
     display_ = std::make_unique<engine::Display>(*world_, display);
 
     sdk::AdServiceSettings ads;

@@ -9,9 +9,11 @@
 #include "app/Autoplay.h"
 #include "app/BuildSettings.h"
 #include "app/CommandLine.h"
+#include "app/GameFiles.h"
 #include "app/GameSession.h"
 #include "app/InputScript.h"
 #include "app/StoreLinks.h"
+#include "app/Version.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ProcessSignals.h"
@@ -33,16 +35,6 @@ std::optional<InputScript> LoadScript(const std::filesystem::path& file) {
         std::cerr << "stackchomp: " << file.string() << ": " << error << "\n";
     }
     return script;
-}
-
-void UseAssetsFolder() {
-    if (const char* dir = std::getenv("SC_ASSETS_DIR"); dir && *dir) {
-        return;  // Resources reads it
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(SC_DEFAULT_ASSETS_DIR, ec)) {
-        engine::Resources::SetRoot(SC_DEFAULT_ASSETS_DIR);
-    }
 }
 
 // Store links have no handler on a desktop: open their web pages, and only log them when headless.
@@ -69,12 +61,22 @@ int main(int argc, char** argv) {
         std::cout << CommandLine::Usage();
         return 0;
     }
+    if (cl->version) {
+        std::cout << kGameName << " " << kGameVersion << " (commit " << kGameCommit << ")\n";
+        return 0;
+    }
     engine::ProcessSignals::Install();
-    GameSession::Options options;
-    if (!options.settings.Merge(SC_SHIPPED_SETTINGS, &error) ||
-        (cl->settingsFile && !options.settings.Merge(*cl->settingsFile, &error))) {
-        std::cerr << "stackchomp: " << error << "\n";
+    const GameFiles files = GameFiles::Locate(GameFiles::ExecutableFolder());
+    if (std::string missing = files.Missing(); !missing.empty()) {
+        std::cerr << "stackchomp: " << missing << "\n";
         return 2;
+    }
+    GameSession::Options options;
+    for (const auto& layer : files.SettingsLayers(cl->settingsFile)) {
+        if (!options.settings.Merge(layer, &error)) {
+            std::cerr << "stackchomp: " << error << "\n";
+            return 2;
+        }
     }
     std::optional<InputScript> script;
     if (cl->scriptFile) {
@@ -86,10 +88,14 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    engine::Application::SetProductName(kGameName);
     if (cl->dataDir) {
         engine::Application::SetPersistentDataPath(*cl->dataDir);
     }
-    UseAssetsFolder();
+    engine::Resources::SetRoot(files.assetsFolder);
+    engine::Log::Info("Game files: settings " + files.SettingsLayers(cl->settingsFile).front().string() +
+                      ", assets " + files.assetsFolder.string() +
+                      (files.userSettings ? ", user settings " + files.userSettings->string() : ""));
     UseDesktopOpener(cl->headless);
 
     options.settings.debugLog = cl->debug;

@@ -26,6 +26,7 @@ constexpr double kOpenIntervalSeconds = 1.0;
 
 struct AppState {
     std::optional<std::filesystem::path> dataPath;
+    std::string productName;
     Application::UrlOpener opener;
     Application::LinkGuard guard;
     std::optional<double> lastOpenSeconds;
@@ -111,11 +112,11 @@ std::filesystem::path Application::persistentDataPath() {
         if (const char* dir = std::getenv("SC_DATA_DIR"); dir && *dir) {
             s.dataPath = dir;
         } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-            s.dataPath = std::filesystem::path(xdg) / "stackchomp";
+            s.dataPath = std::filesystem::path(xdg) / productName();
         } else if (const char* home = std::getenv("HOME"); home && *home) {
-            s.dataPath = std::filesystem::path(home) / ".local" / "share" / "stackchomp";
+            s.dataPath = std::filesystem::path(home) / ".local" / "share" / productName();
         } else {
-            s.dataPath = std::filesystem::temp_directory_path() / "stackchomp";
+            s.dataPath = std::filesystem::temp_directory_path() / productName();
         }
     }
     std::error_code ec;
@@ -125,6 +126,20 @@ std::filesystem::path Application::persistentDataPath() {
 
 void Application::SetPersistentDataPath(std::filesystem::path path) {
     State().dataPath = std::move(path);
+}
+
+std::string Application::productName() {
+    auto& s = State();
+    if (s.productName.empty()) {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        s.productName = ec ? "app" : exe.filename().string();
+    }
+    return s.productName;
+}
+
+void Application::SetProductName(std::string name) {
+    State().productName = std::move(name);
 }
 
 void Application::OpenURL(const std::string& url) {

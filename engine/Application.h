@@ -12,10 +12,13 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, Editor };
 // Process-wide application services.
 class Application {
   public:
-    // SC_DATA_DIR when set, else $XDG_DATA_HOME/stackchomp, else ~/.local/share/stackchomp. Created on
-    // demand.
+    // SC_DATA_DIR when set, else $XDG_DATA_HOME/<product name>, else ~/.local/share/<product name>.
+    // Created on demand.
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
+    // The application's folder name for its data; the executable's file name until one is given.
+    static std::string productName();
+    static void SetProductName(std::string name);
 
     // Opens a web or store address with the opener (by default the desktop's) once the link guard, if one
     // is set, lets it. Anything but an http, https or store address is refused and logged, and so is a

@@ -16,7 +16,17 @@ struct Touch {
     Vec2 position;  // screen pixels, origin bottom-left
 };
 
-enum class Key { Escape, U, F11, Count };
+// Keys by their place on the keyboard, not by what a game does with them; Escape also stands for a
+// phone's back button.
+// clang-format off
+enum class Key {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Escape, Return, Space, Tab, Backspace, Left, Right, Up, Down,
+    Count
+};
+// clang-format on
 
 // One raw input event, as SDL or a test script produces it. Positions are screen pixels, origin bottom-left.
 struct InputEvent {

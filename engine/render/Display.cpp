@@ -122,6 +122,45 @@ Vec2 WindowPointToFrame(SDL_Window* window, SDL_Renderer* renderer, float x, flo
     return Display::OutputToFrame({x * sx, y * sy}, ow, oh, Screen::kWidth, Screen::kHeight);
 }
 
+std::optional<Key> KeyFor(SDL_Keycode sym) {
+    auto offset = [](Key first, SDL_Keycode distance) {
+        return static_cast<Key>(static_cast<int>(first) + static_cast<int>(distance));
+    };
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        return offset(Key::A, sym - SDLK_a);
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
+        return offset(Key::Digit0, sym - SDLK_0);
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        return offset(Key::F1, sym - SDLK_F1);
+    }
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 struct Display::Impl {
@@ -341,20 +380,11 @@ struct Display::Impl {
                     if (e.key.repeat) {
                         break;
                     }
-                    switch (e.key.keysym.sym) {
-                        case SDLK_ESCAPE:
-                        case SDLK_AC_BACK:
-                            world.input().Queue({InputEvent::Type::KeyDown, {}, 0, Key::Escape});
-                            break;
-                        case SDLK_u:
-                            world.input().Queue({InputEvent::Type::KeyDown, {}, 0, Key::U});
-                            break;
-                        case SDLK_F11:
+                    if (auto key = KeyFor(e.key.keysym.sym)) {
+                        if (key == options.fullscreenKey) {
                             SetFullscreen(!fullscreen);
-                            world.input().Queue({InputEvent::Type::KeyDown, {}, 0, Key::F11});
-                            break;
-                        default:
-                            break;
+                        }
+                        world.input().Queue({InputEvent::Type::KeyDown, {}, 0, *key});
                     }
                     break;
                 default:

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "engine/render/Texture2D.h"
@@ -18,10 +20,11 @@ class UIEventSystem;
 
 struct DisplayOptions {
     bool window = false;  // false: headless, an offscreen frame only
-    std::string title = "Stack & Chomp";
+    std::string title{};  // the window's, given by the application
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;
+    std::optional<Key> fullscreenKey{};  // toggles fullscreen in window mode, if the application wants one
 };
 
 // Draws the scene each frame into a 1280x720 RGBA frame (a software renderer on an offscreen surface, so

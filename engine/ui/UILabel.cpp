@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 
 namespace engine {
 namespace {
@@ -55,7 +57,8 @@ void UILabel::Refresh() {
         width = height = 0;
         return;
     }
-    TTF_Font* font = FontFor(fontFile, fontSize);
+    std::filesystem::path file(fontFile);
+    TTF_Font* font = FontFor(file.is_absolute() ? fontFile : (Resources::root() / file).string(), fontSize);
     if (!font) {
         return;
     }

@@ -15,7 +15,8 @@ class UILabel : public UIWidget {
   public:
     static constexpr int kMaxPictureSide = 4096;
 
-    static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // A relative font file is found below the assets folder; the game ships this one with its assets.
+    static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
 
     std::string text;
     int fontSize = 24;

@@ -6,12 +6,13 @@ TEST(CommandLine, CombinesOptions) {
     std::string error;
     auto cl = CommandLine::Parse(
         {"--headless", "--fixed-step", "--autoplay", "--screenshots", "shots", "--data-dir", "/tmp/d",
-         "--quit-after", "12.5", "--settings", "s.toml", "--debug"},
+         "--quit-after", "12.5", "--settings", "s.toml", "--debug", "--version"},
         &error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->headless);
     EXPECT_TRUE(cl->fixedStep);
     EXPECT_TRUE(cl->autoplay);
+    EXPECT_TRUE(cl->version);
     EXPECT_EQ(cl->screenshotDir->string(), "shots");
     EXPECT_EQ(cl->dataDir->string(), "/tmp/d");
     EXPECT_DOUBLE_EQ(*cl->quitAfterSeconds, 12.5);

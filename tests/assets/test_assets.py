@@ -267,12 +267,16 @@ class PictureTest(unittest.TestCase):
         cat = load_catalogue()
         expected = {p + ".png" for p, _ in self.entries}
         expected |= {s["path"] + ".wav" for s in cat["sounds"]} | {v["path"] for v in cat["videos"]} | {"manifest.txt"}
+        # Beside the generated files the build copies in the labels' font with its licence.
+        font = {"fonts/DejaVuSans.ttf", "fonts/DejaVuSans.copyright"}
+        expected |= font
         found = set()
         for base, dirs, names in os.walk(ASSETS):
             # The folder doubles as CMake's binary folder of assets/; its bookkeeping is not ours.
             dirs[:] = [d for d in dirs if d != "CMakeFiles"]
             found |= {os.path.relpath(os.path.join(base, n), ASSETS) for n in names if not n.endswith(".cmake")}
         self.assertEqual(sorted(found - expected), [])
+        self.assertEqual(sorted(font - found), [])
 
 
 @unittest.skipUnless(ASSETS and CATALOGUE, "SC_ASSETS_DIR and SC_CATALOGUE must be set")

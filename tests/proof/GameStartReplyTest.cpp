@@ -15,6 +15,7 @@
 #include "app/GameSession.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/ui/UILabel.h"
 #include "mediation/QL.h"
 #include "mediation/QLLogScrollViewScript.h"
@@ -52,6 +53,7 @@ TEST(GameStartReplies, HostileRepliesStillDrawBoundedFrames) {
         config.Write("replies/default.xml", ReadText(reply));
         test_support::TempFolder data("sc-game-start");
         engine::Application::SetPersistentDataPath(data.path());
+        engine::Resources::SetRoot(SC_DEFAULT_ASSETS_DIR);  // the labels' font is one of the game's assets
         {
             engine::PrefsStore store(data.path() / "prefs.sqlite");
             store.SetInt("USERCONSENT", 1);  // a player who has answered the consent question

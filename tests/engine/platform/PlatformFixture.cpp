@@ -4,11 +4,13 @@
 #include <SDL_image.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <vector>
 
 #include "engine/Resources.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
 
 namespace platform_test {
@@ -18,8 +20,13 @@ using namespace engine;
 PlatformTest::PlatformTest() {
     std::random_device rd;
     assets = std::filesystem::temp_directory_path() / ("sc-platform-" + std::to_string(rd()));
-    std::filesystem::create_directories(assets);
+    std::filesystem::create_directories(assets / "fonts");
     Resources::SetRoot(assets);
+    // Labels draw with the game's font, found below the assets folder like any resource.
+    if (const char* built = std::getenv("SC_ASSETS_DIR"); built && *built) {
+        std::filesystem::create_symlink(std::filesystem::path(built) / UILabel::kDefaultFont,
+                                        assets / UILabel::kDefaultFont);
+    }
 }
 
 PlatformTest::~PlatformTest() {

@@ -42,7 +42,9 @@ void PushKey(SDL_Keycode key) {
 }
 
 TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
-    Display display(world, DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720});
+    Display display(
+        world,
+        DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720, .fullscreenKey = Key::F11});
     if (!display.hasWindow()) {
         GTEST_SKIP() << "no video driver";
     }
@@ -61,6 +63,18 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
     EXPECT_TRUE(world.input().GetMouseButtonUp(0));
     EXPECT_NEAR(world.input().mousePosition().y, 20, 1);
     EXPECT_TRUE(world.input().GetKeyDown(Key::Escape));
+    // Every key arrives as itself, whichever keys the game reads; a phone's back button is Escape.
+    const std::pair<SDL_Keycode, Key> keys[] = {
+        {SDLK_a, Key::A},      {SDLK_z, Key::Z},     {SDLK_0, Key::Digit0},       {SDLK_9, Key::Digit9},
+        {SDLK_F1, Key::F1},    {SDLK_F12, Key::F12}, {SDLK_AC_BACK, Key::Escape}, {SDLK_RETURN, Key::Return},
+        {SDLK_DOWN, Key::Down}};
+    for (auto [sym, key] : keys) {
+        PushKey(sym);
+        world.Step();
+        world.Step();
+        EXPECT_TRUE(world.input().GetKeyDown(key)) << SDL_GetKeyName(sym);
+    }
+    EXPECT_FALSE(display.fullscreen()) << "F12 is not the fullscreen key";
 
     // Fingers get small ids in the order they touch, whatever SDL calls them; a freed id is reused.
     auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
@@ -186,7 +200,6 @@ TEST_F(WindowTest, LeavingAndComingBackPauseAndResumeTheApplication) {
     }
 }
 
-}  // namespace
 TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
     Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
     if (!display.hasWindow()) {
@@ -209,4 +222,5 @@ TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
     EXPECT_EQ(display.framesDrawn(), 16u);
 }
 
+}  // namespace
 }  // namespace platform_test
