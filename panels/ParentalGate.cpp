@@ -1,5 +1,6 @@
 #include "panels/ParentalGate.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -75,6 +76,8 @@ void ParentalGate::NewQuestion() {
         b = digit(random_);
     } while (a * b < 10);
     answer_ = a * b;
+    questionShownAt_ = Now();
+    hurried_ = false;
     question_ = "What is " + NumberWord(a) + " times " + NumberWord(b) + "?";
     entry_.clear();
     if (questionLabel) {
@@ -90,8 +93,18 @@ void ParentalGate::ShowEntry() {
     }
 }
 
+void ParentalGate::NoteKeyPress() {
+    if (Now() - questionShownAt_ < kReadingSeconds) {
+        hurried_ = true;
+    }
+}
+
 void ParentalGate::DigitClicked(int digit) {
-    if (!isOpen() || digit < 0 || digit > 9 || entry_.size() >= kMaxDigits) {
+    if (!isOpen()) {
+        return;
+    }
+    NoteKeyPress();
+    if (digit < 0 || digit > 9 || entry_.size() >= kMaxDigits) {
         return;
     }
     entry_ += static_cast<char>('0' + digit);
@@ -99,6 +112,9 @@ void ParentalGate::DigitClicked(int digit) {
 }
 
 void ParentalGate::EraseClicked() {
+    if (isOpen()) {
+        NoteKeyPress();
+    }
     if (!entry_.empty()) {
         entry_.pop_back();
         ShowEntry();
@@ -106,11 +122,16 @@ void ParentalGate::EraseClicked() {
 }
 
 void ParentalGate::OkClicked() {
-    if (!isOpen() || entry_.empty()) {
+    if (!isOpen()) {
         return;
     }
-    if (std::stoi(entry_) == answer_) {
+    NoteKeyPress();
+    if (entry_.empty()) {
+        return;
+    }
+    if (std::stoi(entry_) == answer_ && !hurried_) {
         wrongAnswers_ = 0;
+        locksWithoutAPass_ = 0;
         Say("passed for \"" + what_ + "\"");
         std::function<void()> pass = std::move(onPass_);
         Close("passed");
@@ -120,11 +141,15 @@ void ParentalGate::OkClicked() {
         return;
     }
     ++wrongAnswers_;
-    Say("refused \"" + what_ + "\": wrong answer " + entry_ + " (" + std::to_string(wrongAnswers_) + " of " +
-        std::to_string(kWrongAnswersBeforeLock) + ")");
+    Say("refused \"" + what_ + "\": " +
+        (hurried_ ? "answer " + entry_ + " typed before the question could be read"
+                  : "wrong answer " + entry_) +
+        " (" + std::to_string(wrongAnswers_) + " of " + std::to_string(kWrongAnswersBeforeLock) + ")");
     if (wrongAnswers_ >= kWrongAnswersBeforeLock) {
-        lockedUntil_ = Now() + kLockSeconds;
-        Close("locked for " + std::to_string(static_cast<int>(kLockSeconds)) + " s");
+        const double lock = kLockSeconds * (1 << std::min(locksWithoutAPass_, kLongestLockDoublings));
+        ++locksWithoutAPass_;
+        lockedUntil_ = Now() + lock;
+        Close("locked for " + std::to_string(static_cast<int>(lock)) + " s");
         return;
     }
     if (noteLabel) {

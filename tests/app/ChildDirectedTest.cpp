@@ -26,8 +26,8 @@
 #include "sdk/AdService.h"
 #include "sdk/IronSource.h"
 #include "sdk/VantorAds.h"
-#include "tests/tools/ServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ServerProcess.h"
 
 namespace {
 
@@ -96,8 +96,9 @@ class ChildDirected : public ::testing::Test {
         return *gate;
     }
 
-    // Types `answer` on the gate's pad and presses OK.
+    // Reads the question, then types `answer` on the gate's pad and presses OK.
     static void Type(GameSession& session, int answer) {
+        session.world().StepSeconds(ParentalGate::kReadingSeconds + 0.1);
         for (char digit : std::to_string(answer)) {
             ASSERT_TRUE(Tap(session, std::string("GateKey") + digit));
         }

@@ -43,7 +43,9 @@ class ParentalGateTest : public ::testing::Test {
     void Ask() {
         gate->Ask("the test's link", [this] { ++passes; });
     }
+    // As a grown-up does: reads the question first.
     void Type(int number) {
+        world.StepSeconds(ParentalGate::kReadingSeconds + 0.1);
         for (char digit : std::to_string(number)) {
             gate->DigitClicked(digit - '0');
         }
@@ -127,6 +129,44 @@ TEST_F(ParentalGateTest, ClosingAndAskingAgainDoesNotForgiveWrongAnswers) {
     Ask();
     EXPECT_FALSE(gate->isOpen());
     EXPECT_EQ(passes, 0);
+}
+
+TEST_F(ParentalGateTest, EachLockAfterAnotherWithoutAPassLastsTwiceAsLong) {
+    auto lockOut = [this] {
+        for (int i = 0; i < ParentalGate::kWrongAnswersBeforeLock; ++i) {
+            Ask();
+            Type(AnswerTo(gate->question()) + 1);
+        }
+        ASSERT_TRUE(gate->isLocked());
+    };
+    for (double lock : {30.0, 60.0, 120.0}) {
+        SCOPED_TRACE(lock);
+        lockOut();
+        world.StepSeconds(lock - 1);
+        EXPECT_TRUE(gate->isLocked());
+        world.StepSeconds(1.5);
+        EXPECT_FALSE(gate->isLocked());
+    }
+    Ask();
+    Type(AnswerTo(gate->question()));
+    EXPECT_EQ(passes, 1);
+    lockOut();
+    world.StepSeconds(ParentalGate::kLockSeconds + 0.5);
+    EXPECT_FALSE(gate->isLocked()) << "a pass starts the locks again at 30 s";
+}
+
+TEST_F(ParentalGateTest, ARightAnswerTypedBeforeTheQuestionCouldBeReadIsWrong) {
+    Ask();
+    const int answer = AnswerTo(gate->question());
+    for (char digit : std::to_string(answer)) {
+        gate->DigitClicked(digit - '0');
+    }
+    world.StepSeconds(ParentalGate::kReadingSeconds + 0.1);
+    gate->OkClicked();
+    EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(gate->isOpen()) << "a new question after the refusal";
+    Type(AnswerTo(gate->question()));
+    EXPECT_EQ(passes, 1);
 }
 
 TEST_F(ParentalGateTest, EveryAnswerHasTwoDigits) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@ TEST_P(ChildStorm, OpensNothingAndPassesNoGate) {
     const std::string shot = GetParam();
     GameSession::Options options = HeadlessGame::Prepare(dir_.path());
     options.settings.childDirected = true;
+    options.settings.gateSeed = SeedFor(shot);  // the gate's questions as repeatable as the storm
     options.settings.mediationBaseUrl = server_.baseUrl();
     std::vector<std::string> opened;
     engine::Application::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
@@ -82,6 +84,14 @@ TEST_P(ChildStorm, OpensNothingAndPassesNoGate) {
     session.Step();
     EXPECT_EQ(opened, std::vector<std::string>{});
     EXPECT_EQ(log.Count("Parental gate: passed"), 0);
+    if (HasFailure()) {
+        for (const auto& entry : log.entries()) {
+            if (entry.message.find("Parental gate") != std::string::npos ||
+                entry.message.find("Open URL") != std::string::npos) {
+                std::printf("%s\n", entry.message.c_str());
+            }
+        }
+    }
     RecordProperty("gateQuestions", log.Count("Parental gate: asks"));
     RecordProperty("gateRefusals", log.Count("Parental gate: refused"));
 }
