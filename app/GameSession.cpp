@@ -18,7 +18,7 @@ constexpr float kGameButtonSize = 120;
 }  // namespace
 
 GameSession::GameSession(const Options& options)
-    : store_(engine::Application::persistentDataPath() / "prefs.sqlite") {
+    : store_(engine::Application::persistentDataPath() / "prefs.sqlite"), realTime_(!options.fixedStep) {
     // A session is a fresh run of the application: the singletons of an earlier session in this process
     // were shut down with it.
     Singleton<GameManager>::applicationIsQuitting = false;
@@ -119,6 +119,16 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
     std::error_code ec;
     std::filesystem::create_directories(screenshotDir, ec);
     runner_ = std::make_unique<ScriptRunner>(*world_, std::move(script), std::move(hooks), screenshotDir);
+}
+
+void GameSession::Step() {
+    if (realTime_ && !pacer_) {
+        pacer_.emplace();  // the first slot starts with the first frame
+    }
+    world_->Step();
+    if (pacer_) {
+        pacer_->EndFrame();
+    }
 }
 
 void GameSession::Quit() {

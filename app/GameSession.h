@@ -7,6 +7,7 @@
 #include "app/BuildSettings.h"
 #include "app/InputScript.h"
 #include "app/ScriptRunner.h"
+#include "engine/FramePacer.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"
 #include "engine/net/HttpService.h"
@@ -36,7 +37,8 @@ class GameSession {
     void Play(InputScript script, const std::filesystem::path& screenshotDir, ScriptRunner::Hooks hooks = {});
     ScriptRunner* runner() { return runner_.get(); }
 
-    void Step() { world_->Step(); }
+    // One frame; a session on real time then waits for the frame's slot to end.
+    void Step();
     // Runs the quit handlers and writes the store.
     void Quit();
 
@@ -55,5 +57,7 @@ class GameSession {
     std::unique_ptr<sdk::AdService> ads_;
     std::unique_ptr<engine::HttpService> http_;
     std::unique_ptr<ScriptRunner> runner_;
+    bool realTime_ = false;
+    std::optional<engine::FramePacer> pacer_;  // from the first frame on, on real time
     bool quit_ = false;
 };

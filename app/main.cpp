@@ -1,10 +1,8 @@
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/BuildSettings.h"
@@ -120,8 +118,6 @@ int main(int argc, char** argv) {
     }
 
     engine::World& world = session.world();
-    const auto frame = std::chrono::microseconds(16667);
-    auto next = std::chrono::steady_clock::now();
     while (!world.quitRequested()) {
         session.Step();
         if (int signal = engine::ProcessSignals::quitSignal()) {
@@ -130,13 +126,6 @@ int main(int argc, char** argv) {
         }
         if (cl->quitAfterSeconds && world.time().unscaledTime >= *cl->quitAfterSeconds) {
             world.RequestQuit();
-        }
-        if (!cl->fixedStep) {
-            next += frame;
-            std::this_thread::sleep_until(next);
-            if (std::chrono::steady_clock::now() > next + frame * 4) {
-                next = std::chrono::steady_clock::now();  // fell behind: do not try to catch up
-            }
         }
     }
     bool scriptFailed = session.runner() && session.runner()->failures() > 0;

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
@@ -158,14 +157,10 @@ WindowIdle MeasureWindowIdle(double seconds) {
         w.hadWindow = session.display().hasWindow();
         engine::World& world = session.world();
         session.Step();  // the first frame builds and uploads what the menu shows
-        const auto frame = std::chrono::microseconds(16667);
         const double cpu0 = CpuSeconds();
         const auto start = Clock::now();
-        auto next = start;
         while (Clock::now() - start < std::chrono::duration<double>(seconds) && !world.quitRequested()) {
-            session.Step();
-            next += frame;
-            std::this_thread::sleep_until(next);
+            session.Step();  // paced by the session, on real time
         }
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         w.cpuPerSecond = wall > 0 ? (CpuSeconds() - cpu0) / wall : 0;

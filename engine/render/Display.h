@@ -10,13 +10,15 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/World.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UIDispatch.h"
 
 struct SDL_Surface;
 
 namespace engine {
 
-class UIEventSystem;
+class SdlWindow;
 
 struct DisplayOptions {
     bool window = false;  // false: headless, an offscreen frame only
@@ -27,11 +29,10 @@ struct DisplayOptions {
     std::optional<Key> fullscreenKey{};  // toggles fullscreen in window mode, if the application wants one
 };
 
-// Draws the scene each frame into a 1280x720 RGBA frame (a software renderer on an offscreen surface, so
-// read-back is exact and needs no display), and in window mode scales and letterboxes that frame into a
-// resizable, high-DPI aware SDL window whose mouse, touch and key events it turns into World input in frame
-// coordinates. It also runs the UI's pointer events and the trigger overlaps at the start of each frame. One
-// display is current at a time; create it after its World and destroy it before.
+// The World's display: each frame it runs the UI dispatch at the start, draws the scene with its frame
+// renderer and, in window mode, shows the frame in an SDL window and turns the window's events into World
+// input; headless it simply has no window. One display is current at a time; create it after its World and
+// destroy it before.
 class Display : public FrameListener {
   public:
     explicit Display(World& world, DisplayOptions options = {});
@@ -77,6 +78,7 @@ class Display : public FrameListener {
     std::pair<int, int> windowSize() const;
     void SetWindowSize(int width, int height);
 
+    // Window mode only: headless there is no window to fill the screen with.
     void SetFullscreen(bool fullscreen);
     void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
     bool fullscreen() const;
@@ -88,8 +90,11 @@ class Display : public FrameListener {
     void OnPresent() override;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    World& world_;
+    FrameRenderer renderer_;
+    std::unique_ptr<SdlWindow> window_;  // none headless
+    UIDispatch dispatch_;
+    Display* previous_ = nullptr;
 };
 
 }  // namespace engine

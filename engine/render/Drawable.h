@@ -17,7 +17,7 @@ struct DrawKey {
     }
 };
 
-// A component that draws into the frame; the display collects every active, enabled one each frame.
+// A component that draws into the frame; the frame renderer collects every active, enabled one each frame.
 class Drawable {
   public:
     virtual ~Drawable() = default;

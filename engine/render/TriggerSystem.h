@@ -21,7 +21,7 @@ class TriggerHandler {
 
 // Finds box colliders that began to overlap since the last step, where at least one of the two is a
 // trigger, and tells the TriggerHandlers on both objects. Boxes are compared as world rectangles (z
-// ignored). The display runs it at the start of each frame.
+// ignored). The UI dispatch runs it at the start of each frame, after the pointer events.
 class TriggerSystem {
   public:
     void Step(World& world);

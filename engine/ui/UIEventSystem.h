@@ -11,7 +11,7 @@ class World;
 
 // Turns the primary pointer into hover, press and click events on the top-most enabled click area
 // (BoxCollider) under it. A press that moves further than `dragThreshold` pixels is a drag and clicks
-// nothing. The display runs it at the start of each frame, after input.
+// nothing. The UI dispatch runs it at the start of each frame, after input.
 class UIEventSystem {
   public:
     float dragThreshold = 10;

@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Log.h"
@@ -220,6 +223,31 @@ TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
     world.StepFrames(3);  // pumped at the end of the first, shown in the second
     EXPECT_EQ(display.framesPresented(), settled + 2);
     EXPECT_EQ(display.framesDrawn(), 16u);
+}
+
+TEST_F(WindowTest, AWindowThatCannotOpenLeavesAHeadlessDisplay) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::optional<std::string> saved = driver ? std::optional<std::string>(driver) : std::nullopt;
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    {
+        Display display(world, DisplayOptions{.window = true, .fullscreen = true, .fullscreenKey = Key::F11});
+        EXPECT_FALSE(display.hasWindow());
+        EXPECT_TRUE(log.Contains("running headless", LogLevel::Error));
+        display.clearColor = Color{0, 0, 1, 1};
+        world.Step();
+        EXPECT_EQ(display.framesDrawn(), 1u);
+        EXPECT_EQ(display.FramePixel(10, 10), (Color32{0, 0, 255, 255}));
+        EXPECT_EQ(display.framesPresented(), 0u);
+        EXPECT_EQ(display.windowSize(), (std::pair<int, int>{0, 0}));
+        display.SetFullscreen(true);
+        EXPECT_FALSE(display.fullscreen()) << "no window to fill the screen with";
+    }
+    EXPECT_FALSE(log.Contains("frames drawn")) << "only a window reports its frames";
+    if (saved) {
+        setenv("SDL_VIDEODRIVER", saved->c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
 }
 
 }  // namespace

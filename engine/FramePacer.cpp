@@ -1,0 +1,24 @@
+#include "engine/FramePacer.h"
+
+#include <thread>
+#include <utility>
+
+namespace engine {
+
+FramePacer::Timer FramePacer::SteadyTimer() {
+    return {[] { return std::chrono::steady_clock::now(); },
+            [](TimePoint until) { std::this_thread::sleep_until(until); }};
+}
+
+FramePacer::FramePacer(Duration frame, Timer timer)
+    : frame_(frame), timer_(std::move(timer)), next_(timer_.now()) {}
+
+void FramePacer::EndFrame() {
+    next_ += frame_;
+    timer_.sleepUntil(next_);
+    if (const TimePoint now = timer_.now(); now > next_ + frame_ * 4) {
+        next_ = now;  // fell behind: do not try to catch up
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/render/Texture2D.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class TextureCache;
+class World;
+
+// Draws a World's scene into a 1280x720 RGBA frame with SDL's software renderer on an offscreen surface, so
+// that read-back is exact and needs no display, and scales and letterboxes that frame into any output.
+class FrameRenderer {
+  public:
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // False when the frame could not be created (logged); nothing is drawn then.
+    bool ready() const { return renderer_ != nullptr; }
+    int width() const;
+    int height() const;
+
+    // Draws the scene of `world` over `clearColor` into the frame.
+    void Draw(const World& world, Color clearColor);
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Draws so far that SDL served with its generic per-pixel blit (see DrawContext::genericBlits).
+    std::uint64_t genericBlits() const { return genericBlits_; }
+    // Textures with a renderer-side copy now.
+    std::size_t uploadedTextureCount() const;
+
+    // The frame's pixels: RGBA32, the top row first, `pitch` bytes a row (nullptr when not ready).
+    const std::uint8_t* pixels() const;
+    int pitch() const;
+
+    // Copies `source` (frame pixels, origin bottom-left) to (destX, destY) of `dest`, clipped to both.
+    void ReadFrame(Rect source, Texture2D& dest, int destX, int destY) const;
+    Color32 FramePixel(int x, int y) const;  // origin bottom-left
+    TexturePtr CaptureFrame() const;
+    // Writes the frame as a PNG file; on failure leaves no file and sets `error` to the reason.
+    bool SaveFramePng(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+    // Where a frame lands in an output of the given pixel size: scaled to fit, aspect kept, centred.
+    // Origin top-left, output pixels.
+    static Rect LetterboxRect(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
+    // An output pixel (origin top-left) as a frame position (origin bottom-left).
+    static Vec2 OutputToFrame(Vec2 output, int outputWidth, int outputHeight, int frameWidth,
+                              int frameHeight);
+
+    // Uploads the frame into `frameTexture` (RGBA32, the frame's size) and shows it letterboxed on black
+    // in the `outputWidth` x `outputHeight` output of `output`.
+    void Present(SDL_Renderer* output, SDL_Texture* frameTexture, int outputWidth, int outputHeight) const;
+    // Scales and letterboxes the frame into `target` exactly as a window shows it.
+    void PresentInto(SDL_Surface* target) const;
+
+  private:
+    SDL_Surface* frame_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextureCache> cache_;
+    std::uint64_t framesDrawn_ = 0;
+    std::uint64_t genericBlits_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+#include "engine/render/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <set>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/FrameRenderer.h"
+
+namespace engine {
+namespace {
+
+// The GL renderer's name for the context current now ("" without GL).
+std::string GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool IsSoftwareGl(const std::string& glRenderer) {
+    for (const char* mark : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (glRenderer.find(mark) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The window's renderer: SDL's accelerated one where there is a hardware GPU; where the only OpenGL runs
+// on the CPU, SDL's software renderer straight into the window's own surface, which costs a fraction of
+// the software GL path for the same picture. No vsync: the application paces its own frames. Logged.
+SDL_Renderer* ChooseWindowRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    std::string why = "a hardware GPU";
+    if (renderer) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        const std::string name = info.name ? info.name : "";
+        const std::string gl = name.rfind("opengl", 0) == 0 ? GlRendererName() : "";
+        if (IsSoftwareGl(gl)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            why = "OpenGL runs in software (" + gl + ")";
+        } else if (!gl.empty()) {
+            why += " (" + gl + ")";
+        }
+    } else {
+        why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+    }
+    if (!renderer) {
+        // The window surface itself, not one backed by a software GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        Log::Info(std::string("Display: window renderer ") + (info.name ? info.name : "?") + ": " + why);
+    }
+    return renderer;
+}
+
+std::optional<Key> KeyFor(SDL_Keycode sym) {
+    auto offset = [](Key first, SDL_Keycode distance) {
+        return static_cast<Key>(static_cast<int>(first) + static_cast<int>(distance));
+    };
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+        return offset(Key::A, sym - SDLK_a);
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) {
+        return offset(Key::Digit0, sym - SDLK_0);
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) {
+        return offset(Key::F1, sym - SDLK_F1);
+    }
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Whether a window event takes the game away from the player (true) or brings it back (false).
+std::optional<bool> AwayFromThePlayer(Uint8 windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return false;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const FrameRenderer& frame,
+                                           const WindowOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Display: no video (") + SDL_GetError() + "); running headless");
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow(world, frame, options.fullscreenKey));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+    if (w->window_) {
+        w->renderer_ = ChooseWindowRenderer(w->window_);
+    }
+    if (w->renderer_) {
+        w->frameTexture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
+    }
+    if (!w->window_ || !w->renderer_ || !w->frameTexture_) {
+        Log::Error(std::string("Display: no window (") + SDL_GetError() + "); running headless");
+        return nullptr;
+    }
+    if (options.fullscreen) {
+        w->SetFullscreen(true);
+    }
+    return w;
+}
+
+SdlWindow::SdlWindow(World& world, const FrameRenderer& frame, std::optional<Key> fullscreenKey)
+    : world_(world), frame_(frame), fullscreenKey_(fullscreenKey) {}
+
+SdlWindow::~SdlWindow() {
+    if (frameTexture_) {
+        SDL_DestroyTexture(frameTexture_);
+    }
+    if (renderer_) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::Present() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const std::uint8_t* pixels = frame_.pixels();
+    const std::size_t bytes =
+        static_cast<std::size_t>(frame_.pitch()) * static_cast<std::size_t>(frame_.height());
+    const bool unchanged = !needsPresent_ && ow == presentedWidth_ && oh == presentedHeight_ &&
+                           presented_.size() == bytes && std::memcmp(presented_.data(), pixels, bytes) == 0;
+    if (unchanged) {
+        return;
+    }
+    frame_.Present(renderer_, frameTexture_, ow, oh);
+    presented_.assign(pixels, pixels + bytes);
+    presentedWidth_ = ow;
+    presentedHeight_ = oh;
+    needsPresent_ = false;
+    ++framesPresented_;
+}
+
+int SdlWindow::FingerSlot(std::int64_t fingerId, bool down) {
+    if (auto it = fingers_.find(fingerId); it != fingers_.end()) {
+        return it->second;
+    }
+    if (!down) {
+        return -1;
+    }
+    std::set<int> taken;
+    for (const auto& entry : fingers_) {
+        taken.insert(entry.second);
+    }
+    int slot = 0;
+    while (taken.count(slot)) {
+        ++slot;
+    }
+    fingers_.emplace(fingerId, slot);
+    return slot;
+}
+
+// Through the drawable size on high-DPI screens.
+Vec2 SdlWindow::ToFrame(float x, float y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(oh) / wh : 1.0f;
+    return FrameRenderer::OutputToFrame({x * sx, y * sy}, ow, oh, frame_.width(), frame_.height());
+}
+
+void SdlWindow::SetApplicationPaused(bool paused) {
+    if (world_.applicationPaused() != paused) {
+        world_.SetApplicationPaused(paused);
+    }
+}
+
+void SdlWindow::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                world_.RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                needsPresent_ = true;  // exposed, resized, restored: show the frame again
+                if (std::optional<bool> away = AwayFromThePlayer(e.window.event)) {
+                    SetApplicationPaused(*away);
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                SetApplicationPaused(true);
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                SetApplicationPaused(false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    Vec2 p = ToFrame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    world_.input().Queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
+                                                                        : InputEvent::Type::PointerUp,
+                                          p});
+                }
+                break;
+            case SDL_MOUSEMOTION: {
+                Vec2 p = ToFrame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                world_.input().Queue({InputEvent::Type::PointerMove, p});
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                Vec2 p = ToFrame(e.tfinger.x * ww, e.tfinger.y * wh);
+                InputEvent::Type type = e.type == SDL_FINGERDOWN ? InputEvent::Type::TouchDown
+                                        : e.type == SDL_FINGERUP ? InputEvent::Type::TouchUp
+                                                                 : InputEvent::Type::TouchMove;
+                int slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+                if (slot < 0) {
+                    break;  // a finger never seen going down
+                }
+                world_.input().Queue({type, p, slot});
+                if (e.type == SDL_FINGERUP) {
+                    fingers_.erase(e.tfinger.fingerId);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat) {
+                    break;
+                }
+                if (auto key = KeyFor(e.key.keysym.sym)) {
+                    if (key == fullscreenKey_) {
+                        SetFullscreen(!fullscreen_);
+                    }
+                    world_.input().Queue({InputEvent::Type::KeyDown, {}, 0, *key});
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+std::pair<int, int> SdlWindow::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+void SdlWindow::SetSize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+}
+
+void SdlWindow::SetFullscreen(bool fullscreen) {
+    fullscreen_ = fullscreen;
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+}  // namespace engine
