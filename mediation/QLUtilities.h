@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,30 +14,26 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "engine/ui/UIButton.h"
-#include "mediation/BasicAdNetwork.h"
-
-class AdNetworkRegistry;
-
-// --- start-up, server configuration and cross-promotion (includes) ---
-#include <filesystem>
-#include <map>
-#include <memory>
-
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
 #include "engine/video/VideoPlayer.h"
+#include "mediation/BasicAdNetwork.h"
 #include "mediation/CrossPromoAdType.h"
 #include "mediation/CrossPromoGame.h"
 #include "mediation/GameItem.h"
-// --- end start-up includes ---
+#include "mediation/QLCrossPromotion.h"
+#include "mediation/QLServerConfiguration.h"
+#include "mediation/QLStartup.h"
+#include "mediation/QLWaterfall.h"
 
 // The mediation library's central component: one per process, on a scene object that survives scene
-// changes and also carries the ad-network adapters. It keeps the prioritised adapter lists and the queues
-// of adapters holding a ready ad, requests ads as a waterfall, shows them on the game's request (with
-// pacing for interstitials), pauses all audio around an ad and runs the caller's completion actions.
+// changes and also carries the ad-network adapters. It holds the library's settings and state and is the
+// one door the game and the adapters use; the work is done by four collaborators: the waterfall and
+// display policy (QLWaterfall), the server configuration (QLServerConfiguration), start-up and consent
+// (QLStartup) and the cross-promotion (QLCrossPromotion).
 class QLUtilities : public engine::Component {
     ENGINE_COMPONENT(QLUtilities)
 
@@ -46,6 +45,11 @@ class QLUtilities : public engine::Component {
     using InterstitialAdAction = engine::Action;
     using RewardedVideoAction = engine::Action;
     using AdNetworkList = std::vector<engine::Ref<BasicAdNetwork>>;
+    using CrossPromoGameList = std::vector<std::shared_ptr<CrossPromoGame>>;
+
+    // The publishers of the privacy-policy link, matched exactly against `domain` in this order.
+    static constexpr std::string_view kPrivacyPolicyPublishers[] = {
+        "Corvane", "Quillon", "Hexmoor", "Brackel", "Pindle", "Tovrak", "Zumbra"};
 
     QLUtilities() = default;
 
@@ -93,6 +97,46 @@ class QLUtilities : public engine::Component {
     InterstitialAdAction interstitialAdCompleteAction;
     RewardedVideoAction rewardedVideoCompleteAction;
     RewardedVideoAction rewardedVideoNotAvailableAction;
+
+    // --- start-up, server configuration and cross-promotion settings and state ---
+    // Build settings, given by the app.
+    // Publisher name -> privacy-policy page address; only the publishers of kPrivacyPolicyPublishers open.
+    std::map<std::string, std::string, std::less<>> privacyPolicyPages;
+    // The seven built-in test-device identifiers, used when the server names none.
+    std::vector<std::string> builtInTestDeviceIds;
+
+    // Cross-promoted games of the last reply; unset until a reply turns cross-promotion on.
+    std::optional<CrossPromoGameList> Games;
+    engine::TexturePtr crossPromoImage;  // the downloaded banner
+    std::vector<engine::Ref<GameItem>> promoGamesList;
+    CrossPromoAdType fetchedGameCrossPromoAdType = CrossPromoAdType::BannerTopLeft;
+
+    // Scene objects looked up below this object by the second start-up stage.
+    engine::Ref<engine::GameObject> bannerCanvas;
+    engine::Ref<engine::GameObject> crossPromoVideoHolder;
+    engine::Ref<engine::VideoPlayer> crossPromoVideoPlayer;
+    engine::Ref<engine::GameObject> qlPreLoaderCanvas;
+    engine::Ref<engine::GameObject> qlBannerAdCanvas;
+    engine::SpritePtr socialShareTexture;
+    engine::Ref<engine::UIImage> image_socialShareTexture;
+    engine::Ref<engine::GameObject> socialSharePanel;
+
+    // Scene settings.
+    engine::Ref<engine::GameObject> consentPopUpPortrait;
+    engine::Ref<engine::GameObject> consentPopUpLandscape;
+    std::vector<engine::Ref<engine::GameObject>> customVideoCrossPromoObjects;  // more places for the video
+    engine::Ref<engine::GameObject> facebookConnectCanvas;
+    bool showingFacebookConnect = false;
+    engine::Ref<engine::UILabel> textLabelFacebookConnectFeedback;
+    // Views of a more-games list, a top-games list and a leaderboard that the scene may carry.
+    engine::Ref<engine::GameObject> qlPromoGamesCanvas;
+    engine::Ref<engine::GameObject> promoGamesGridRoot;
+    engine::Ref<engine::GameObject> promoGameItemTemplate;
+    engine::Ref<engine::GameObject> topGamesCanvas;
+    engine::Ref<engine::GameObject> topGamesGridRoot;
+    engine::Ref<engine::GameObject> topGameItemTemplate;
+    engine::Ref<engine::GameObject> customLeaderboardCanvas;
+    engine::Ref<engine::GameObject> leaderboardItemTemplate;
 
     // --- the single instance ---
     static QLUtilities* Instance() { return instance_.get(); }
@@ -151,48 +195,7 @@ class QLUtilities : public engine::Component {
     void SetSoundOff();
     void SetSoundOn();
 
-    // ===== start-up, server configuration and cross-promotion =====
-    using CrossPromoGameList = std::vector<std::shared_ptr<CrossPromoGame>>;
-
-    // Build settings, given by the app.
-    // Publisher name -> privacy-policy page address; only the publishers of kPrivacyPolicyPublishers open.
-    std::map<std::string, std::string, std::less<>> privacyPolicyPages;
-    // The seven built-in test-device identifiers, used when the server names none.
-    std::vector<std::string> builtInTestDeviceIds;
-
-    // Cross-promoted games of the last reply; unset until a reply turns cross-promotion on.
-    std::optional<CrossPromoGameList> Games;
-    engine::TexturePtr crossPromoImage;  // the downloaded banner
-    std::vector<engine::Ref<GameItem>> promoGamesList;
-    CrossPromoAdType fetchedGameCrossPromoAdType = CrossPromoAdType::BannerTopLeft;
-
-    // Scene objects looked up below this object by the second start-up stage.
-    engine::Ref<engine::GameObject> bannerCanvas;
-    engine::Ref<engine::GameObject> crossPromoVideoHolder;
-    engine::Ref<engine::VideoPlayer> crossPromoVideoPlayer;
-    engine::Ref<engine::GameObject> qlPreLoaderCanvas;
-    engine::Ref<engine::GameObject> qlBannerAdCanvas;
-    engine::SpritePtr socialShareTexture;
-    engine::Ref<engine::UIImage> image_socialShareTexture;
-    engine::Ref<engine::GameObject> socialSharePanel;
-
-    // Scene settings.
-    engine::Ref<engine::GameObject> consentPopUpPortrait;
-    engine::Ref<engine::GameObject> consentPopUpLandscape;
-    std::vector<engine::Ref<engine::GameObject>> customVideoCrossPromoObjects;  // more places for the video
-    engine::Ref<engine::GameObject> facebookConnectCanvas;
-    bool showingFacebookConnect = false;
-    engine::Ref<engine::UILabel> textLabelFacebookConnectFeedback;
-    // Views of a more-games list, a top-games list and a leaderboard that the scene may carry.
-    engine::Ref<engine::GameObject> qlPromoGamesCanvas;
-    engine::Ref<engine::GameObject> promoGamesGridRoot;
-    engine::Ref<engine::GameObject> promoGameItemTemplate;
-    engine::Ref<engine::GameObject> topGamesCanvas;
-    engine::Ref<engine::GameObject> topGamesGridRoot;
-    engine::Ref<engine::GameObject> topGameItemTemplate;
-    engine::Ref<engine::GameObject> customLeaderboardCanvas;
-    engine::Ref<engine::GameObject> leaderboardItemTemplate;
-
+    // --- start-up, server configuration and cross-promotion ---
     bool submissionMode() const { return false; }
 
     // Server configuration: the request with its reply, and the fallback timer that starts the networks
@@ -241,62 +244,18 @@ class QLUtilities : public engine::Component {
     // once the server's configuration is known, so that videos it no longer names do not pile up.
     static void PruneVideoCache(std::string_view kept);
 
-    // The publishers of the privacy-policy link, matched exactly against `domain` in this order.
-    static constexpr std::string_view kPrivacyPolicyPublishers[] = {
-        "Corvane", "Quillon", "Hexmoor", "Brackel", "Pindle", "Tovrak", "Zumbra"};
+    void VisitRefs(engine::RefVisitor& v) override;
 
   protected:
     // First start-up stage.
     void Awake() override;
     void OnApplicationPause(bool paused) override;
 
-  public:
-    // ===== end start-up, server configuration and cross-promotion =====
-
-    void VisitRefs(engine::RefVisitor& v) override;
-
   private:
-    static constexpr double kAudioDelaySeconds = 0.01;
-
-    engine::Routine SetSoundOffWithDelay();
-    engine::Routine SetSoundOnWithDelay();
-    // Resumes the audio if `showing` marks an open show, and closes it.
-    void EndShow(bool& showing);
-
-    static constexpr double kFirstRetrySeconds = 2;
-    static constexpr double kLongestRetrySeconds = 64;
-    struct LoadRetry {
-        double nextDelay = kFirstRetrySeconds;
-        bool pending = false;
-    };
-    // Starts the next retry of a kind whose every network failed, unless one is already waiting.
-    void RetryLater(LoadRetry& retry, std::string_view kindName);
-    engine::Routine RetryAfter(LoadRetry& retry, double seconds);
-    LoadRetry interstitialRetry_;
-    LoadRetry videoRetry_;
-
-    // The cross-promotion objects that HideAdPlacements took off the screen.
-    std::vector<engine::Ref<engine::GameObject>> placementsHidden_;
-
-    // A show of that kind paused the audio and has not ended yet.
-    bool interstitialShowing_ = false;
-    bool videoShowing_ = false;
-
     static inline engine::Ref<QLUtilities> instance_;
 
-    // Child-directed: one ad placement at a time. A cross-promotion on screen takes the banner's place; the
-    // banner is requested again once the promotion is hidden.
-    void ShareAdStrip();
-    bool bannerGaveWayToCrossPromo_ = false;
-
-    // ===== start-up, server configuration and cross-promotion (internals) =====
-    // Applies the reply table; false when processing stopped at a row (then the fallback timer starts the
-    // networks).
-    bool ApplyServerReply(const std::string& xmlText);
-    // The adapters on this object, by key.
-    AdNetworkRegistry Networks() const;
-    AdNetworkList BuildPriorityList(std::string_view pattern) const;
-    AdNetworkList DefaultPriorityList() const;
-    void VisitStartupRefs(engine::RefVisitor& v);
-    // ===== end start-up internals =====
+    QLWaterfall waterfall_;
+    QLServerConfiguration serverConfiguration_;
+    QLStartup startup_;
+    QLCrossPromotion crossPromotion_;
 };
