@@ -142,6 +142,7 @@ class QLUtilities : public engine::Component {
     static QLUtilities* Instance() { return instance_.get(); }
     static void SetInstance(QLUtilities* instance) { instance_ = instance; }
 
+    // --- stored consent answers (QLStartup) ---
     // The user's stored answer to the consent question ("USERCONSENT", 1 or 0; absent reads false).
     bool USERCONSENT() const;
     void SetUSERCONSENT(bool consent);
@@ -152,7 +153,7 @@ class QLUtilities : public engine::Component {
     // otherwise.
     bool TreatUserAsChild() const { return CHILD_DIRECTED && !PLAYERCANCONSENT(); }
 
-    // --- what the game calls ---
+    // --- what the game calls; the waterfall and display policy do the work ---
     void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});
     void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction = {},
                      RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
@@ -182,7 +183,7 @@ class QLUtilities : public engine::Component {
     // The video is over, watched or not (closed, skipped, failed to show): the audio, no reward.
     void VideoAdClosed(BasicAdNetwork* adapter);
 
-    // --- waterfall ---
+    // --- waterfall (QLWaterfall) ---
     // Asks the top-priority adapter for an ad when it is idle for that kind.
     void RequestTopPriorityInterstitial();
     void RequestTopPriorityVideoAd();
@@ -195,17 +196,16 @@ class QLUtilities : public engine::Component {
     void SetSoundOff();
     void SetSoundOn();
 
-    // --- start-up, server configuration and cross-promotion ---
     bool submissionMode() const { return false; }
 
-    // Server configuration: the request with its reply, and the fallback timer that starts the networks
-    // without the server.
+    // --- server configuration (QLServerConfiguration): the request with its reply, and the fallback timer
+    // that starts the networks without the server.
     engine::Routine SelectAdNetwork();
     engine::Routine StartAdNetworkAfterDelay();
     // Initialises the adapters and places the first requests, once per run; `str` is logged at the end.
     void StartAdNetwork(std::string_view str);
 
-    // Start-up, consent and lifecycle.
+    // --- start-up, consent and lifecycle (QLStartup) ---
     void ConsentReceived(bool p_consent);
     engine::Routine InitializeQLUtilitiesHeavyFunctions(bool p_wait);
     void Button_PrivacyPolicyLinkClicked();
@@ -227,7 +227,7 @@ class QLUtilities : public engine::Component {
     void LogEvent(std::string_view p_name, std::string_view p_parameterName, std::string_view p_value);
     void LogScreen(std::string_view p_screenName);
 
-    // Cross-promotion.
+    // --- cross-promotion (QLCrossPromotion) ---
     void FetchImages(CrossPromoAdType p_cpat, bool p_isCons);
     engine::Routine FetchSingleImage(Param p);
     engine::Routine SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> game, CrossPromoAdType p_cpat,
