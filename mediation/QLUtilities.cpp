@@ -1,358 +1,50 @@
 #include "mediation/QLUtilities.h"
 
-#include <algorithm>
-#include <charconv>
-#include <string>
 #include <utility>
 
-#include "engine/Application.h"
 #include "engine/Log.h"
-#include "engine/PrefsStore.h"
 #include "engine/World.h"
-#include "engine/audio/AudioSource.h"
-#include "mediation/QL.h"
 #include "mediation/QLMessagePanel.h"
 
-namespace {
-
-using AdNetworkList = QLUtilities::AdNetworkList;
-
-// The state queries and the request operation of one ad kind, so that interstitials and rewarded videos
-// share one waterfall.
-struct AdKind {
-    bool (BasicAdNetwork::*isRequested)() const;
-    bool (BasicAdNetwork::*isLoaded)() const;
-    void (BasicAdNetwork::*request)();
-};
-
-constexpr AdKind kInterstitial{&BasicAdNetwork::IsInterstitialRequested,
-                               &BasicAdNetwork::IsInterstitialLoaded, &BasicAdNetwork::RequestInterstitial};
-constexpr AdKind kVideo{&BasicAdNetwork::IsVideoAdRequested, &BasicAdNetwork::IsVideoAdLoaded,
-                        &BasicAdNetwork::RequestVideoAd};
-
-bool IsIdle(const BasicAdNetwork& adapter, const AdKind& kind) {
-    return !(adapter.*kind.isRequested)() && !(adapter.*kind.isLoaded)();
-}
-
-// Position of the first entry of the adapter's class.
-std::optional<std::size_t> FindClass(const AdNetworkList& list, const BasicAdNetwork& adapter) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i] && list[i]->IsSameClassAs(adapter)) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-void RequestTop(const std::optional<AdNetworkList>& prioritized, const AdKind& kind) {
-    if (!prioritized || prioritized->empty()) {
-        return;
-    }
-    BasicAdNetwork* top = prioritized->front().get();
-    if (top && IsIdle(*top, kind)) {
-        (top->*kind.request)();
-    }
-}
-
-// Asks the first idle adapter below the failed one's class (from the top when its class is not listed);
-// returns whether one was asked. The walk never wraps around, and a network named twice in the list is
-// asked only at its first place: a pass asks each network at most once.
-bool RequestBelow(const std::optional<AdNetworkList>& prioritized, const BasicAdNetwork& failed,
-                  const AdKind& kind) {
-    if (!prioritized) {
-        return false;
-    }
-    std::optional<std::size_t> failedAt = FindClass(*prioritized, failed);
-    for (std::size_t i = failedAt ? *failedAt + 1 : 0; i < prioritized->size(); ++i) {
-        BasicAdNetwork* candidate = (*prioritized)[i].get();
-        if (candidate && FindClass(*prioritized, *candidate) == i && IsIdle(*candidate, kind)) {
-            (candidate->*kind.request)();
-            return true;
-        }
-    }
-    return false;
-}
-
-// Queues an adapter whose class is listed: at the front when its class is the top priority, else at the
-// back. An adapter holds at most one ready ad of a kind, so it is queued at most once. Returns whether the
-// adapter is queued.
-bool Enqueue(const std::optional<AdNetworkList>& prioritized, AdNetworkList& queue, BasicAdNetwork* adapter) {
-    if (!prioritized || !FindClass(*prioritized, *adapter)) {
-        return false;
-    }
-    engine::Ref<BasicAdNetwork> entry(adapter);
-    if (std::find(queue.begin(), queue.end(), entry) != queue.end()) {
-        return true;
-    }
-    const engine::Ref<BasicAdNetwork>& top = prioritized->front();
-    if (top && top->IsSameClassAs(*adapter)) {
-        queue.insert(queue.begin(), entry);
-    } else {
-        queue.push_back(entry);
-    }
-    return true;
-}
-
-// Removes and returns the next adapter to show; destroyed adapters are dropped on the way.
-BasicAdNetwork* TakeHead(AdNetworkList& queue) {
-    std::erase_if(queue, [](const engine::Ref<BasicAdNetwork>& entry) { return !entry; });
-    if (queue.empty()) {
-        return nullptr;
-    }
-    BasicAdNetwork* head = queue.front().get();
-    queue.erase(queue.begin());
-    return head;
-}
-
-// Runs a copy, so that an action that replaces the stored one does not destroy itself while it runs.
-void Run(const engine::Action& stored) {
-    engine::Action action = stored;
-    if (action) {
-        action();
-    }
-}
-
-// Shortest text that reads back as the same float: 50 prints as "50", 49.9 as "49.9".
-std::string FormatNumber(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-}  // namespace
-
 bool QLUtilities::USERCONSENT() const {
-    return engine::PlayerPrefs::GetInt("USERCONSENT", 0) == 1;
+    return QLStartup::UserConsent();
 }
 
 void QLUtilities::SetUSERCONSENT(bool consent) {
-    engine::PlayerPrefs::SetInt("USERCONSENT", consent ? 1 : 0);
-    // The answer is asked for once; losing it in a crash would ask again.
-    engine::PlayerPrefs::Save();
+    QLStartup::SetUserConsent(consent);
 }
 
 bool QLUtilities::PLAYERCANCONSENT() const {
-    return engine::PlayerPrefs::GetInt("PLAYERCANCONSENT", 0) == 1;
+    return QLStartup::PlayerCanConsent();
 }
 
 void QLUtilities::SetPLAYERCANCONSENT(bool canConsent) {
-    engine::PlayerPrefs::SetInt("PLAYERCANCONSENT", canConsent ? 1 : 0);
-    if (!canConsent) {
-        SetUSERCONSENT(false);  // a child's earlier answer does not stand
-    }
-    engine::PlayerPrefs::Save();
-}
-
-void QLUtilities::RequestTopPriorityInterstitial() {
-    RequestTop(interstitialImplementsPrioritized, kInterstitial);
-}
-
-void QLUtilities::RequestTopPriorityVideoAd() {
-    RequestTop(videoAdImplementsPrioritized, kVideo);
-}
-
-void QLUtilities::InterstitialLoadSuccess(BasicAdNetwork* adapter) {
-    if (!adapter) {
-        return;
-    }
-    if (Enqueue(interstitialImplementsPrioritized, interstitialQueue, adapter)) {
-        interstitialRetry_.nextDelay = kFirstRetrySeconds;
-        SetInterstitialAdButtonsUsable(true);
-    } else {
-        QL::Log("Loaded BasicAdNetwork (" + std::string(adapter->ClassName()) +
-                ") is not found in the interstitialImplementsPrioritized list");
-    }
-    RequestTopPriorityInterstitial();
-}
-
-void QLUtilities::InterstitialLoadFailed(BasicAdNetwork* adapter) {
-    if (!adapter) {
-        return;
-    }
-    // A failed adapter holds no ready ad: showing it would never complete and would leave audio paused.
-    if (std::erase(interstitialQueue, engine::Ref<BasicAdNetwork>(adapter)) > 0 &&
-        interstitialQueue.empty()) {
-        SetInterstitialAdButtonsUsable(false);
-    }
-    if (!RequestBelow(interstitialImplementsPrioritized, *adapter, kInterstitial) &&
-        interstitialQueue.empty()) {
-        RetryLater(interstitialRetry_, "interstitial");
-    }
-}
-
-void QLUtilities::VideoAdLoadSuccess(BasicAdNetwork* adapter) {
-    if (!adapter) {
-        return;
-    }
-    if (Enqueue(videoAdImplementsPrioritized, videoAdQueue, adapter)) {
-        videoRetry_.nextDelay = kFirstRetrySeconds;
-    } else {
-        QL::Log("Loaded BasicAdNetwork (" + std::string(adapter->ClassName()) +
-                ") is not found in the videoImplementsPrioritized list");
-    }
-    RequestTopPriorityVideoAd();
-}
-
-void QLUtilities::VideoAdLoadFailed(BasicAdNetwork* adapter) {
-    if (!adapter) {
-        return;
-    }
-    std::erase(videoAdQueue, engine::Ref<BasicAdNetwork>(adapter));
-    if (!RequestBelow(videoAdImplementsPrioritized, *adapter, kVideo) && videoAdQueue.empty()) {
-        RetryLater(videoRetry_, "rewarded video");
-    }
-}
-
-void QLUtilities::RetryLater(LoadRetry& retry, std::string_view kindName) {
-    if (!retryFailedLoads || retry.pending) {
-        return;
-    }
-    retry.pending = true;
-    const double delay = retry.nextDelay;
-    retry.nextDelay = std::min(delay * 2, kLongestRetrySeconds);
-    QL::Log("Every " + std::string(kindName) + " network failed; asking again in " +
-            FormatNumber(static_cast<float>(delay)) + " s");
-    StartCoroutine(RetryAfter(retry, delay));
-}
-
-engine::Routine QLUtilities::RetryAfter(LoadRetry& retry, double seconds) {
-    co_await engine::WaitForSeconds{seconds};
-    retry.pending = false;
-    if (&retry == &interstitialRetry_) {
-        RequestTopPriorityInterstitial();
-    } else {
-        RequestTopPriorityVideoAd();
-    }
+    QLStartup::SetPlayerCanConsent(canConsent);
 }
 
 void QLUtilities::ShowInterstitialAd(bool p_rateContolled,
                                      InterstitialAdAction p_interstitialAdCompleteAction) {
-    engine::Log::Info("IN SHOW INTERSTITIAL");
-    interstitialAdCompleteAction = std::move(p_interstitialAdCompleteAction);
-    std::erase_if(interstitialQueue, [](const engine::Ref<BasicAdNetwork>& entry) { return !entry; });
-    if (interstitialQueue.empty()) {
-        RequestTopPriorityInterstitial();
-        return;
-    }
-    if (!p_rateContolled) {
-        ShowInterstitialWorker();
-        return;
-    }
-    engine::Log::Info("YES RATE CONTROLLED");
-    // In float, as the pacing is kept in float seconds; no integer overflow for a huge server rate.
-    float minimumGap = static_cast<float>(INTERSTITIALRATE) * 10.0f;
-    engine::Log::Info("MINIMUM DIFFERENCE REQUIRED = " + FormatNumber(minimumGap));
-    float now = static_cast<float>(world().time().time);
-    float difference = now - timeInterstitialShown;
-    engine::Log::Info("DIFFERENCE = " + FormatNumber(difference));
-    if (difference >= minimumGap) {
-        engine::Log::Info("SHOWING");
-        ShowInterstitialWorker();
-        timeInterstitialShown = now;
-    } else {
-        engine::Log::Info("ENOUGH TIME NOT PASSED");
-    }
-}
-
-void QLUtilities::ShowInterstitialWorker() {
-    // Taken off the queue before the show, so that an adapter reporting back from inside its show finds
-    // the queue as it will stay.
-    BasicAdNetwork* adapter = TakeHead(interstitialQueue);
-    if (adapter) {
-        interstitialShowing_ = true;
-        SetSoundOff();
-        adapter->ShowInterstitialAd();
-    }
-    if (interstitialQueue.empty()) {
-        SetInterstitialAdButtonsUsable(false);
-    }
-    RequestTopPriorityInterstitial();
-}
-
-void QLUtilities::InterstitialCompleted() {
-    EndShow(interstitialShowing_);
-    RequestTopPriorityInterstitial();
-    // The action stays stored; the next ShowInterstitialAd replaces it.
-    Run(interstitialAdCompleteAction);
-}
-
-void QLUtilities::InterstitialShowFailed() {
-    EndShow(interstitialShowing_);
-    RequestTopPriorityInterstitial();
+    waterfall_.ShowInterstitialAd(*this, p_rateContolled, std::move(p_interstitialAdCompleteAction));
 }
 
 void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
                               RewardedVideoAction p_rewardedVideoNotAvailableAction) {
-    rewardedVideoCompleteAction = std::move(p_rewardedVideoCompleteAction);
-    rewardedVideoNotAvailableAction = std::move(p_rewardedVideoNotAvailableAction);
-    if (ENABLE_EDITOR_TESTING && engine::Application::isEditor()) {
-        // Test mode: reward at once; the stored action remains.
-        Run(rewardedVideoCompleteAction);
-        return;
-    }
-    if (BasicAdNetwork* adapter = TakeHead(videoAdQueue)) {
-        videoShowing_ = true;
-        SetSoundOff();
-        adapter->ShowVideoAd();
-        RequestTopPriorityVideoAd();
-        return;
-    }
-    RequestTopPriorityVideoAd();
-    Run(rewardedVideoNotAvailableAction);
+    waterfall_.ShowVideoAd(*this, std::move(p_rewardedVideoCompleteAction),
+                           std::move(p_rewardedVideoNotAvailableAction));
 }
 
-void QLUtilities::VideoAdCompleted(BasicAdNetwork* adapter) {
-    EndShow(videoShowing_);
-    RequestTopPriorityVideoAd();
-    VideoAdRewarded(adapter);
-}
-
-void QLUtilities::VideoAdRewarded(BasicAdNetwork*) {
-    // Cleared before it runs: one reward per show, even if the adapter reports twice or the reward action
-    // asks for the next video.
-    engine::Action reward = std::exchange(rewardedVideoCompleteAction, engine::Action());
-    if (reward) {
-        reward();
+void QLUtilities::DestroyBannerAd() {
+    if (BANNERNETWORK) {
+        BANNERNETWORK->DestroyBanner();
     }
 }
 
-void QLUtilities::VideoAdClosed(BasicAdNetwork*) {
-    // The reward stays stored: a network may report the reward just after the close.
-    EndShow(videoShowing_);
-    RequestTopPriorityVideoAd();
+void QLUtilities::HideAdPlacements() {
+    waterfall_.HideAdPlacements(*this);
 }
 
-void QLUtilities::EndShow(bool& showing) {
-    if (showing) {
-        showing = false;
-        SetSoundOn();
-    }
-}
-
-void QLUtilities::SetSoundOff() {
-    StartCoroutine(SetSoundOffWithDelay());
-}
-
-void QLUtilities::SetSoundOn() {
-    StartCoroutine(SetSoundOnWithDelay());
-}
-
-engine::Routine QLUtilities::SetSoundOffWithDelay() {
-    co_await engine::WaitForSeconds{kAudioDelaySeconds};
-    engine::AudioListener::SetPaused(true);
-}
-
-engine::Routine QLUtilities::SetSoundOnWithDelay() {
-    co_await engine::WaitForSeconds{kAudioDelaySeconds};
-    engine::AudioListener::SetPaused(false);
-}
-
-void QLUtilities::SetInterstitialAdButtonsUsable(bool usable) {
-    for (const engine::Ref<engine::UIButton>& button : interstitialAdButtons) {
-        if (button) {
-            button->SetIsEnabled(usable);
-        }
-    }
+void QLUtilities::RestoreAdPlacements() {
+    waterfall_.RestoreAdPlacements(*this);
 }
 
 void QLUtilities::ShowMessagePopUp(std::string_view p_title, std::string_view p_message) {
@@ -372,36 +64,192 @@ void QLUtilities::HideMessagePopUp() {
     }
 }
 
-void QLUtilities::DestroyBannerAd() {
-    if (BANNERNETWORK) {
-        BANNERNETWORK->DestroyBanner();
+void QLUtilities::InterstitialLoadSuccess(BasicAdNetwork* adapter) {
+    waterfall_.InterstitialLoadSuccess(*this, adapter);
+}
+
+void QLUtilities::InterstitialLoadFailed(BasicAdNetwork* adapter) {
+    waterfall_.InterstitialLoadFailed(*this, adapter);
+}
+
+void QLUtilities::InterstitialCompleted() {
+    waterfall_.InterstitialCompleted(*this);
+}
+
+void QLUtilities::InterstitialShowFailed() {
+    waterfall_.InterstitialShowFailed(*this);
+}
+
+void QLUtilities::VideoAdLoadSuccess(BasicAdNetwork* adapter) {
+    waterfall_.VideoAdLoadSuccess(*this, adapter);
+}
+
+void QLUtilities::VideoAdLoadFailed(BasicAdNetwork* adapter) {
+    waterfall_.VideoAdLoadFailed(*this, adapter);
+}
+
+void QLUtilities::VideoAdCompleted(BasicAdNetwork*) {
+    waterfall_.VideoAdCompleted(*this);
+}
+
+void QLUtilities::VideoAdRewarded(BasicAdNetwork*) {
+    waterfall_.VideoAdRewarded(*this);
+}
+
+void QLUtilities::VideoAdClosed(BasicAdNetwork*) {
+    waterfall_.VideoAdClosed(*this);
+}
+
+void QLUtilities::RequestTopPriorityInterstitial() {
+    waterfall_.RequestTopPriorityInterstitial(*this);
+}
+
+void QLUtilities::RequestTopPriorityVideoAd() {
+    waterfall_.RequestTopPriorityVideoAd(*this);
+}
+
+void QLUtilities::ShowInterstitialWorker() {
+    waterfall_.ShowInterstitialWorker(*this);
+}
+
+void QLUtilities::SetInterstitialAdButtonsUsable(bool usable) {
+    waterfall_.SetInterstitialAdButtonsUsable(*this, usable);
+}
+
+void QLUtilities::SetSoundOff() {
+    waterfall_.SetSoundOff(*this);
+}
+
+void QLUtilities::SetSoundOn() {
+    waterfall_.SetSoundOn(*this);
+}
+
+engine::Routine QLUtilities::SelectAdNetwork() {
+    return serverConfiguration_.SelectAdNetwork(*this);
+}
+
+engine::Routine QLUtilities::StartAdNetworkAfterDelay() {
+    return serverConfiguration_.StartAdNetworkAfterDelay(*this);
+}
+
+void QLUtilities::StartAdNetwork(std::string_view str) {
+    serverConfiguration_.StartAdNetwork(*this, waterfall_, str);
+}
+
+void QLUtilities::Awake() {
+    startup_.Awake(*this);
+}
+
+void QLUtilities::OnApplicationPause(bool paused) {
+    if (paused) {
+        SetSoundOff();
+    } else {
+        SetSoundOn();
     }
 }
 
-void QLUtilities::HideAdPlacements() {
-    if (BANNERNETWORK) {
-        BANNERNETWORK->HideBanner();
-    }
-    std::vector<engine::Ref<engine::GameObject>> placements{bannerCanvas, crossPromoVideoHolder};
-    placements.insert(placements.end(), customVideoCrossPromoObjects.begin(),
-                      customVideoCrossPromoObjects.end());
-    for (const engine::Ref<engine::GameObject>& placement : placements) {
-        if (placement && placement->activeSelf()) {
-            placement->SetActive(false);
-            placementsHidden_.push_back(placement);
-        }
-    }
+void QLUtilities::ConsentReceived(bool p_consent) {
+    startup_.ConsentReceived(*this, p_consent);
 }
 
-void QLUtilities::RestoreAdPlacements() {
-    if (BANNERNETWORK) {
-        BANNERNETWORK->DisplayBanner();
-    }
-    for (const engine::Ref<engine::GameObject>& placement : std::exchange(placementsHidden_, {})) {
-        if (placement) {
-            placement->SetActive(true);
-        }
-    }
+engine::Routine QLUtilities::InitializeQLUtilitiesHeavyFunctions(bool p_wait) {
+    return startup_.InitializeHeavyFunctions(*this, p_wait);
+}
+
+void QLUtilities::Button_PrivacyPolicyLinkClicked() {
+    startup_.Button_PrivacyPolicyLinkClicked(*this);
+}
+
+std::string QLUtilities::StoreLink(std::string_view bundle) const {
+    return startup_.StoreLink(*this, bundle);
+}
+
+std::string QLUtilities::PublisherGamesLink(std::string_view publisher) const {
+    return startup_.PublisherGamesLink(*this, publisher);
+}
+
+void QLUtilities::RateGame(bool p_rateControlled) {
+    startup_.RateGame(*this, p_rateControlled);
+}
+
+void QLUtilities::ShowRateGameDialogue() {
+    startup_.ShowRateGameDialogue(*this);
+}
+
+void QLUtilities::ShowPreLoader() {
+    startup_.ShowPreLoader(*this);
+}
+
+void QLUtilities::HidePreLoader() {
+    startup_.HidePreLoader(*this);
+}
+
+void QLUtilities::ShowFacebookConnectScreen() {
+    startup_.ShowFacebookConnectScreen(*this);
+}
+
+void QLUtilities::HideFacebookConnectScreen() {
+    StartCoroutine(HideWithDelay());
+}
+
+engine::Routine QLUtilities::HideWithDelay() {
+    return startup_.HideWithDelay(*this);
+}
+
+void QLUtilities::OnHideVantor(bool isGameShown) {
+    world().SetTimeScale(isGameShown ? 1 : 0);
+}
+
+void QLUtilities::SetEditorSettings(AndroidTarget p_target) {
+    androidTarget = p_target;
+    startup_.EnableNetworksForTarget(*this);
+}
+
+void QLUtilities::LogEvent(std::string_view) {}
+
+void QLUtilities::LogEvent(std::string_view, std::string_view, std::string_view) {}
+
+void QLUtilities::LogScreen(std::string_view) {}
+
+void QLUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
+    crossPromotion_.FetchImages(*this, waterfall_, p_cpat, p_isCons);
+}
+
+engine::Routine QLUtilities::FetchSingleImage(Param p) {
+    return crossPromotion_.FetchSingleImage(*this, waterfall_, std::move(p));
+}
+
+engine::Routine QLUtilities::SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> game, CrossPromoAdType p_cpat,
+                                               bool p_isCons) {
+    return crossPromotion_.SetBannerOnCanvas(*this, waterfall_, std::move(game), p_cpat, p_isCons);
+}
+
+void QLUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons) {
+    crossPromotion_.SetVideoOnCanvas(*this, p_game, p_isCons);
+}
+
+void QLUtilities::ShowCrossPromo() {
+    crossPromotion_.ShowCrossPromo(*this, waterfall_);
+}
+
+void QLUtilities::HideCrossPromo() {
+    crossPromotion_.HideCrossPromo(*this, waterfall_);
+}
+
+void QLUtilities::ItemClicked() {
+    crossPromotion_.ItemClicked(*this);
+}
+
+bool QLUtilities::CrossPromoOnScreen() const {
+    return crossPromotion_.CrossPromoOnScreen(*this);
+}
+
+std::filesystem::path QLUtilities::VideoCachePath(std::string_view videoName) {
+    return QLCrossPromotion::VideoCachePath(videoName);
+}
+
+void QLUtilities::PruneVideoCache(std::string_view kept) {
+    QLCrossPromotion::PruneVideoCache(kept);
 }
 
 void QLUtilities::VisitRefs(engine::RefVisitor& v) {
@@ -416,9 +264,29 @@ void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     v(BANNERNETWORK);
     v(qlMessagePanel);
     v(interstitialAdButtons);
-    v(placementsHidden_);
+    waterfall_.VisitRefs(v);
     interstitialAdCompleteAction.VisitRefs(v);
     rewardedVideoCompleteAction.VisitRefs(v);
     rewardedVideoNotAvailableAction.VisitRefs(v);
-    VisitStartupRefs(v);
+    v(promoGamesList);
+    v(bannerCanvas);
+    v(crossPromoVideoHolder);
+    v(crossPromoVideoPlayer);
+    v(qlPreLoaderCanvas);
+    v(qlBannerAdCanvas);
+    v(image_socialShareTexture);
+    v(socialSharePanel);
+    v(consentPopUpPortrait);
+    v(consentPopUpLandscape);
+    v(customVideoCrossPromoObjects);
+    v(facebookConnectCanvas);
+    v(textLabelFacebookConnectFeedback);
+    v(qlPromoGamesCanvas);
+    v(promoGamesGridRoot);
+    v(promoGameItemTemplate);
+    v(topGamesCanvas);
+    v(topGamesGridRoot);
+    v(topGameItemTemplate);
+    v(customLeaderboardCanvas);
+    v(leaderboardItemTemplate);
 }

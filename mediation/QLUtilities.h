@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,30 +14,26 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "engine/ui/UIButton.h"
-#include "mediation/BasicAdNetwork.h"
-
-class AdNetworkRegistry;
-
-// --- start-up, server configuration and cross-promotion (includes) ---
-#include <filesystem>
-#include <map>
-#include <memory>
-
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
 #include "engine/video/VideoPlayer.h"
+#include "mediation/BasicAdNetwork.h"
 #include "mediation/CrossPromoAdType.h"
 #include "mediation/CrossPromoGame.h"
 #include "mediation/GameItem.h"
-// --- end start-up includes ---
+#include "mediation/QLCrossPromotion.h"
+#include "mediation/QLServerConfiguration.h"
+#include "mediation/QLStartup.h"
+#include "mediation/QLWaterfall.h"
 
 // The mediation library's central component: one per process, on a scene object that survives scene
-// changes and also carries the ad-network adapters. It keeps the prioritised adapter lists and the queues
-// of adapters holding a ready ad, requests ads as a waterfall, shows them on the game's request (with
-// pacing for interstitials), pauses all audio around an ad and runs the caller's completion actions.
+// changes and also carries the ad-network adapters. It holds the library's settings and state and is the
+// one door the game and the adapters use; the work is done by four collaborators: the waterfall and
+// display policy (QLWaterfall), the server configuration (QLServerConfiguration), start-up and consent
+// (QLStartup) and the cross-promotion (QLCrossPromotion).
 class QLUtilities : public engine::Component {
     ENGINE_COMPONENT(QLUtilities)
 
@@ -46,6 +45,11 @@ class QLUtilities : public engine::Component {
     using InterstitialAdAction = engine::Action;
     using RewardedVideoAction = engine::Action;
     using AdNetworkList = std::vector<engine::Ref<BasicAdNetwork>>;
+    using CrossPromoGameList = std::vector<std::shared_ptr<CrossPromoGame>>;
+
+    // The publishers of the privacy-policy link, matched exactly against `domain` in this order.
+    static constexpr std::string_view kPrivacyPolicyPublishers[] = {
+        "Corvane", "Quillon", "Hexmoor", "Brackel", "Pindle", "Tovrak", "Zumbra"};
 
     QLUtilities() = default;
 
@@ -94,66 +98,7 @@ class QLUtilities : public engine::Component {
     RewardedVideoAction rewardedVideoCompleteAction;
     RewardedVideoAction rewardedVideoNotAvailableAction;
 
-    // --- the single instance ---
-    static QLUtilities* Instance() { return instance_.get(); }
-    static void SetInstance(QLUtilities* instance) { instance_ = instance; }
-
-    // The user's stored answer to the consent question ("USERCONSENT", 1 or 0; absent reads false).
-    bool USERCONSENT() const;
-    void SetUSERCONSENT(bool consent);
-    // A parent's word that the player is old enough to answer the consent question ("PLAYERCANCONSENT").
-    bool PLAYERCANCONSENT() const;
-    void SetPLAYERCANCONSENT(bool canConsent);
-    // Whether the networks must treat the user as a child: in child-directed mode, until a parent says
-    // otherwise.
-    bool TreatUserAsChild() const { return CHILD_DIRECTED && !PLAYERCANCONSENT(); }
-
-    // --- what the game calls ---
-    void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});
-    void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction = {},
-                     RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
-    void DestroyBannerAd();
-    // Takes every ad placement (the network banner, the cross-promotion banner and videos) off the screen,
-    // for a picture of the game alone; RestoreAdPlacements puts back what was shown.
-    void HideAdPlacements();
-    void RestoreAdPlacements();
-
-    // --- message pop-up: shows `qlMessagePanel` with its QLMessagePanel filled in ---
-    void ShowMessagePopUp(std::string_view p_title, std::string_view p_message);
-    void HideMessagePopUp();
-
-    // --- what the adapters call, always with themselves ---
-    void InterstitialLoadSuccess(BasicAdNetwork* adapter);
-    void InterstitialLoadFailed(BasicAdNetwork* adapter);
-    // Every end of a shown ad resumes the audio exactly once, however the show ended.
-    void InterstitialCompleted();
-    // The interstitial could not be shown: the audio comes back, the completion action does not run.
-    void InterstitialShowFailed();
-    void VideoAdLoadSuccess(BasicAdNetwork* adapter);
-    void VideoAdLoadFailed(BasicAdNetwork* adapter);
-    // The video was watched to the end and is off the screen: the reward and the audio.
-    void VideoAdCompleted(BasicAdNetwork* adapter);
-    // The video was watched to the end but is still on screen: the reward only.
-    void VideoAdRewarded(BasicAdNetwork* adapter);
-    // The video is over, watched or not (closed, skipped, failed to show): the audio, no reward.
-    void VideoAdClosed(BasicAdNetwork* adapter);
-
-    // --- waterfall ---
-    // Asks the top-priority adapter for an ad when it is idle for that kind.
-    void RequestTopPriorityInterstitial();
-    void RequestTopPriorityVideoAd();
-    void ShowInterstitialWorker();
-    void SetInterstitialAdButtonsUsable(bool usable);
-
-    // --- audio around ads and application pauses ---
-    // Start the delayed pause or resume of all audio. The delay is in game time, so while the time scale
-    // is 0 the change waits until time runs again.
-    void SetSoundOff();
-    void SetSoundOn();
-
-    // ===== start-up, server configuration and cross-promotion =====
-    using CrossPromoGameList = std::vector<std::shared_ptr<CrossPromoGame>>;
-
+    // --- start-up, server configuration and cross-promotion settings and state ---
     // Build settings, given by the app.
     // Publisher name -> privacy-policy page address; only the publishers of kPrivacyPolicyPublishers open.
     std::map<std::string, std::string, std::less<>> privacyPolicyPages;
@@ -193,16 +138,74 @@ class QLUtilities : public engine::Component {
     engine::Ref<engine::GameObject> customLeaderboardCanvas;
     engine::Ref<engine::GameObject> leaderboardItemTemplate;
 
+    // --- the single instance ---
+    static QLUtilities* Instance() { return instance_.get(); }
+    static void SetInstance(QLUtilities* instance) { instance_ = instance; }
+
+    // --- stored consent answers (QLStartup) ---
+    // The user's stored answer to the consent question ("USERCONSENT", 1 or 0; absent reads false).
+    bool USERCONSENT() const;
+    void SetUSERCONSENT(bool consent);
+    // A parent's word that the player is old enough to answer the consent question ("PLAYERCANCONSENT").
+    bool PLAYERCANCONSENT() const;
+    void SetPLAYERCANCONSENT(bool canConsent);
+    // Whether the networks must treat the user as a child: in child-directed mode, until a parent says
+    // otherwise.
+    bool TreatUserAsChild() const { return CHILD_DIRECTED && !PLAYERCANCONSENT(); }
+
+    // --- what the game calls; the waterfall and display policy do the work ---
+    void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});
+    void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction = {},
+                     RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
+    void DestroyBannerAd();
+    // Takes every ad placement (the network banner, the cross-promotion banner and videos) off the screen,
+    // for a picture of the game alone; RestoreAdPlacements puts back what was shown.
+    void HideAdPlacements();
+    void RestoreAdPlacements();
+
+    // --- message pop-up: shows `qlMessagePanel` with its QLMessagePanel filled in ---
+    void ShowMessagePopUp(std::string_view p_title, std::string_view p_message);
+    void HideMessagePopUp();
+
+    // --- what the adapters call, always with themselves ---
+    void InterstitialLoadSuccess(BasicAdNetwork* adapter);
+    void InterstitialLoadFailed(BasicAdNetwork* adapter);
+    // Every end of a shown ad resumes the audio exactly once, however the show ended.
+    void InterstitialCompleted();
+    // The interstitial could not be shown: the audio comes back, the completion action does not run.
+    void InterstitialShowFailed();
+    void VideoAdLoadSuccess(BasicAdNetwork* adapter);
+    void VideoAdLoadFailed(BasicAdNetwork* adapter);
+    // The video was watched to the end and is off the screen: the reward and the audio.
+    void VideoAdCompleted(BasicAdNetwork* adapter);
+    // The video was watched to the end but is still on screen: the reward only.
+    void VideoAdRewarded(BasicAdNetwork* adapter);
+    // The video is over, watched or not (closed, skipped, failed to show): the audio, no reward.
+    void VideoAdClosed(BasicAdNetwork* adapter);
+
+    // --- waterfall (QLWaterfall) ---
+    // Asks the top-priority adapter for an ad when it is idle for that kind.
+    void RequestTopPriorityInterstitial();
+    void RequestTopPriorityVideoAd();
+    void ShowInterstitialWorker();
+    void SetInterstitialAdButtonsUsable(bool usable);
+
+    // --- audio around ads and application pauses ---
+    // Start the delayed pause or resume of all audio. The delay is in game time, so while the time scale
+    // is 0 the change waits until time runs again.
+    void SetSoundOff();
+    void SetSoundOn();
+
     bool submissionMode() const { return false; }
 
-    // Server configuration: the request with its reply, and the fallback timer that starts the networks
-    // without the server.
+    // --- server configuration (QLServerConfiguration): the request with its reply, and the fallback timer
+    // that starts the networks without the server.
     engine::Routine SelectAdNetwork();
     engine::Routine StartAdNetworkAfterDelay();
     // Initialises the adapters and places the first requests, once per run; `str` is logged at the end.
     void StartAdNetwork(std::string_view str);
 
-    // Start-up, consent and lifecycle.
+    // --- start-up, consent and lifecycle (QLStartup) ---
     void ConsentReceived(bool p_consent);
     engine::Routine InitializeQLUtilitiesHeavyFunctions(bool p_wait);
     void Button_PrivacyPolicyLinkClicked();
@@ -224,7 +227,7 @@ class QLUtilities : public engine::Component {
     void LogEvent(std::string_view p_name, std::string_view p_parameterName, std::string_view p_value);
     void LogScreen(std::string_view p_screenName);
 
-    // Cross-promotion.
+    // --- cross-promotion (QLCrossPromotion) ---
     void FetchImages(CrossPromoAdType p_cpat, bool p_isCons);
     engine::Routine FetchSingleImage(Param p);
     engine::Routine SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> game, CrossPromoAdType p_cpat,
@@ -241,62 +244,18 @@ class QLUtilities : public engine::Component {
     // once the server's configuration is known, so that videos it no longer names do not pile up.
     static void PruneVideoCache(std::string_view kept);
 
-    // The publishers of the privacy-policy link, matched exactly against `domain` in this order.
-    static constexpr std::string_view kPrivacyPolicyPublishers[] = {
-        "Corvane", "Quillon", "Hexmoor", "Brackel", "Pindle", "Tovrak", "Zumbra"};
+    void VisitRefs(engine::RefVisitor& v) override;
 
   protected:
     // First start-up stage.
     void Awake() override;
     void OnApplicationPause(bool paused) override;
 
-  public:
-    // ===== end start-up, server configuration and cross-promotion =====
-
-    void VisitRefs(engine::RefVisitor& v) override;
-
   private:
-    static constexpr double kAudioDelaySeconds = 0.01;
-
-    engine::Routine SetSoundOffWithDelay();
-    engine::Routine SetSoundOnWithDelay();
-    // Resumes the audio if `showing` marks an open show, and closes it.
-    void EndShow(bool& showing);
-
-    static constexpr double kFirstRetrySeconds = 2;
-    static constexpr double kLongestRetrySeconds = 64;
-    struct LoadRetry {
-        double nextDelay = kFirstRetrySeconds;
-        bool pending = false;
-    };
-    // Starts the next retry of a kind whose every network failed, unless one is already waiting.
-    void RetryLater(LoadRetry& retry, std::string_view kindName);
-    engine::Routine RetryAfter(LoadRetry& retry, double seconds);
-    LoadRetry interstitialRetry_;
-    LoadRetry videoRetry_;
-
-    // The cross-promotion objects that HideAdPlacements took off the screen.
-    std::vector<engine::Ref<engine::GameObject>> placementsHidden_;
-
-    // A show of that kind paused the audio and has not ended yet.
-    bool interstitialShowing_ = false;
-    bool videoShowing_ = false;
-
     static inline engine::Ref<QLUtilities> instance_;
 
-    // Child-directed: one ad placement at a time. A cross-promotion on screen takes the banner's place; the
-    // banner is requested again once the promotion is hidden.
-    void ShareAdStrip();
-    bool bannerGaveWayToCrossPromo_ = false;
-
-    // ===== start-up, server configuration and cross-promotion (internals) =====
-    // Applies the reply table; false when processing stopped at a row (then the fallback timer starts the
-    // networks).
-    bool ApplyServerReply(const std::string& xmlText);
-    // The adapters on this object, by key.
-    AdNetworkRegistry Networks() const;
-    AdNetworkList BuildPriorityList(std::string_view pattern) const;
-    AdNetworkList DefaultPriorityList() const;
-    void VisitStartupRefs(engine::RefVisitor& v);
-    // ===== end start-up internals =====
+    QLWaterfall waterfall_;
+    QLServerConfiguration serverConfiguration_;
+    QLStartup startup_;
+    QLCrossPromotion crossPromotion_;
 };

@@ -1,5 +1,6 @@
 #include "panels/BreadSelection.h"
 
+#include "core/GameManager.h"
 #include "panels/GameServices.h"
 
 void BreadSelection::Start() {

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "core/GameManager.h"
+#include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "mediation/QLUtilities.h"
 
 namespace panels {
 
@@ -101,8 +104,7 @@ void ShowRateControlledInterstitial(std::string_view caller) {
     }
 }
 
-void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller,
-                       QLUtilities::RewardedVideoAction notAvailable) {
+void ShowRewardedVideo(engine::Action reward, std::string_view caller, engine::Action notAvailable) {
     if (QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowVideoAd(std::move(reward), std::move(notAvailable));
     }

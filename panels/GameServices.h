@@ -2,10 +2,13 @@
 
 #include <string_view>
 
-#include "core/GameManager.h"
-#include "core/GameNavigationController.h"
+#include "core/GameState.h"
 #include "core/SoundManager.h"
-#include "mediation/QLUtilities.h"
+#include "engine/Action.h"
+
+class GameManager;
+class GameNavigationController;
+class QLUtilities;
 
 // The calls every panel makes into the game core and the mediation library. Each one checks that its
 // service exists: a scene without it logs the skipped call instead of crashing.
@@ -33,8 +36,7 @@ void ShowCrossPromo(std::string_view caller);
 // A rate-controlled interstitial without a completion action; the mediation core decides whether it shows.
 void ShowRateControlledInterstitial(std::string_view caller);
 // Asks for a rewarded video whose completion runs `reward`; `notAvailable` runs instead when there is none.
-void ShowRewardedVideo(QLUtilities::RewardedVideoAction reward, std::string_view caller,
-                       QLUtilities::RewardedVideoAction notAvailable = {});
+void ShowRewardedVideo(engine::Action reward, std::string_view caller, engine::Action notAvailable = {});
 
 // The store page of this game, in the form of the build's store (the mediation library's target).
 void OpenStorePage(std::string_view bundleIdentifier);

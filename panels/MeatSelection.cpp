@@ -1,5 +1,6 @@
 #include "panels/MeatSelection.h"
 
+#include "core/GameManager.h"
 #include "panels/GameServices.h"
 
 void MeatSelection::Start() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Catalogue.h"
+#include "core/GameManager.h"
 #include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/World.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "core/GameManager.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Renderer.h"

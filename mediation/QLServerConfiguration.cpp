@@ -1,5 +1,4 @@
-// QLUtilities: the mediation server's configuration request, the fallback timer and the start of the ad
-// networks.
+#include "mediation/QLServerConfiguration.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +14,7 @@
 #include "mediation/QL.h"
 #include "mediation/QLConstants.h"
 #include "mediation/QLUtilities.h"
+#include "mediation/QLWaterfall.h"
 
 namespace {
 
@@ -99,12 +99,13 @@ void LogPriorities(std::string_view heading, const QLUtilities::AdNetworkList& l
 
 }  // namespace
 
-AdNetworkRegistry QLUtilities::Networks() const {
-    return AdNetworkRegistry(*gameObject());
+AdNetworkRegistry QLServerConfiguration::Networks(const QLUtilities& ql) {
+    return AdNetworkRegistry(*ql.gameObject());
 }
 
-QLUtilities::AdNetworkList QLUtilities::BuildPriorityList(std::string_view pattern) const {
-    const AdNetworkRegistry networks = Networks();
+QLServerConfiguration::AdNetworkList QLServerConfiguration::BuildPriorityList(const QLUtilities& ql,
+                                                                              std::string_view pattern) {
+    const AdNetworkRegistry networks = Networks(ql);
     AdNetworkList list;
     for (const std::string& piece : SplitAtCommas(pattern)) {
         if (BasicAdNetwork* adapter = networks.Find(piece)) {
@@ -114,28 +115,28 @@ QLUtilities::AdNetworkList QLUtilities::BuildPriorityList(std::string_view patte
     return list;
 }
 
-QLUtilities::AdNetworkList QLUtilities::DefaultPriorityList() const {
-    std::vector<BasicAdNetwork*> adapters = Networks().DefaultPriorityList();
+QLServerConfiguration::AdNetworkList QLServerConfiguration::DefaultPriorityList(const QLUtilities& ql) {
+    std::vector<BasicAdNetwork*> adapters = Networks(ql).DefaultPriorityList();
     return AdNetworkList(adapters.begin(), adapters.end());
 }
 
-engine::Routine QLUtilities::SelectAdNetwork() {
+engine::Routine QLServerConfiguration::SelectAdNetwork(QLUtilities& ql) {
     engine::HttpService* http = engine::HttpService::Current();
     if (!http) {
         engine::Log::Error("QLUtilities: no HTTP service; the mediation server is not asked");
         co_return;
     }
-    if (androidTarget == AndroidTarget::GooglePlay) {
-        platform = "Android";
-    } else if (androidTarget == AndroidTarget::Amazon) {
-        platform = "Amazon";
+    if (ql.androidTarget == QLUtilities::AndroidTarget::GooglePlay) {
+        ql.platform = "Android";
+    } else if (ql.androidTarget == QLUtilities::AndroidTarget::Amazon) {
+        ql.platform = "Amazon";
     }
-    const std::string url = baseUrl + "ADN/Seladn.php";
+    const std::string url = ql.baseUrl + "ADN/Seladn.php";
     QL::Log("URL = " + url);
     engine::HttpOptions options = http->defaults();
     options.maxBodyBytes = std::min(options.maxBodyBytes, kMaxReplyBytes);
     auto request = http->client().PostForm(
-        url, {{"bundle", gameBundle}, {"platform", platform}, {"domain", domain}}, options);
+        url, {{"bundle", ql.gameBundle}, {"platform", ql.platform}, {"domain", ql.domain}}, options);
     // Named: g++ 12 destroys a temporary awaitable holding a std::function twice.
     engine::WaitUntil downloaded{[request] { return request->isDone(); }};
     co_await downloaded;
@@ -149,13 +150,13 @@ engine::Routine QLUtilities::SelectAdNetwork() {
     if (request->text().empty()) {
         co_return;
     }
-    if (!ApplyServerReply(request->text())) {
+    if (!ApplyServerReply(ql, request->text())) {
         co_return;
     }
-    StartAdNetwork("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH");
+    ql.StartAdNetwork("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH");
 }
 
-bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
+bool QLServerConfiguration::ApplyServerReply(QLUtilities& ql, const std::string& xmlText) {
     engine::XmlDocument document;
     if (!document.Parse(xmlText)) {
         engine::Log::Error("Mediation server reply is not well-formed XML: " + document.error());
@@ -164,21 +165,21 @@ bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
     const ReplyReader reply(document);
 
     if (auto ids = reply.Optional("/AdNetwork/AdmobTestDevices")) {
-        ADMOBTESTIDS = SplitAtCommas(*ids);
+        ql.ADMOBTESTIDS = SplitAtCommas(*ids);
         QL::Log("ADMOB TEST IDs ---");
-        for (const std::string& id : *ADMOBTESTIDS) {
+        for (const std::string& id : *ql.ADMOBTESTIDS) {
             QL::Log(id);
         }
     }
     if (auto banner = reply.Optional("/AdNetwork/bannerPriorityPattern")) {
-        const AdNetworkRegistry networks = Networks();
+        const AdNetworkRegistry networks = Networks(ql);
         for (const std::string& piece : SplitAtCommas(*banner)) {
             if (BasicAdNetwork* adapter = networks.Find(piece); adapter && adapter->ShowsBanners()) {
-                BANNERNETWORK = adapter;
+                ql.BANNERNETWORK = adapter;
             }
-            if (BANNERNETWORK) {
+            if (ql.BANNERNETWORK) {
                 QL::Log("BANNER PRIORITY ---");
-                QL::Log(BANNERNETWORK->ClassName());
+                QL::Log(ql.BANNERNETWORK->ClassName());
             }
         }
     }
@@ -186,32 +187,32 @@ bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
     if (!rate) {
         return false;
     }
-    INTERSTITIALRATE = *rate;
+    ql.INTERSTITIALRATE = *rate;
 
-    if (!interstitialImplementsPrioritized) {
+    if (!ql.interstitialImplementsPrioritized) {
         if (auto pattern = reply.Optional("/AdNetwork/interstitialPriorityPattern")) {
-            interstitialImplementsPrioritized = BuildPriorityList(*pattern);
-            LogPriorities("LIVE INTERSTITIAL PRIORITIES ARE ---", *interstitialImplementsPrioritized);
-            LogEvent(QLConstants::QLADNETWORK, QLConstants::INTERSTITIAL,
-                     QLConstants::INTERSTITIALPRIORITYFETCHED);
+            ql.interstitialImplementsPrioritized = BuildPriorityList(ql, *pattern);
+            LogPriorities("LIVE INTERSTITIAL PRIORITIES ARE ---", *ql.interstitialImplementsPrioritized);
+            ql.LogEvent(QLConstants::QLADNETWORK, QLConstants::INTERSTITIAL,
+                        QLConstants::INTERSTITIALPRIORITYFETCHED);
         } else {
-            interstitialImplementsPrioritized = DefaultPriorityList();
+            ql.interstitialImplementsPrioritized = DefaultPriorityList(ql);
             QL::Log("Default Interstitial Template Loaded");
-            LogEvent(QLConstants::QLADNETWORK, QLConstants::INTERSTITIAL,
-                     QLConstants::DEFAULTINTERSTITIALTEMPLATEDLOADED);
+            ql.LogEvent(QLConstants::QLADNETWORK, QLConstants::INTERSTITIAL,
+                        QLConstants::DEFAULTINTERSTITIALTEMPLATEDLOADED);
         }
     }
-    if (!videoAdImplementsPrioritized) {
+    if (!ql.videoAdImplementsPrioritized) {
         if (auto pattern = reply.Optional("/AdNetwork/videoPriorityPattern")) {
-            videoAdImplementsPrioritized = BuildPriorityList(*pattern);
-            LogPriorities("LIVE VIDEO PRIORITIES ---", *videoAdImplementsPrioritized);
-            LogEvent(QLConstants::QLADNETWORK, QLConstants::REWARDEDVIDEO,
-                     QLConstants::REWARDEDVIDEOPRIORITYFETCHED);
+            ql.videoAdImplementsPrioritized = BuildPriorityList(ql, *pattern);
+            LogPriorities("LIVE VIDEO PRIORITIES ---", *ql.videoAdImplementsPrioritized);
+            ql.LogEvent(QLConstants::QLADNETWORK, QLConstants::REWARDEDVIDEO,
+                        QLConstants::REWARDEDVIDEOPRIORITYFETCHED);
         } else {
-            videoAdImplementsPrioritized = DefaultPriorityList();
+            ql.videoAdImplementsPrioritized = DefaultPriorityList(ql);
             QL::Log("Default Video Ad Template Loaded");
-            LogEvent(QLConstants::QLADNETWORK, QLConstants::REWARDEDVIDEO,
-                     QLConstants::DEFAULTREWARDEDVIDEOTEMPLATEDLOADED);
+            ql.LogEvent(QLConstants::QLADNETWORK, QLConstants::REWARDEDVIDEO,
+                        QLConstants::DEFAULTREWARDEDVIDEOTEMPLATEDLOADED);
         }
     }
 
@@ -220,7 +221,7 @@ bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
         return false;
     }
     if (*showCrossPromo != "1") {
-        PruneVideoCache({});
+        QLUtilities::PruneVideoCache({});
         return true;
     }
     auto game = std::make_shared<CrossPromoGame>();
@@ -260,37 +261,38 @@ bool QLUtilities::ApplyServerReply(const std::string& xmlText) {
         *row.target = std::move(*text);
     }
 
-    local_isConsistent = *isConsistent == 1;
-    fetchedGameCrossPromoAdType = CrossPromoAdTypeFromName(*adType).value_or(CrossPromoAdType::BannerBottom);
-    Games = CrossPromoGameList{game};
-    PruneVideoCache(game->videoName);
-    FetchImages(fetchedGameCrossPromoAdType, local_isConsistent);
+    ql.local_isConsistent = *isConsistent == 1;
+    ql.fetchedGameCrossPromoAdType =
+        CrossPromoAdTypeFromName(*adType).value_or(CrossPromoAdType::BannerBottom);
+    ql.Games = QLUtilities::CrossPromoGameList{game};
+    QLUtilities::PruneVideoCache(game->videoName);
+    ql.FetchImages(ql.fetchedGameCrossPromoAdType, ql.local_isConsistent);
     return true;
 }
 
-engine::Routine QLUtilities::StartAdNetworkAfterDelay() {
+engine::Routine QLServerConfiguration::StartAdNetworkAfterDelay(QLUtilities& ql) {
     co_await engine::WaitForSeconds{kFallbackSeconds};
-    if (!ADNETWORKSTARTED) {
-        StartAdNetwork("ADNETWORK INITIALIZED FROM TIME EXPIRATION");
+    if (!ql.ADNETWORKSTARTED) {
+        ql.StartAdNetwork("ADNETWORK INITIALIZED FROM TIME EXPIRATION");
     }
 }
 
-void QLUtilities::StartAdNetwork(std::string_view str) {
-    if (ADNETWORKSTARTED) {
+void QLServerConfiguration::StartAdNetwork(QLUtilities& ql, QLWaterfall& waterfall, std::string_view str) {
+    if (ql.ADNETWORKSTARTED) {
         return;
     }
-    if (!ADMOBTESTIDS) {
-        ADMOBTESTIDS = builtInTestDeviceIds;
+    if (!ql.ADMOBTESTIDS) {
+        ql.ADMOBTESTIDS = ql.builtInTestDeviceIds;
     }
-    if (!BANNERNETWORK) {
-        BANNERNETWORK = Networks().DefaultBanner();
+    if (!ql.BANNERNETWORK) {
+        ql.BANNERNETWORK = Networks(ql).DefaultBanner();
     }
-    if (!interstitialImplementsPrioritized) {
-        interstitialImplementsPrioritized = DefaultPriorityList();
+    if (!ql.interstitialImplementsPrioritized) {
+        ql.interstitialImplementsPrioritized = DefaultPriorityList(ql);
         QL::Log("Default Interstitial Template Loaded");
     }
-    if (!videoAdImplementsPrioritized) {
-        videoAdImplementsPrioritized = DefaultPriorityList();
+    if (!ql.videoAdImplementsPrioritized) {
+        ql.videoAdImplementsPrioritized = DefaultPriorityList(ql);
         QL::Log("Default Video Ad Template Loaded");
     }
 
@@ -302,11 +304,11 @@ void QLUtilities::StartAdNetwork(std::string_view str) {
             toInitialize.push_back(adapter);
         }
     };
-    collect(BANNERNETWORK);
-    for (const engine::Ref<BasicAdNetwork>& adapter : *interstitialImplementsPrioritized) {
+    collect(ql.BANNERNETWORK);
+    for (const engine::Ref<BasicAdNetwork>& adapter : *ql.interstitialImplementsPrioritized) {
         collect(adapter);
     }
-    for (const engine::Ref<BasicAdNetwork>& adapter : *videoAdImplementsPrioritized) {
+    for (const engine::Ref<BasicAdNetwork>& adapter : *ql.videoAdImplementsPrioritized) {
         collect(adapter);
     }
     QL::Log("Following AdNetworks Are Initializing:");
@@ -315,18 +317,12 @@ void QLUtilities::StartAdNetwork(std::string_view str) {
         adapter->InitializeAdNetwork();
     }
 
-    if (BANNERNETWORK) {
-        if (CHILD_DIRECTED && CrossPromoOnScreen()) {
-            bannerGaveWayToCrossPromo_ = true;  // requested once the promotion is hidden
-        } else {
-            BANNERNETWORK->RequestBanner();
-        }
-    }
-    RequestTopPriorityInterstitial();
+    waterfall.StartBanner(ql);
+    waterfall.RequestTopPriorityInterstitial(ql);
     QL::Log("Top Priority Int Requested in the start");
-    RequestTopPriorityVideoAd();
+    waterfall.RequestTopPriorityVideoAd(ql);
     QL::Log("Top Priority Video Requested in the start");
-    ADNETWORKSTARTED = true;
-    LogEvent(QLConstants::QLADNETWORK);
+    ql.ADNETWORKSTARTED = true;
+    ql.LogEvent(QLConstants::QLADNETWORK);
     QL::Log(str);
 }

@@ -1,22 +1,26 @@
-// QLUtilities: downloading the promoted game's banner or video, placing it on the cross-promotion canvas,
-// showing and hiding it, and the tap through to the promoted game's store page.
+#include "mediation/QLCrossPromotion.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/net/HttpService.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
 #include "engine/video/VideoPlayer.h"
 #include "mediation/QL.h"
 #include "mediation/QLConstants.h"
 #include "mediation/QLUtilities.h"
+#include "mediation/QLWaterfall.h"
 
 namespace {
 
@@ -111,11 +115,11 @@ engine::UILabel* NameLabelBelow(const engine::GameObject& object) {
 
 }  // namespace
 
-std::filesystem::path QLUtilities::VideoCachePath(std::string_view videoName) {
+std::filesystem::path QLCrossPromotion::VideoCachePath(std::string_view videoName) {
     return engine::Application::persistentDataPath() / std::string(videoName);
 }
 
-void QLUtilities::PruneVideoCache(std::string_view kept) {
+void QLCrossPromotion::PruneVideoCache(std::string_view kept) {
     const std::filesystem::path folder = engine::Application::persistentDataPath();
     std::error_code error;
     std::vector<std::filesystem::path> stale;
@@ -136,24 +140,25 @@ void QLUtilities::PruneVideoCache(std::string_view kept) {
     }
 }
 
-void QLUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
-    if (!Games) {
+void QLCrossPromotion::FetchImages(QLUtilities& ql, QLWaterfall& display, CrossPromoAdType adType,
+                                   bool isConsistent) {
+    if (!ql.Games) {
         return;
     }
     std::int32_t index = 0;
-    for (const std::shared_ptr<CrossPromoGame>& game : *Games) {
-        StartCoroutine(FetchSingleImage(Param(game, index, p_cpat, p_isCons)));
+    for (const std::shared_ptr<CrossPromoGame>& game : *ql.Games) {
+        ql.StartCoroutine(FetchSingleImage(ql, display, Param(game, index, adType, isConsistent)));
         ++index;
     }
 }
 
-engine::Routine QLUtilities::FetchSingleImage(Param p) {
+engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall& display, Param p) {
     engine::HttpService* http = engine::HttpService::Current();
     if (!http) {
         engine::Log::Error("QLUtilities: no HTTP service; the cross-promotion is not downloaded");
         co_return;
     }
-    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+    if (ql.fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
         if (!IsCacheableVideoName(p.game->videoName)) {
             engine::Log::Error("QLUtilities: refused the cross-promotion video name \"" + p.game->videoName +
                                "\"; it must name a video file in the cache folder");
@@ -163,7 +168,7 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
         if (std::filesystem::is_regular_file(cached)) {
             const std::string problem = engine::VideoPlayer::Probe(cached.string());
             if (problem.empty()) {
-                SetVideoOnCanvas(*p.game, p.isConsistent);
+                SetVideoOnCanvas(ql, *p.game, p.isConsistent);
                 co_return;
             }
             engine::Log::Warning("Cached cross-promotion video deleted, fetched again: " + cached.string() +
@@ -171,7 +176,8 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
             std::error_code ignored;
             std::filesystem::remove(cached, ignored);
         }
-        const std::string url = baseUrl + "ADN/PromoVideos/" + engine::HttpClient::Escape(p.game->videoName);
+        const std::string url =
+            ql.baseUrl + "ADN/PromoVideos/" + engine::HttpClient::Escape(p.game->videoName);
         engine::HttpOptions options = http->defaults();
         options.maxBodyBytes = kMaxVideoBytes;
         auto request = http->client().Get(url, options);
@@ -187,11 +193,11 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
         if (!CacheVideo(cached, request->bytes(), url)) {
             co_return;
         }
-        SetVideoOnCanvas(*p.game, p.isConsistent);
+        SetVideoOnCanvas(ql, *p.game, p.isConsistent);
         co_return;
     }
 
-    const std::string url = baseUrl + "ADN/PromoImages/" + engine::HttpClient::Escape(p.game->ImageURL);
+    const std::string url = ql.baseUrl + "ADN/PromoImages/" + engine::HttpClient::Escape(p.game->ImageURL);
     auto request = http->client().Get(url);
     // Named: g++ 12 destroys a temporary awaitable holding a std::function twice.
     engine::WaitUntil downloaded{[request] { return request->isDone(); }};
@@ -205,24 +211,25 @@ engine::Routine QLUtilities::FetchSingleImage(Param p) {
         co_return;  // logged by the decoder
     }
     p.game->Image = picture;
-    crossPromoImage = picture;
+    ql.crossPromoImage = picture;
     co_await engine::WaitForSeconds{kBannerPlacementDelaySeconds};
-    StartCoroutine(SetBannerOnCanvas(p.game, p.crossPromoAdType, p.isConsistent));
+    ql.StartCoroutine(SetBannerOnCanvas(ql, display, p.game, p.crossPromoAdType, p.isConsistent));
 }
 
-engine::Routine QLUtilities::SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> game, CrossPromoAdType p_cpat,
-                                               bool p_isCons) {
-    if (!bannerCanvas) {
+engine::Routine QLCrossPromotion::SetBannerOnCanvas(QLUtilities& ql, QLWaterfall& display,
+                                                    std::shared_ptr<CrossPromoGame> game,
+                                                    CrossPromoAdType adType, bool isConsistent) {
+    if (!ql.bannerCanvas) {
         co_await engine::WaitForSeconds{kBannerCanvasRetrySeconds};
-        bannerCanvas = world().Find("QLCrossPromoBannerCanvas");
-        StartCoroutine(SetBannerOnCanvas(std::move(game), p_cpat, p_isCons));
+        ql.bannerCanvas = ql.world().Find("QLCrossPromoBannerCanvas");
+        ql.StartCoroutine(SetBannerOnCanvas(ql, display, std::move(game), adType, isConsistent));
         co_return;
     }
-    if (!p_isCons) {
-        bannerCanvas->SetActive(false);  // ShowCrossPromo shows it
+    if (!isConsistent) {
+        ql.bannerCanvas->SetActive(false);  // ShowCrossPromo shows it
     }
-    const std::string placementName(CrossPromoAdTypeName(p_cpat));
-    engine::GameObject* placement = bannerCanvas->FindChild(placementName);
+    const std::string placementName(CrossPromoAdTypeName(adType));
+    engine::GameObject* placement = ql.bannerCanvas->FindChild(placementName);
     if (!placement) {
         engine::Log::Error("QLUtilities: the banner canvas has no placement \"" + placementName + "\"");
         co_return;
@@ -233,31 +240,31 @@ engine::Routine QLUtilities::SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> g
         engine::Log::Error("QLUtilities: the placement \"" + placementName + "\" has no raw image");
         co_return;
     }
-    picture->SetTexture(crossPromoImage);
-    ShareAdStrip();
+    picture->SetTexture(ql.crossPromoImage);
+    display.ShareAdStrip(ql);
 }
 
-void QLUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons) {
-    if (!crossPromoVideoHolder) {
+void QLCrossPromotion::SetVideoOnCanvas(QLUtilities& ql, const CrossPromoGame& game, bool isConsistent) {
+    if (!ql.crossPromoVideoHolder) {
         return;
     }
-    if (crossPromoVideoPlayer) {
-        crossPromoVideoPlayer->url = VideoCachePath(p_game.videoName).string();
+    if (ql.crossPromoVideoPlayer) {
+        ql.crossPromoVideoPlayer->url = VideoCachePath(game.videoName).string();
     }
-    engine::UILabel* holderLabel = NameLabelBelow(*crossPromoVideoHolder);
+    engine::UILabel* holderLabel = NameLabelBelow(*ql.crossPromoVideoHolder);
     if (!holderLabel) {
         return;
     }
-    holderLabel->text = p_game.Name;
-    if (p_isCons) {
-        ShowCrossPromo();
+    holderLabel->text = game.Name;
+    if (isConsistent) {
+        ql.ShowCrossPromo();
     }
-    for (const engine::Ref<engine::GameObject>& object : customVideoCrossPromoObjects) {
+    for (const engine::Ref<engine::GameObject>& object : ql.customVideoCrossPromoObjects) {
         if (!object) {
             continue;
         }
-        if (crossPromoVideoPlayer) {
-            crossPromoVideoPlayer->Play();
+        if (ql.crossPromoVideoPlayer) {
+            ql.crossPromoVideoPlayer->Play();
         }
         if (object->childCount() == 0) {
             engine::Log::Error("QLUtilities: \"" + object->name + "\" has no child for the game's name");
@@ -267,87 +274,70 @@ void QLUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons) 
         if (!label) {
             return;
         }
-        label->text = p_game.Name;
+        label->text = game.Name;
         object->SetActive(true);
     }
 }
 
-void QLUtilities::ShowCrossPromo() {
-    LogEvent(QLConstants::CROSSPROMO, QLConstants::CROSSPROMO, QLConstants::SHOWN);
-    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
-        if (crossPromoVideoHolder) {
-            crossPromoVideoHolder->SetActive(true);
-            if (crossPromoVideoPlayer) {
-                crossPromoVideoPlayer->Play();
+void QLCrossPromotion::ShowCrossPromo(QLUtilities& ql, QLWaterfall& display) {
+    ql.LogEvent(QLConstants::CROSSPROMO, QLConstants::CROSSPROMO, QLConstants::SHOWN);
+    if (ql.fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+        if (ql.crossPromoVideoHolder) {
+            ql.crossPromoVideoHolder->SetActive(true);
+            if (ql.crossPromoVideoPlayer) {
+                ql.crossPromoVideoPlayer->Play();
             }
         }
         return;
     }
-    if (bannerCanvas) {
+    if (ql.bannerCanvas) {
         engine::Log::Info("setting banner canvas on");
-        bannerCanvas->SetActive(true);
+        ql.bannerCanvas->SetActive(true);
     }
-    ShareAdStrip();
+    display.ShareAdStrip(ql);
 }
 
-void QLUtilities::HideCrossPromo() {
-    if (local_isConsistent) {
+void QLCrossPromotion::HideCrossPromo(QLUtilities& ql, QLWaterfall& display) {
+    if (ql.local_isConsistent) {
         return;
     }
-    LogEvent(QLConstants::CROSSPROMO, QLConstants::CROSSPROMO, QLConstants::HIDDEN);
-    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+    ql.LogEvent(QLConstants::CROSSPROMO, QLConstants::CROSSPROMO, QLConstants::HIDDEN);
+    if (ql.fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
         // Playback goes on; the holder only leaves the screen.
-        if (crossPromoVideoHolder) {
-            crossPromoVideoHolder->SetActive(false);
+        if (ql.crossPromoVideoHolder) {
+            ql.crossPromoVideoHolder->SetActive(false);
         }
         return;
     }
-    if (bannerCanvas) {
-        bannerCanvas->SetActive(false);
+    if (ql.bannerCanvas) {
+        ql.bannerCanvas->SetActive(false);
     }
-    ShareAdStrip();
+    display.ShareAdStrip(ql);
 }
 
-bool QLUtilities::CrossPromoOnScreen() const {
-    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
-        return crossPromoVideoHolder && crossPromoVideoHolder->activeInHierarchy();
+bool QLCrossPromotion::CrossPromoOnScreen(const QLUtilities& ql) const {
+    if (ql.fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+        return ql.crossPromoVideoHolder && ql.crossPromoVideoHolder->activeInHierarchy();
     }
-    if (!bannerCanvas || !bannerCanvas->activeInHierarchy()) {
+    if (!ql.bannerCanvas || !ql.bannerCanvas->activeInHierarchy()) {
         return false;
     }
-    for (std::size_t i = 0; i < bannerCanvas->childCount(); ++i) {
-        if (bannerCanvas->GetChild(i)->activeSelf()) {
+    for (std::size_t i = 0; i < ql.bannerCanvas->childCount(); ++i) {
+        if (ql.bannerCanvas->GetChild(i)->activeSelf()) {
             return true;
         }
     }
     return false;
 }
 
-void QLUtilities::ShareAdStrip() {
-    if (!CHILD_DIRECTED) {
+void QLCrossPromotion::ItemClicked(QLUtilities& ql) {
+    if (!ql.Games || ql.Games->empty() || !ql.Games->front()) {
         return;
     }
-    const bool promotion = CrossPromoOnScreen();
-    if (promotion && !bannerGaveWayToCrossPromo_) {
-        bannerGaveWayToCrossPromo_ = true;
-        QL::Log("Child-directed: the banner waits while the cross-promotion is shown");
-        DestroyBannerAd();
-    } else if (!promotion && bannerGaveWayToCrossPromo_) {
-        bannerGaveWayToCrossPromo_ = false;
-        if (ADNETWORKSTARTED && BANNERNETWORK) {
-            BANNERNETWORK->RequestBanner();
-        }
-    }
-}
-
-void QLUtilities::ItemClicked() {
-    if (!Games || Games->empty() || !Games->front()) {
-        return;
-    }
-    const std::string link = StoreLink(Games->front()->Bundle);
+    const std::string link = ql.StoreLink(ql.Games->front()->Bundle);
     if (link.empty()) {
         return;
     }
-    LogEvent(QLConstants::CROSSPROMO, QLConstants::BANNERCLICKED, Games->front()->Bundle);
+    ql.LogEvent(QLConstants::CROSSPROMO, QLConstants::BANNERCLICKED, ql.Games->front()->Bundle);
     engine::Application::OpenURL(link);
 }
