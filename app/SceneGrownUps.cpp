@@ -1,10 +1,12 @@
 // The grown-ups' pop-ups of the child-directed mode: the parental gate and the parents' area. Calm panels
 // over a dimmed game, plain text, a number pad with 100 px keys, a clear close button.
 
+#include <algorithm>
 #include <array>
 
 #include "app/Scene.h"
 #include "app/SceneKit.h"
+#include "core/GameNavigationController.h"
 #include "engine/render/Collider.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
@@ -20,6 +22,16 @@ constexpr int kGrownUpsQueue = 4000;
 constexpr engine::Color kText{0.16f, 0.2f, 0.26f, 1};
 constexpr engine::Color kShade{0.05f, 0.06f, 0.08f, 0.72f};
 constexpr float kKeyStep = 108;  // 100 px keys, 8 px apart
+// Every tap area of the pop-ups is at least a finger's 96 px tall, however thin its picture.
+constexpr float kTapHeight = 100;
+constexpr float kRowStep = 100;
+
+void TallTapArea(engine::UIButton* button) {
+    auto* area = button->gameObject()->GetComponent<engine::BoxCollider>();
+    auto* picture = button->gameObject()->GetComponent<engine::UITexture>();
+    area->size = {static_cast<float>(picture->width),
+                  std::max(kTapHeight, static_cast<float>(picture->height)), 0};
+}
 
 GameObject* DimmedPopUp(GameObject* parent, const std::string& name, int depth) {
     engine::UIPanel* root = PanelRoot(parent, name, depth, false);
@@ -84,10 +96,11 @@ engine::UITexture* SwitchRow(GameObject* panel, const std::string& name, const s
     Text(panel, name + "Label", caption, 30, {-120, y});
     engine::UIButton* button =
         PictureButton(panel, name, "adult/switch_off", {300, y}, 3, std::move(onClick));
+    TallTapArea(button);
     return button->gameObject()->GetComponent<engine::UITexture>();
 }
 
-void BuildParentsArea(GameObject* root, ParentalGate* gate) {
+ParentsArea* BuildParentsArea(GameObject* root, ParentalGate* gate) {
     GameObject* popUp = DimmedPopUp(root, "ParentsAreaPopUp", 10);
     auto* area = root->AddComponent<ParentsArea>();
     area->gate = gate;
@@ -95,21 +108,37 @@ void BuildParentsArea(GameObject* root, ParentalGate* gate) {
     Text(popUp, "Title", "For parents", 40, {-120, 236});
     PictureButton(popUp, "ParentsClose", "adult/close", {420, 248}, 3,
                   Action::Bind<&ParentsArea::CloseClicked>(area));
-    area->musicSwitch =
-        SwitchRow(popUp, "MusicSwitch", "Music", 140, Action::Bind<&ParentsArea::MusicClicked>(area));
-    area->soundSwitch =
-        SwitchRow(popUp, "SoundSwitch", "Sounds", 50, Action::Bind<&ParentsArea::SoundClicked>(area));
+    area->musicSwitch = SwitchRow(popUp, "MusicSwitch", "Music", 1.5f * kRowStep,
+                                  Action::Bind<&ParentsArea::MusicClicked>(area));
+    area->soundSwitch = SwitchRow(popUp, "SoundSwitch", "Sounds", 0.5f * kRowStep,
+                                  Action::Bind<&ParentsArea::SoundClicked>(area));
     area->oldEnoughSwitch = SwitchRow(popUp, "OldEnoughSwitch", "My child is old enough\nto decide about ads",
-                                      -50, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
+                                      -0.5f * kRowStep, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
     GameObject* row = Node(popUp, "PersonalisedRow", {0, 0}, false);
     area->personalisedRow = row;
-    area->personalisedSwitch = SwitchRow(row, "PersonalisedSwitch", "Ads chosen from\nmy child's data", -150,
-                                         Action::Bind<&ParentsArea::PersonalisedClicked>(area));
+    area->personalisedSwitch =
+        SwitchRow(row, "PersonalisedSwitch", "Ads chosen from\nmy child's data", -1.5f * kRowStep,
+                  Action::Bind<&ParentsArea::PersonalisedClicked>(area));
     // The networks are told once, when they start.
     Text(popUp, "AdsNote", "Ad choices count from the\nnext start of the game.", 28, {-200, -252});
     engine::UIButton* privacy = PictureButton(popUp, "PrivacyPolicyBtn", "adult/button_wide", {270, -252}, 3,
                                               Action::Bind<&ParentsArea::PrivacyClicked>(area));
+    TallTapArea(privacy);
     Label(privacy->gameObject(), "Caption", "Privacy policy", 30, {0, 4}, 3, {1, 1, 1, 1});
+    return area;
+}
+
+// The back key closes the top pop-up (the gate, which may stand over the area) instead of leaving a screen.
+void TakeBackKey(engine::World& world, ParentalGate* gate, ParentsArea* area) {
+    GameObject* navigation = world.FindWithTag(GameNavigationController::kTag);
+    auto* controller = navigation ? navigation->GetComponent<GameNavigationController>() : nullptr;
+    if (!controller) {
+        return;
+    }
+    controller->backKeyTakers.emplace_back(
+        [gate = engine::Ref<ParentalGate>(gate)] { return gate && gate->BackKeyPressed(); });
+    controller->backKeyTakers.emplace_back(
+        [area = engine::Ref<ParentsArea>(area)] { return area && area->BackKeyPressed(); });
 }
 
 }  // namespace
@@ -118,7 +147,8 @@ void BuildGrownUps(engine::World& world, const BuildSettings& settings) {
     GameObject* root = world.CreateObject("GrownUps");
     world.DontDestroyOnLoad(root);
     ParentalGate* gate = BuildGate(root, settings.gateSeed);
-    BuildParentsArea(root, gate);
+    ParentsArea* area = BuildParentsArea(root, gate);
+    TakeBackKey(world, gate, area);
 }
 
 }  // namespace scene
