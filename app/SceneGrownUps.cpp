@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
+#include "app/AdStrip.h"
 #include "app/Scene.h"
 #include "app/SceneKit.h"
 #include "core/GameNavigationController.h"
@@ -33,12 +35,16 @@ void TallTapArea(engine::UIButton* button) {
                   std::max(kTapHeight, static_cast<float>(picture->height)), 0};
 }
 
+// Centred above the ad strip, where the banner never covers its controls; the shade covers the whole frame.
 GameObject* DimmedPopUp(GameObject* parent, const std::string& name, int depth) {
     engine::UIPanel* root = PanelRoot(parent, name, depth, false);
     root->renderQueue = kGrownUpsQueue;
     GameObject* o = root->gameObject();
+    o->transform.localPosition = {ad_strip::kGameCentre.x, ad_strip::kGameCentre.y, 0};
     // The shade also keeps taps away from the game below.
-    Solid(o, "Shade", 1280, 720, kShade, {0, 0}, 0)->gameObject()->AddComponent<engine::BoxCollider>();
+    Solid(o, "Shade", 1280, 720, kShade, {-ad_strip::kGameCentre.x, -ad_strip::kGameCentre.y}, 0)
+        ->gameObject()
+        ->AddComponent<engine::BoxCollider>();
     Picture(o, "Panel", "adult/panel", {0, 0}, 1);
     return o;
 }
@@ -46,6 +52,18 @@ GameObject* DimmedPopUp(GameObject* parent, const std::string& name, int depth) 
 engine::UILabel* Text(GameObject* parent, const std::string& name, const std::string& text, int size,
                       engine::Vec2 at) {
     return Label(parent, name, text, size, at, 3, kText);
+}
+
+// Text of several lines, each centred on `at`'s x: a label of several lines is as wide as its widest
+// possible line and would stand far to the left of `at`.
+void Lines(GameObject* parent, const std::string& name, const std::vector<std::string>& lines, int size,
+           engine::Vec2 at) {
+    GameObject* block = Node(parent, name, at);
+    const float step = static_cast<float>(size) * 1.25f;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float y = step * ((static_cast<float>(lines.size()) - 1) / 2 - static_cast<float>(i));
+        Text(block, "Line" + std::to_string(i + 1), lines[i], size, {0, y});
+    }
 }
 
 void Key(GameObject* pad, const std::string& name, const std::string& caption, engine::Vec2 at,
@@ -63,7 +81,7 @@ ParentalGate* BuildGate(GameObject* root, unsigned seed) {
     gate->questionLabel = Text(popUp, "Question", "", 34, {-210, 110});
     gate->questionLabel->wrapWidth = 480;
     gate->answerLabel = Label(popUp, "Answer", "_ _", 64, {-210, -10}, 3, kText);
-    Text(popUp, "Hint", "Type the answer on the keys,\nthen press OK.", 28, {-210, -150});
+    Lines(popUp, "Hint", {"Type the answer on the keys,", "then press OK."}, 28, {-210, -150});
     PictureButton(popUp, "GateClose", "adult/close", {420, 248}, 3,
                   Action::Bind<&ParentalGate::CloseClicked>(gate));
 
@@ -91,9 +109,9 @@ ParentalGate* BuildGate(GameObject* root, unsigned seed) {
     return gate;
 }
 
-engine::UITexture* SwitchRow(GameObject* panel, const std::string& name, const std::string& caption, float y,
-                             Action onClick) {
-    Text(panel, name + "Label", caption, 30, {-120, y});
+engine::UITexture* SwitchRow(GameObject* panel, const std::string& name,
+                             const std::vector<std::string>& caption, float y, Action onClick) {
+    Lines(panel, name + "Label", caption, 30, {-120, y});
     engine::UIButton* button =
         PictureButton(panel, name, "adult/switch_off", {300, y}, 3, std::move(onClick));
     TallTapArea(button);
@@ -108,19 +126,20 @@ ParentsArea* BuildParentsArea(GameObject* root, ParentalGate* gate) {
     Text(popUp, "Title", "For parents", 40, {-120, 236});
     PictureButton(popUp, "ParentsClose", "adult/close", {420, 248}, 3,
                   Action::Bind<&ParentsArea::CloseClicked>(area));
-    area->musicSwitch = SwitchRow(popUp, "MusicSwitch", "Music", 1.5f * kRowStep,
+    area->musicSwitch = SwitchRow(popUp, "MusicSwitch", {"Music"}, 1.5f * kRowStep,
                                   Action::Bind<&ParentsArea::MusicClicked>(area));
-    area->soundSwitch = SwitchRow(popUp, "SoundSwitch", "Sounds", 0.5f * kRowStep,
+    area->soundSwitch = SwitchRow(popUp, "SoundSwitch", {"Sounds"}, 0.5f * kRowStep,
                                   Action::Bind<&ParentsArea::SoundClicked>(area));
-    area->oldEnoughSwitch = SwitchRow(popUp, "OldEnoughSwitch", "My child is old enough\nto decide about ads",
-                                      -0.5f * kRowStep, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
+    area->oldEnoughSwitch =
+        SwitchRow(popUp, "OldEnoughSwitch", {"My child is old enough", "to decide about ads"},
+                  -0.5f * kRowStep, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
     GameObject* row = Node(popUp, "PersonalisedRow", {0, 0}, false);
     area->personalisedRow = row;
     area->personalisedSwitch =
-        SwitchRow(row, "PersonalisedSwitch", "Ads chosen from\nmy child's data", -1.5f * kRowStep,
+        SwitchRow(row, "PersonalisedSwitch", {"Ads chosen from", "my child's data"}, -1.5f * kRowStep,
                   Action::Bind<&ParentsArea::PersonalisedClicked>(area));
     // The networks are told once, when they start.
-    Text(popUp, "AdsNote", "Ad choices count from the\nnext start of the game.", 28, {-200, -252});
+    Lines(popUp, "AdsNote", {"Ad choices count from the", "next start of the game."}, 28, {-200, -252});
     engine::UIButton* privacy = PictureButton(popUp, "PrivacyPolicyBtn", "adult/button_wide", {270, -252}, 3,
                                               Action::Bind<&ParentsArea::PrivacyClicked>(area));
     TallTapArea(privacy);

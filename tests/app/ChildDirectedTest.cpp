@@ -183,14 +183,20 @@ TEST_F(ChildDirected, TheBackKeyClosesTheGrownUpsPopUpsAndNothingElse) {
         session.Step();
         session.Step();
     };
-    // Every control of the pop-ups takes a grown-up's finger as well as a child's.
-    auto expectFingerSized = [&](const char* popUp) {
-        for (const LaidOut& control : ScreenLayout(session.world())) {
+    // Every control of the pop-ups takes a grown-up's finger as well as a child's, and no ad covers one.
+    auto expectFingerSizedAndClear = [&](const char* popUp) {
+        const std::vector<LaidOut> layout = ScreenLayout(session.world());
+        for (const LaidOut& control : layout) {
             if (control.ad) {
                 continue;
             }
             EXPECT_GE(control.rect.width, 96 - 0.5f) << popUp << ": " << control.name;
             EXPECT_GE(control.rect.height, 96 - 0.5f) << popUp << ": " << control.name;
+            for (const LaidOut& ad : layout) {
+                EXPECT_TRUE(!ad.ad || control.name == "Shade" || !Overlap(control.rect, ad.rect))
+                    << popUp << ": " << control.name << " lies under " << ad.name << "\n"
+                    << FormatLayout(layout);
+            }
         }
     };
     engine::GameObject* menu = session.world().Find("MainMenuPanel(Clone)");
@@ -202,14 +208,14 @@ TEST_F(ChildDirected, TheBackKeyClosesTheGrownUpsPopUpsAndNothingElse) {
 
     ASSERT_TRUE(Tap(session, "ParentsBtn"));
     ASSERT_TRUE(Gate(session).isOpen());
-    expectFingerSized("the gate");
+    expectFingerSizedAndClear("the gate");
     pressBack();
     EXPECT_FALSE(Gate(session).isOpen());
     EXPECT_FALSE(area->isOpen()) << "closing the gate refuses what it guarded";
     EXPECT_FALSE(quitQuestion->activeSelf());
 
     OpenParentsArea(session);
-    expectFingerSized("the parents' area");
+    expectFingerSizedAndClear("the parents' area");
     ASSERT_TRUE(Tap(session, "PrivacyPolicyBtn"));
     ASSERT_TRUE(Gate(session).isOpen());
     pressBack();
