@@ -54,8 +54,8 @@ engine::UILabel* Text(GameObject* parent, const std::string& name, const std::st
     return Label(parent, name, text, size, at, 3, kText);
 }
 
-// Text of several lines, each centred on `at`'s x: a label of several lines is as wide as its widest
-// possible line and would stand far to the left of `at`.
+// Text of several lines, each centred on `at`'s x: a label of several lines is drawn as wide as the widest
+// picture a label may have, its text at the left, far to the left of `at`.
 void Lines(GameObject* parent, const std::string& name, const std::vector<std::string>& lines, int size,
            engine::Vec2 at) {
     GameObject* block = Node(parent, name, at);
