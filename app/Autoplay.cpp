@@ -1,7 +1,10 @@
 #include "app/Autoplay.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+
+#include "app/AdStrip.h"
 
 namespace {
 
@@ -29,8 +32,21 @@ class Writer {
     int shot_ = 0;
 };
 
+// Where a point of a full-frame screen is drawn in the frame.
+std::pair<int, int> OnFrame(std::pair<int, int> screen, bool shrunk) {
+    if (!shrunk) {
+        return screen;
+    }
+    auto place = [](int at, float half, float centre) {
+        return static_cast<int>(
+            std::lround(half + centre + (static_cast<float>(at) - half) * ad_strip::kGameScale));
+    };
+    return {place(screen.first, engine::Screen::kWidth / 2.0f, ad_strip::kGameCentre.x),
+            place(screen.second, engine::Screen::kHeight / 2.0f, ad_strip::kGameCentre.y)};
+}
+
 // One burger from the shapes screen (shown since before `t`) back to it; `t` ends at the shot of home.
-void WriteBurger(Writer& w, double& t, double adSeconds) {
+void WriteBurger(Writer& w, double& t, double adSeconds, bool shrunk) {
     w.At(t += 0.5, "click 03");
     w.Shot(t += 1, "frying");
     for (const char* step : {"PanBtn", "OilBtn", "OffBtn", "MeatBtn"}) {
@@ -70,7 +86,8 @@ void WriteBurger(Writer& w, double& t, double adSeconds) {
                                                         {640, 255},
                                                         {700, 250},
                                                         {760, 255}}};
-    for (auto [x, y] : bites) {
+    for (auto bite : bites) {
+        auto [x, y] = OnFrame(bite, shrunk);
         char down[40], up[40];
         std::snprintf(down, sizeof down, "down %d %d", x, y);
         std::snprintf(up, sizeof up, "up %d %d", x, y);
@@ -102,7 +119,7 @@ std::string AutoplayRoad::Script(int burgers) const {
         w.Shot(t += adSeconds + 1.5, "unlocked");
     }
     for (int i = 0; i < burgers; ++i) {
-        WriteBurger(w, t, adSeconds);
+        WriteBurger(w, t, adSeconds, shrunkScreens);
     }
     w.At(t += 0.5, "quit");
     return w.text;
@@ -111,6 +128,6 @@ std::string AutoplayRoad::Script(int burgers) const {
 double AutoplayRoad::BurgerSeconds() const {
     Writer w(false);
     double t = 0;
-    WriteBurger(w, t, adSeconds);
+    WriteBurger(w, t, adSeconds, shrunkScreens);
     return t;
 }

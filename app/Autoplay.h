@@ -12,6 +12,7 @@ struct AutoplayRoad {
     double adSeconds = 5;            // how long a test ad runs before it closes itself
     double networkStartSeconds = 7;  // by then the ad networks have started and filled
     bool screenshots = true;         // a shot of every screen on the way
+    bool shrunkScreens = false;      // the child-directed layout: the screens drawn above the ad strip
 
     // The road with one burger, then quit.
     std::string Script() const { return Script(1); }

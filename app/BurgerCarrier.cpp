@@ -47,5 +47,7 @@ void BurgerCarrier::Carry(GameState state) {
             world().Destroy(old.get());
         }
     }
-    sandwich->SetParent(holder, true);
+    // Its place on the screen, not in the world: the toppings screen puts its copy at the same place on
+    // itself, whatever scale the screens are drawn at.
+    sandwich->SetParent(holder, false);
 }

@@ -1,10 +1,14 @@
 // The grown-ups' pop-ups of the child-directed mode: the parental gate and the parents' area. Calm panels
 // over a dimmed game, plain text, a number pad with 100 px keys, a clear close button.
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
+#include "app/AdStrip.h"
 #include "app/Scene.h"
 #include "app/SceneKit.h"
+#include "core/GameNavigationController.h"
 #include "engine/render/Collider.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
@@ -20,13 +24,27 @@ constexpr int kGrownUpsQueue = 4000;
 constexpr engine::Color kText{0.16f, 0.2f, 0.26f, 1};
 constexpr engine::Color kShade{0.05f, 0.06f, 0.08f, 0.72f};
 constexpr float kKeyStep = 108;  // 100 px keys, 8 px apart
+// Every tap area of the pop-ups is at least a finger's 96 px tall, however thin its picture.
+constexpr float kTapHeight = 100;
+constexpr float kRowStep = 100;
 
+void TallTapArea(engine::UIButton* button) {
+    auto* area = button->gameObject()->GetComponent<engine::BoxCollider>();
+    auto* picture = button->gameObject()->GetComponent<engine::UITexture>();
+    area->size = {static_cast<float>(picture->width),
+                  std::max(kTapHeight, static_cast<float>(picture->height)), 0};
+}
+
+// Centred above the ad strip, where the banner never covers its controls; the shade covers the whole frame.
 GameObject* DimmedPopUp(GameObject* parent, const std::string& name, int depth) {
     engine::UIPanel* root = PanelRoot(parent, name, depth, false);
     root->renderQueue = kGrownUpsQueue;
     GameObject* o = root->gameObject();
+    o->transform.localPosition = {ad_strip::kGameCentre.x, ad_strip::kGameCentre.y, 0};
     // The shade also keeps taps away from the game below.
-    Solid(o, "Shade", 1280, 720, kShade, {0, 0}, 0)->gameObject()->AddComponent<engine::BoxCollider>();
+    Solid(o, "Shade", 1280, 720, kShade, {-ad_strip::kGameCentre.x, -ad_strip::kGameCentre.y}, 0)
+        ->gameObject()
+        ->AddComponent<engine::BoxCollider>();
     Picture(o, "Panel", "adult/panel", {0, 0}, 1);
     return o;
 }
@@ -34,6 +52,18 @@ GameObject* DimmedPopUp(GameObject* parent, const std::string& name, int depth) 
 engine::UILabel* Text(GameObject* parent, const std::string& name, const std::string& text, int size,
                       engine::Vec2 at) {
     return Label(parent, name, text, size, at, 3, kText);
+}
+
+// Text of several lines, each centred on `at`'s x: a label of several lines is drawn as wide as the widest
+// picture a label may have, its text at the left, far to the left of `at`.
+void Lines(GameObject* parent, const std::string& name, const std::vector<std::string>& lines, int size,
+           engine::Vec2 at) {
+    GameObject* block = Node(parent, name, at);
+    const float step = static_cast<float>(size) * 1.25f;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float y = step * ((static_cast<float>(lines.size()) - 1) / 2 - static_cast<float>(i));
+        Text(block, "Line" + std::to_string(i + 1), lines[i], size, {0, y});
+    }
 }
 
 void Key(GameObject* pad, const std::string& name, const std::string& caption, engine::Vec2 at,
@@ -51,7 +81,7 @@ ParentalGate* BuildGate(GameObject* root, unsigned seed) {
     gate->questionLabel = Text(popUp, "Question", "", 34, {-210, 110});
     gate->questionLabel->wrapWidth = 480;
     gate->answerLabel = Label(popUp, "Answer", "_ _", 64, {-210, -10}, 3, kText);
-    Text(popUp, "Hint", "Type the answer on the keys,\nthen press OK.", 28, {-210, -150});
+    Lines(popUp, "Hint", {"Type the answer on the keys,", "then press OK."}, 28, {-210, -150});
     PictureButton(popUp, "GateClose", "adult/close", {420, 248}, 3,
                   Action::Bind<&ParentalGate::CloseClicked>(gate));
 
@@ -79,15 +109,16 @@ ParentalGate* BuildGate(GameObject* root, unsigned seed) {
     return gate;
 }
 
-engine::UITexture* SwitchRow(GameObject* panel, const std::string& name, const std::string& caption, float y,
-                             Action onClick) {
-    Text(panel, name + "Label", caption, 30, {-120, y});
+engine::UITexture* SwitchRow(GameObject* panel, const std::string& name,
+                             const std::vector<std::string>& caption, float y, Action onClick) {
+    Lines(panel, name + "Label", caption, 30, {-120, y});
     engine::UIButton* button =
         PictureButton(panel, name, "adult/switch_off", {300, y}, 3, std::move(onClick));
+    TallTapArea(button);
     return button->gameObject()->GetComponent<engine::UITexture>();
 }
 
-void BuildParentsArea(GameObject* root, ParentalGate* gate) {
+ParentsArea* BuildParentsArea(GameObject* root, ParentalGate* gate) {
     GameObject* popUp = DimmedPopUp(root, "ParentsAreaPopUp", 10);
     auto* area = root->AddComponent<ParentsArea>();
     area->gate = gate;
@@ -95,21 +126,38 @@ void BuildParentsArea(GameObject* root, ParentalGate* gate) {
     Text(popUp, "Title", "For parents", 40, {-120, 236});
     PictureButton(popUp, "ParentsClose", "adult/close", {420, 248}, 3,
                   Action::Bind<&ParentsArea::CloseClicked>(area));
-    area->musicSwitch =
-        SwitchRow(popUp, "MusicSwitch", "Music", 140, Action::Bind<&ParentsArea::MusicClicked>(area));
-    area->soundSwitch =
-        SwitchRow(popUp, "SoundSwitch", "Sounds", 50, Action::Bind<&ParentsArea::SoundClicked>(area));
-    area->oldEnoughSwitch = SwitchRow(popUp, "OldEnoughSwitch", "My child is old enough\nto decide about ads",
-                                      -50, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
+    area->musicSwitch = SwitchRow(popUp, "MusicSwitch", {"Music"}, 1.5f * kRowStep,
+                                  Action::Bind<&ParentsArea::MusicClicked>(area));
+    area->soundSwitch = SwitchRow(popUp, "SoundSwitch", {"Sounds"}, 0.5f * kRowStep,
+                                  Action::Bind<&ParentsArea::SoundClicked>(area));
+    area->oldEnoughSwitch =
+        SwitchRow(popUp, "OldEnoughSwitch", {"My child is old enough", "to decide about ads"},
+                  -0.5f * kRowStep, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
     GameObject* row = Node(popUp, "PersonalisedRow", {0, 0}, false);
     area->personalisedRow = row;
-    area->personalisedSwitch = SwitchRow(row, "PersonalisedSwitch", "Ads chosen from\nmy child's data", -150,
-                                         Action::Bind<&ParentsArea::PersonalisedClicked>(area));
+    area->personalisedSwitch =
+        SwitchRow(row, "PersonalisedSwitch", {"Ads chosen from", "my child's data"}, -1.5f * kRowStep,
+                  Action::Bind<&ParentsArea::PersonalisedClicked>(area));
     // The networks are told once, when they start.
-    Text(popUp, "AdsNote", "Ad choices count from the\nnext start of the game.", 28, {-200, -252});
+    Lines(popUp, "AdsNote", {"Ad choices count from the", "next start of the game."}, 28, {-200, -252});
     engine::UIButton* privacy = PictureButton(popUp, "PrivacyPolicyBtn", "adult/button_wide", {270, -252}, 3,
                                               Action::Bind<&ParentsArea::PrivacyClicked>(area));
+    TallTapArea(privacy);
     Label(privacy->gameObject(), "Caption", "Privacy policy", 30, {0, 4}, 3, {1, 1, 1, 1});
+    return area;
+}
+
+// The back key closes the top pop-up (the gate, which may stand over the area) instead of leaving a screen.
+void TakeBackKey(engine::World& world, ParentalGate* gate, ParentsArea* area) {
+    GameObject* navigation = world.FindWithTag(GameNavigationController::kTag);
+    auto* controller = navigation ? navigation->GetComponent<GameNavigationController>() : nullptr;
+    if (!controller) {
+        return;
+    }
+    controller->backKeyTakers.emplace_back(
+        [gate = engine::Ref<ParentalGate>(gate)] { return gate && gate->BackKeyPressed(); });
+    controller->backKeyTakers.emplace_back(
+        [area = engine::Ref<ParentsArea>(area)] { return area && area->BackKeyPressed(); });
 }
 
 }  // namespace
@@ -118,7 +166,8 @@ void BuildGrownUps(engine::World& world, const BuildSettings& settings) {
     GameObject* root = world.CreateObject("GrownUps");
     world.DontDestroyOnLoad(root);
     ParentalGate* gate = BuildGate(root, settings.gateSeed);
-    BuildParentsArea(root, gate);
+    ParentsArea* area = BuildParentsArea(root, gate);
+    TakeBackKey(world, gate, area);
 }
 
 }  // namespace scene

@@ -28,10 +28,23 @@ constexpr engine::Vec2 kBurgerPosition{60, 95};
 constexpr float kBurgerScale = 0.65f;
 constexpr int kItemsPerPage = 7;
 constexpr float kCell = 120;
-// The category tabs: two columns of four at full size (100 px, a child's tap target), under the back button.
-constexpr engine::Vec2 kTabsCentre{-530, 25};
-constexpr float kTabStep = 98;
-constexpr int kTabRows = 4;
+
+// The category tabs under the back button and the item strip's page arrows, in the screen's own pixels.
+struct ControlsLayout {
+    engine::Vec2 tabsCentre;
+    int tabRows;  // the tabs fill columns of this many, top to bottom
+    engine::Vec2 tabStep;
+    float tabScale;
+    engine::Vec2 tabColumnScale;  // of the tabs' background picture
+    float arrowScale;             // the arrows are drawn at 80 px
+    float arrowGap;               // from the strip's outer cell edge to an arrow's centre
+};
+
+// Two columns of four tabs at 100 px; arrows at 96 px, a child's tap target.
+constexpr ControlsLayout kFullFrameControls{{-530, 25}, 4, {110, 98}, 1, {1.8f, 0.72f}, 1.2f, 45};
+// The child-directed layout draws the screen at ad_strip::kGameScale: the tabs and arrows grow back to at
+// least 96 frame pixels, and the tabs take three columns to fit between the back button and the tray.
+constexpr ControlsLayout kShrunkScreenControls{{-452, 40}, 3, {118, 118}, 1.125f, {2.9f, 0.65f}, 1.36f, 55};
 
 // How the panel's fields and handlers of one stacking kind meet its catalogue table; the tabs go in this
 // order.
@@ -62,7 +75,7 @@ const CatalogueKind& Table(const Kind& k) {
 // One kind's scrolling row of ingredient buttons with its two page arrows.
 GameObject* ItemStrip(GameObject* parent, const std::string& name,
                       const std::vector<LockUnlockItems>& records, const Action& onClick,
-                      std::vector<Ref<GameObject>>& buttons) {
+                      std::vector<Ref<GameObject>>& buttons, const ControlsLayout& layout) {
     GameObject* strip = Node(parent, name + "Items", {0, 0});
     engine::UIPanel* view = PanelRoot(strip, "ScrollView", 20);
     view->clipping = engine::UIPanel::Clipping::Clip;
@@ -78,19 +91,17 @@ GameObject* ItemStrip(GameObject* parent, const std::string& name,
     }
     auto* pager = gridObject->AddComponent<MyScrollView>();
     pager->elementsPerPage = kItemsPerPage;
-    pager->previousArrow =
-        PictureButton(strip, "PrevArrow", "ui/arrow_left", {-kCell * kItemsPerPage / 2 - 45, 0}, 22,
-                      Action::Bind<&MyScrollView::PreviousPage>(pager))
-            ->gameObject()
-            ->GetComponent<engine::UITexture>();
-    pager->nextArrow =
-        PictureButton(strip, "NextArrow", "ui/arrow_right", {kCell * kItemsPerPage / 2 + 45, 0}, 22,
-                      Action::Bind<&MyScrollView::NextPage>(pager))
-            ->gameObject()
-            ->GetComponent<engine::UITexture>();
-    // The arrows are drawn at 80 px; a child's finger needs 96.
+    const float arrowX = kCell * kItemsPerPage / 2 + layout.arrowGap;
+    pager->previousArrow = PictureButton(strip, "PrevArrow", "ui/arrow_left", {-arrowX, 0}, 22,
+                                         Action::Bind<&MyScrollView::PreviousPage>(pager))
+                               ->gameObject()
+                               ->GetComponent<engine::UITexture>();
+    pager->nextArrow = PictureButton(strip, "NextArrow", "ui/arrow_right", {arrowX, 0}, 22,
+                                     Action::Bind<&MyScrollView::NextPage>(pager))
+                           ->gameObject()
+                           ->GetComponent<engine::UITexture>();
     for (engine::UITexture* arrow : {pager->previousArrow.get(), pager->nextArrow.get()}) {
-        arrow->gameObject()->transform.localScale = {1.2f, 1.2f, 1};
+        arrow->gameObject()->transform.localScale = {layout.arrowScale, layout.arrowScale, 1};
     }
     return strip;
 }
@@ -170,24 +181,28 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     landing->settleSeconds = 0.22f;
 
     // The item tray with one strip per kind; the tabs on the left choose the strip.
+    const ControlsLayout& layout = s.settings.childDirected ? kShrunkScreenControls : kFullFrameControls;
     GameObject* buttonsGrid = Node(o, "ButtonsGrid", {40, -255});
     Picture(buttonsGrid, "Tray", "ui/item_tray", {0, 0}, 1);
-    GameObject* sideGrid = Node(o, "SideGrid", kTabsCentre);
-    Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1)->gameObject()->transform.localScale = {1.8f,
-                                                                                                   0.72f, 1};
+    GameObject* sideGrid = Node(o, "SideGrid", layout.tabsCentre);
+    Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1)->gameObject()->transform.localScale = {
+        layout.tabColumnScale.x, layout.tabColumnScale.y, 1};
+    const int tabColumns = (static_cast<int>(kinds.size()) + layout.tabRows - 1) / layout.tabRows;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const Kind& k = kinds[i];
         GameObject* strip = ItemStrip(buttonsGrid, k.name, DataProvider::GetData(k.kind), k.bindClick(panel),
-                                      panel->*k.buttons);
+                                      panel->*k.buttons, layout);
         SetArrowThresholds(strip, o);
         strip->SetActive(i == 0);
-        const float column = static_cast<float>(i) < kTabRows ? -0.5f : 0.5f;
-        const float row = static_cast<float>(i % kTabRows);
+        const auto column = static_cast<float>(static_cast<int>(i) / layout.tabRows);
+        const auto row = static_cast<float>(static_cast<int>(i) % layout.tabRows);
+        const engine::Vec2 at{layout.tabStep.x * (column - static_cast<float>(tabColumns - 1) / 2),
+                              layout.tabStep.y * (static_cast<float>(layout.tabRows - 1) / 2 - row)};
         GameObject* tab =
-            PictureButton(sideGrid, std::string(k.name) + "Tab", std::string(Table(k).tabPicture),
-                          {column * 110, kTabStep * (1.5f - row)}, 3,
+            PictureButton(sideGrid, std::string(k.name) + "Tab", std::string(Table(k).tabPicture), at, 3,
                           Action::Bind<&SandwichMaking::TabClicked>(panel))
                 ->gameObject();
+        tab->transform.localScale = {layout.tabScale, layout.tabScale, 1};
         panel->categoryTabs.emplace_back(tab);
         panel->categoryGrids.emplace_back(strip);
     }

@@ -32,12 +32,16 @@ GameObject* BuildMainMenu(const Screens& s) {
     SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
                  Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel));
     if (s.settings.childDirected) {
-        // Small and out of the way: it is for the grown-ups, behind the parental gate.
-        PictureButton(o, "ParentsBtn", "adult/parents_icon", {-580, 300}, 3, Action([] {
+        // Out of the way, and away from where the back button sits on every other screen: it is for the
+        // grown-ups, behind the parental gate. Drawn at 80 px, shown big
+        // enough for a finger (96 frame pixels) on the shrunk screen.
+        PictureButton(o, "ParentsBtn", "adult/parents_icon", {580, 300}, 3, Action([] {
                           if (auto* area = engine::World::Current().FindObjectOfType<ParentsArea>()) {
                               area->IconClicked();
                           }
-                      }));
+                      }))
+            ->gameObject()
+            ->transform.localScale = {1.4f, 1.4f, 1};
     }
 
     // Asked by the back key before the game quits, in pictures: the mascot, a red cross to leave and the

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         road.shapeLocked = session.store().GetString("03_shape") != "True";
         road.adSeconds = options.settings.adCountdownSeconds;
         road.screenshots = cl->screenshotDir.has_value();
+        road.shrunkScreens = options.settings.childDirected;
         script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";

@@ -66,6 +66,11 @@ void GameNavigationController::Update() {
     if (!world().input().GetKeyDown(engine::Key::Escape)) {
         return;
     }
+    for (const auto& takes : backKeyTakers) {
+        if (takes && takes()) {
+            return;
+        }
+    }
     if (navigationStack.size() == 1) {
         BasePanel* shown = ShownPanel(NavigationStackPeek());
         if (!shown || shown->AllowQuit()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +34,9 @@ class GameNavigationController : public engine::Component {
     std::unordered_map<GameState, engine::Ref<BasePanel>> createdPanels;  // live copies in Prefabs mode
     GameState initialState = GameState::MainMenu;
     GameStateEvent GameStateChanged;
+    // Asked in order before the back key pops a screen or asks to quit: something open over the screens
+    // (a grown-ups' pop-up) closes itself and returns true, and the key does nothing else.
+    std::vector<std::function<bool()>> backKeyTakers;
 
     void ChangeGameStateTo(GameState g);
     // Each of these logs an error and leaves the stack and the panels as they were when the move is

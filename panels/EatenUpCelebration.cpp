@@ -56,10 +56,16 @@ void EatenUpCelebration::Update() {
 void EatenUpCelebration::MeasureBurger(const engine::GameObject* burger) {
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    // Into the canvas's own pixels: its quad spans -0.5..0.5 of its transform, which is drawn shrunk with
+    // the screens in the child-directed layout.
+    const engine::Transform& canvas = paint->transform();
+    const float w = static_cast<float>(paint->texWidth), h = static_cast<float>(paint->texHeight);
     for (engine::UIWidget* widget : burger->GetComponentsInChildren<engine::UIWidget>()) {
-        for (const engine::Vec3& c : widget->worldCorners()) {
-            minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-            minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+        for (const engine::Vec3& corner : widget->worldCorners()) {
+            const engine::Vec3 c = canvas.InverseTransformPoint(corner);
+            const float x = (c.x + 0.5f) * w, y = (c.y + 0.5f) * h;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
         }
     }
     if (minX > maxX) {
@@ -73,12 +79,11 @@ engine::Rect EatenUpCelebration::burgerArea() const {
     if (!paint || bounds_.width <= 0) {
         return {};
     }
-    // Widget corners are UI units around the screen's centre; the canvas holds the whole screen.
     const float w = static_cast<float>(paint->texWidth), h = static_cast<float>(paint->texHeight);
-    const float x0 = std::clamp(std::floor(bounds_.x + w / 2), 0.0f, w);
-    const float y0 = std::clamp(std::floor(bounds_.y + h / 2), 0.0f, h);
-    const float x1 = std::clamp(std::ceil(bounds_.x + bounds_.width + w / 2), 0.0f, w);
-    const float y1 = std::clamp(std::ceil(bounds_.y + bounds_.height + h / 2), 0.0f, h);
+    const float x0 = std::clamp(std::floor(bounds_.x), 0.0f, w);
+    const float y0 = std::clamp(std::floor(bounds_.y), 0.0f, h);
+    const float x1 = std::clamp(std::ceil(bounds_.x + bounds_.width), 0.0f, w);
+    const float y1 = std::clamp(std::ceil(bounds_.y + bounds_.height), 0.0f, h);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -49,7 +49,7 @@ class EatenUpCelebration : public engine::Component {
     int RemainingPixels() const;
     void Celebrate();
 
-    engine::Rect bounds_{};  // the burger's pictures in UI units around the screen's centre
+    engine::Rect bounds_{};  // the burger's pictures in the canvas's pixels
     int startPixels_ = 0;    // opaque canvas pixels in the area when eating started
     bool celebrated_ = false;
     bool pressedLastFrame_ = false;

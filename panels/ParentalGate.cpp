@@ -165,6 +165,14 @@ void ParentalGate::CloseClicked() {
     }
 }
 
+bool ParentalGate::BackKeyPressed() {
+    if (!isOpen()) {
+        return false;
+    }
+    CloseClicked();
+    return true;
+}
+
 void ParentalGate::Close(const std::string& why) {
     onPass_ = {};
     entry_.clear();

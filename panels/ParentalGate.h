@@ -44,6 +44,8 @@ class ParentalGate : public engine::Component {
     void EraseClicked();
     void OkClicked();
     void CloseClicked();
+    // The back key closes the gate as its close button does; false when the gate was not open.
+    bool BackKeyPressed();
 
     bool isOpen() const { return panel && panel->activeSelf(); }
     bool isLocked() const;

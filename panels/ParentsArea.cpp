@@ -64,6 +64,14 @@ void ParentsArea::CloseClicked() {
     }
 }
 
+bool ParentsArea::BackKeyPressed() {
+    if (!isOpen()) {
+        return false;
+    }
+    CloseClicked();
+    return true;
+}
+
 void ParentsArea::PrivacyClicked() {
     // The link itself passes the gate once more, as every link out does.
     if (QLUtilities* ql = QLUtilities::Instance()) {

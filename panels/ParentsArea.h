@@ -30,6 +30,8 @@ class ParentsArea : public engine::Component {
     // The main menu's icon: asks the gate, then opens the area.
     void IconClicked();
     void CloseClicked();
+    // The back key closes the area; false when it was not open.
+    bool BackKeyPressed();
     void PrivacyClicked();
     void MusicClicked();
     void SoundClicked();

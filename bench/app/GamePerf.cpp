@@ -94,8 +94,10 @@ Road MeasureRoad(int burgers) {
     Road r;
     const std::filesystem::path dir = FreshFolder();
     {
-        GameSession session(HeadlessGame::Prepare(dir));
+        const GameSession::Options options = HeadlessGame::Prepare(dir);
+        GameSession session(options);
         AutoplayRoad road;
+        road.shrunkScreens = options.settings.childDirected;  // the bites land on the burger
         road.adSeconds = session.ads().settings().countdownSeconds;
         road.screenshots = false;
         std::string error;

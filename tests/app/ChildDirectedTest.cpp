@@ -16,6 +16,7 @@
 #include "app/ScreenLayout.h"
 #include "core/SoundManager.h"
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/ui/UIEventSystem.h"
@@ -171,6 +172,82 @@ TEST_F(ChildDirected, EveryWayOutOfTheMenuWaitsForAGrownUp) {
     ExpectGated(session, "PrivacyPolicyBtn", "https://brackel.example/privacy");
 }
 
+// The back key (a phone's back button) closes the grown-ups' pop-up on top, and does nothing else: no
+// screen is left, the quit question does not come, no link opens.
+TEST_F(ChildDirected, TheBackKeyClosesTheGrownUpsPopUpsAndNothingElse) {
+    GameSession session(options_);
+    Run(session, 8);
+    QLUtilities::Instance()->ShowCrossPromo();  // a way out on every screen
+    session.Step();
+    auto pressBack = [&] {
+        session.world().input().Queue({engine::InputEvent::Type::KeyDown, {}, 0, engine::Key::Escape});
+        session.Step();
+        session.Step();
+    };
+    // Every control of the pop-ups takes a grown-up's finger as well as a child's, and no ad covers one.
+    auto expectFingerSizedAndClear = [&](const char* popUp) {
+        const std::vector<LaidOut> layout = ScreenLayout(session.world());
+        for (const LaidOut& control : layout) {
+            if (control.ad) {
+                continue;
+            }
+            EXPECT_GE(control.rect.width, 96 - 0.5f) << popUp << ": " << control.name;
+            EXPECT_GE(control.rect.height, 96 - 0.5f) << popUp << ": " << control.name;
+            for (const LaidOut& ad : layout) {
+                EXPECT_TRUE(!ad.ad || control.name == "Shade" || !Overlap(control.rect, ad.rect))
+                    << popUp << ": " << control.name << " lies under " << ad.name << "\n"
+                    << FormatLayout(layout);
+            }
+        }
+    };
+    engine::GameObject* menu = session.world().Find("MainMenuPanel(Clone)");
+    ASSERT_NE(menu, nullptr);
+    engine::GameObject* quitQuestion = menu->FindChild("QuitDialog");
+    ASSERT_NE(quitQuestion, nullptr);
+    auto* area = session.world().FindObjectOfType<ParentsArea>();
+    ASSERT_NE(area, nullptr);
+
+    ASSERT_TRUE(Tap(session, "ParentsBtn"));
+    ASSERT_TRUE(Gate(session).isOpen());
+    expectFingerSizedAndClear("the gate");
+    pressBack();
+    EXPECT_FALSE(Gate(session).isOpen());
+    EXPECT_FALSE(area->isOpen()) << "closing the gate refuses what it guarded";
+    EXPECT_FALSE(quitQuestion->activeSelf());
+
+    OpenParentsArea(session);
+    expectFingerSizedAndClear("the parents' area");
+    ASSERT_TRUE(Tap(session, "PrivacyPolicyBtn"));
+    ASSERT_TRUE(Gate(session).isOpen());
+    pressBack();
+    EXPECT_FALSE(Gate(session).isOpen()) << "the gate over the area closes first";
+    EXPECT_TRUE(area->isOpen());
+    pressBack();
+    EXPECT_FALSE(area->isOpen());
+    EXPECT_FALSE(quitQuestion->activeSelf());
+    EXPECT_FALSE(session.world().quitRequested());
+    EXPECT_TRUE(opened_.empty());
+    pressBack();
+    EXPECT_TRUE(quitQuestion->activeSelf()) << "with nothing open the key asks before quitting again";
+    pressBack();
+    EXPECT_FALSE(quitQuestion->activeSelf());
+
+    // Deeper in the game the key closes the gate and stays on the screen.
+    ASSERT_TRUE(Tap(session, "PlayBtn"));
+    Run(session, 0.5);
+    ASSERT_NE(session.world().Find("MeatSelectionPanel(Clone)"), nullptr);
+    ASSERT_TRUE(Tap(session, "BannerBottom"));
+    ASSERT_TRUE(Gate(session).isOpen());
+    pressBack();
+    EXPECT_FALSE(Gate(session).isOpen());
+    Run(session, 0.5);
+    EXPECT_NE(session.world().Find("MeatSelectionPanel(Clone)"), nullptr) << "the shapes screen stays";
+    EXPECT_TRUE(opened_.empty());
+    pressBack();
+    Run(session, 0.5);
+    EXPECT_NE(session.world().Find("MainMenuPanel(Clone)"), nullptr) << "then the key leads back as before";
+}
+
 struct LayoutCase {
     const char* name;
     const char* configDir;
@@ -187,6 +264,7 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     GameSession session(options_);
     AutoplayRoad road;
     road.askConsent = false;
+    road.shrunkScreens = true;
     road.adSeconds = options_.settings.adCountdownSeconds;
     auto full = InputScript::Parse(road.Script(), nullptr);
     ASSERT_TRUE(full);

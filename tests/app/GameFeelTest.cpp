@@ -60,6 +60,9 @@ std::string At(float x, float y) {
 // mediation server (the networks start on their fallback timer and fill from the local ad service).
 class GameFeel : public ::testing::Test {
   protected:
+    // The child-directed mode draws every screen shrunk above the ad strip and asks no consent question.
+    virtual bool childDirected() const { return false; }
+
     void SetUp() override {
         engine::Application::SetPersistentDataPath(data_.path());
         engine::Application::SetUrlOpener([](const std::string&) {});
@@ -69,7 +72,7 @@ class GameFeel : public ::testing::Test {
         options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
         options.settings.adSeed = 20261224;
         options.settings.adFillLatencySeconds = 0.3;
-        options.settings.childDirected = false;  // the scripted road answers the consent pop-up
+        options.settings.childDirected = childDirected();
         options.adsCloseThemselves = true;
         session_ = std::make_unique<GameSession>(options);
         engine::AudioDevice::ClearOneShotLog();
@@ -108,10 +111,21 @@ class GameFeel : public ::testing::Test {
         session_->Step();
     }
 
+    // The first start up to the main menu.
+    void ToMenu() {
+        if (!childDirected()) {
+            Do("click ConsentAccept");
+        }
+        for (int frame = 0; frame < 120 && !world().Find("MainMenuPanel(Clone)"); ++frame) {
+            session_->Step();
+        }
+    }
+
     // From the first start to the cooked patty of the round shape.
     void ToCookedPatty() {
-        for (const char* c : {"click ConsentAccept", "click PlayBtn", "click 01", "click PanBtn",
-                              "click OilBtn", "click OffBtn", "click MeatBtn"}) {
+        ToMenu();
+        for (const char* c :
+             {"click PlayBtn", "click 01", "click PanBtn", "click OilBtn", "click OffBtn", "click MeatBtn"}) {
             Do(c);
         }
         Wait(5.2);
@@ -214,8 +228,27 @@ TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     EXPECT_EQ(world().Find("LockOpening"), nullptr) << "the opening padlock is gone after its animation";
 }
 
-TEST_F(GameFeel, AHintShowsTheNextControlAfterFourIdleSecondsAndATapStopsIt) {
-    Do("click ConsentAccept");
+// The layout checks run in both modes: the child-directed one draws every screen smaller.
+struct ModeCase {
+    const char* name;
+    bool childDirected;
+    engine::Vec2 backCentre;  // where the back button sits on every screen, in frame pixels
+};
+
+class GameFeelInBothModes : public GameFeel, public ::testing::WithParamInterface<ModeCase> {
+  protected:
+    bool childDirected() const override { return GetParam().childDirected; }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GameFeelInBothModes,
+    ::testing::Values(ModeCase{"FullFrame", false, {80, 640}},
+                      // (-560, 280) of the screen, drawn at 8/9 around a centre 40 px up.
+                      ModeCase{"ChildDirected", true, {640 - 560 * 8 / 9.0f, 400 + 280 * 8 / 9.0f}}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+
+TEST_P(GameFeelInBothModes, AHintShowsTheNextControlAfterFourIdleSecondsAndATapStopsIt) {
+    ToMenu();
     auto* hint = world().Find("MainMenuPanel(Clone)")
                      ? world().Find("MainMenuPanel(Clone)")->GetComponent<IdleHint>()
                      : nullptr;
@@ -265,11 +298,24 @@ TEST_F(GameFeel, AHintShowsTheNextControlAfterFourIdleSecondsAndATapStopsIt) {
     }
 }
 
-TEST_F(GameFeel, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefore) {
+// Where a rectangle of the eating canvas's pixels is drawn in the frame.
+engine::Rect OnFrame(const EatingPaint& canvas, const engine::Rect& pixels) {
+    auto at = [&](float x, float y) {
+        return canvas.transform().TransformPoint({x / static_cast<float>(canvas.texWidth) - 0.5f,
+                                                  y / static_cast<float>(canvas.texHeight) - 0.5f, 0});
+    };
+    const engine::Vec3 low = at(pixels.x, pixels.y),
+                       high = at(pixels.x + pixels.width, pixels.y + pixels.height);
+    return {low.x + 640, low.y + 360, high.x - low.x, high.y - low.y};
+}
+
+TEST_P(GameFeelInBothModes, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefore) {
     ToEating();
     auto* celebration = world().FindObjectOfType<EatenUpCelebration>();
     ASSERT_NE(celebration, nullptr);
-    const engine::Rect area = celebration->burgerArea();
+    auto* canvas = world().FindObjectOfType<EatingPaint>();
+    ASSERT_NE(canvas, nullptr);
+    const engine::Rect area = OnFrame(*canvas, celebration->burgerArea());
     ASSERT_GT(area.width, 100);
     ASSERT_GT(area.height, 60);
     GameObject* toppings = world().Find("ToppingsPanel(Clone)");
@@ -280,6 +326,11 @@ TEST_F(GameFeel, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefore) {
     Wait(4.2);
     ASSERT_NE(hint->pointedAt(), nullptr);
     EXPECT_EQ(hint->pointedAt()->name, "BiteSpot") << "while there is burger, the hand shows where to bite";
+    const engine::Vec3 spot = hint->pointedAt()->transform.position();
+    EXPECT_TRUE(area.Contains({spot.x + 640, spot.y + 360})) << "the hand points at the burger";
+    const engine::Rect plate = ScreenRect(toppings->FindChild("Plate"));
+    EXPECT_GT(area.y, plate.y) << "the burger stands on the plate";
+    EXPECT_LT(area.y, plate.y + plate.height) << "the burger stands on the plate";
 
     // Bites row by row from the top of the burger, 60 px apart.
     int bitesBefore = 0;
@@ -299,7 +350,9 @@ TEST_F(GameFeel, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefore) {
         }
     }
     EXPECT_GE(bitesBefore, 3) << "a few bites are not the end";
-    ASSERT_TRUE(celebration->celebrated()) << "the burger is eaten up";
+    ASSERT_TRUE(celebration->celebrated())
+        << "the burger is eaten up: " << celebration->eatenShare() << " eaten of " << area.x << " " << area.y
+        << " " << area.width << " " << area.height;
     EXPECT_TRUE(Sounding("music_end", true)) << "the end music plays";
     GameObject* home = world().Find("HomeBtn");
     ASSERT_NE(home, nullptr);
@@ -378,8 +431,8 @@ std::vector<std::pair<std::string, engine::Rect>> TapTargets(GameObject* panel) 
     return targets;
 }
 
-TEST_F(GameFeel, ControlsSitAndLeadTheSameWayOnEveryScreen) {
-    Do("click ConsentAccept");
+TEST_P(GameFeelInBothModes, ControlsSitAndLeadTheSameWayOnEveryScreen) {
+    ToMenu();
     GameObject* menu = world().Find("MainMenuPanel(Clone)");
     ASSERT_NE(menu, nullptr);
     GameObject* dialog = menu->FindChild("QuitDialog");
@@ -418,9 +471,9 @@ TEST_F(GameFeel, ControlsSitAndLeadTheSameWayOnEveryScreen) {
         for (const char* back : {"BackBtn", "BackToMakingBtn"}) {
             GameObject* b = panel->FindChild(back);
             if (b && b->activeInHierarchy()) {
-                const engine::Vec3 at = b->transform.position();
-                EXPECT_EQ(at.x, -560.0f) << step << ": " << back;
-                EXPECT_EQ(at.y, 280.0f) << step << ": " << back;
+                const engine::Rect at = ScreenRect(b);
+                EXPECT_NEAR(at.x + at.width / 2, GetParam().backCentre.x, 0.5f) << step << ": " << back;
+                EXPECT_NEAR(at.y + at.height / 2, GetParam().backCentre.y, 0.5f) << step << ": " << back;
             }
         }
     };

@@ -214,6 +214,35 @@ TEST_P(Navigation, BackKeyQuitsOnTheFirstScreenAndPopsOneScreenDeeper) {
     EXPECT_EQ(controller->navigationStack, Stack{GameState::MainMenu});
 }
 
+TEST_P(Navigation, SomethingOpenOverTheScreensTakesTheBackKeyFirst) {
+    BuildScene();
+    controller->PushPanel(GameState::MeatSelection);
+    std::vector<std::string> asked;
+    bool popUpOpen = true;
+    controller->backKeyTakers.emplace_back([&] {
+        asked.push_back("pop-up");
+        const bool took = popUpOpen;
+        popUpOpen = false;
+        return took;
+    });
+    controller->backKeyTakers.emplace_back([&] {
+        asked.push_back("second");
+        return false;
+    });
+    PressBack();
+    EXPECT_EQ(asked, std::vector<std::string>{"pop-up"}) << "a taken key goes no further";
+    EXPECT_EQ(controller->navigationStack, (Stack{GameState::MainMenu, GameState::MeatSelection}));
+    asked.clear();
+    PressBack();
+    EXPECT_EQ(asked, (std::vector<std::string>{"pop-up", "second"}));
+    EXPECT_EQ(controller->navigationStack, Stack{GameState::MainMenu})
+        << "a key nobody takes pops the screen";
+    asked.clear();
+    world.Step();
+    EXPECT_TRUE(asked.empty()) << "asked only when the key is pressed";
+    EXPECT_FALSE(world.quitRequested());
+}
+
 TEST_P(Navigation, APopupLeavesThePanelBelowVisibleAndPoppingItShowsThatPanelAgain) {
     BuildScene({GameState::BreadSelection}, {GameState::BreadSelection});
     controller->PushPanel(GameState::MeatSelection);
