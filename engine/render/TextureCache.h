@@ -64,7 +64,7 @@ class TextureCache {
         std::shared_ptr<LifeToken> token;
         // The texels of a picture that holds none, decoded here, top row first.
         SDL_Surface* decoded = nullptr;
-        std::uint64_t texelsRead = 0;  // the frame a draw last read them
+        std::uint64_t texelsRead = 0;  // the frame a draw last read them, 0 for never
         // Opacity of the texels of version `opacityVersion` at the size given.
         std::uint64_t opacityVersion = 0;
         int opacityWidth = 0, opacityHeight = 0;
@@ -86,7 +86,8 @@ class TextureCache {
 
     SDL_Renderer* renderer_;
     std::unordered_map<const Texture2D*, Entry> entries_;
-    std::uint64_t frame_ = 0;
+    // Frames count from 1, so that 0 reads as never.
+    std::uint64_t frame_ = 1;
     std::vector<std::uint8_t> scratch_;
     ScaledCopies scaled_{renderer_};
 };
