@@ -90,11 +90,9 @@ const ScaledCopies::Copy* ScaledCopies::Get(const Texture2D& picture, bool opaqu
     }
     SDL_Surface* pixels = copy.pixels;
     if (!pixels) {
-        const FrameBlend::TexelView texels = source();
-        if (texels.width != w || texels.height != h) {
-            return nullptr;
-        }
-        pixels = Stretch(texels, src, width, height);
+        const FrameBlend::TexelView texels = source.texels();
+        pixels = texels.width == w && texels.height == h ? Stretch(texels, src, width, height) : nullptr;
+        source.read();
         if (!pixels) {
             return nullptr;
         }

@@ -38,8 +38,12 @@ class ScaledCopies {
         SDL_Surface* pixels = nullptr;   // the stretched texels, RGBA32, top row first
     };
     enum class Part { Texture, Pixels };
-    // The picture's texels, asked for only when a copy must be stretched.
-    using Source = std::function<FrameBlend::TexelView()>;
+    // The picture's texels, asked for only when a copy must be stretched, and told when they have been read
+    // (so that a decoded picture need not stay beside its copy while that is uploaded).
+    struct Source {
+        std::function<FrameBlend::TexelView()> texels;
+        std::function<void()> read;
+    };
 
     // The texels `src` (origin top-left) of `picture` stretched to width x height, with `part` present;
     // nullptr when it cannot be made.

@@ -159,7 +159,14 @@ const ScaledCopies::Copy* TextureCache::Scaled(const Texture2D& texture, SDL_Rec
     Entry& entry = EntryOf(texture);
     UpdateOpacity(entry, texture);
     return scaled_.Get(texture, entry.opaque, src, width, height, part,
-                       [&] { return Source(entry, texture); });
+                       {[&] { return Source(entry, texture); }, [&] { DropUnreadTexels(entry, frame_); }});
+}
+
+void TextureCache::DropUnreadTexels(Entry& entry, std::uint64_t frame) {
+    if (entry.decoded && entry.texelsRead != frame) {
+        SDL_FreeSurface(entry.decoded);
+        entry.decoded = nullptr;
+    }
 }
 
 void TextureCache::Upload(Entry& entry, const Texture2D& texture, PixelRect part) {
@@ -201,10 +208,11 @@ void TextureCache::Prune() {
             continue;
         }
         const Texture2D& texture = *it->first;
-        if (entry.decoded && (texture.holdsPixels() || entry.texelsRead != ending)) {
+        if (texture.holdsPixels()) {
             SDL_FreeSurface(entry.decoded);
             entry.decoded = nullptr;
         }
+        DropUnreadTexels(entry, ending);
         if (!texture.holdsPixels() && ending - entry.used >= ScaledCopies::kKeptUnusedFrames) {
             Free(entry);
             it = entries_.erase(it);

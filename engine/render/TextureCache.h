@@ -80,6 +80,8 @@ class TextureCache {
     // The texels top row first or bottom row first: the texture's own, or decoded here.
     FrameBlend::TexelView Source(Entry& entry, const Texture2D& texture);
     void UpdateOpacity(Entry& entry, const Texture2D& texture);
+    // Frees the texels decoded here unless a draw of `frame` read them.
+    static void DropUnreadTexels(Entry& entry, std::uint64_t frame);
     // Uploads the texels `part` (origin bottom-left) of `texture`.
     void Upload(Entry& entry, const Texture2D& texture, PixelRect part);
     static void Free(Entry& entry);

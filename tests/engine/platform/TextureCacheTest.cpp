@@ -63,14 +63,16 @@ TEST_F(TextureCacheTest, APictureFromAFileHasOneCopyWhicheverWayItIsDrawnAndGoes
         const char* name;
         SDL_FRect dst;
         Color tint;
-        Copies whileDrawn;  // after the frame that drew it has ended
+        std::size_t decodedInFrame;  // before the frame that drew it has ended
+        Copies whileDrawn;           // after it has
     };
+    // A stretched copy is uploaded after the decoded picture has been let go.
     const Case cases[] = {
-        {"at its own size", {10, 10, 40, 30}, {1, 1, 1, 1}, {1, 0, 0}},
-        {"stretched", {10, 10, 70, 45}, {1, 1, 1, 1}, {0, 0, 1}},
+        {"at its own size", {10, 10, 40, 30}, {1, 1, 1, 1}, 1, {1, 0, 0}},
+        {"stretched", {10, 10, 70, 45}, {1, 1, 1, 1}, 0, {0, 0, 1}},
         // Drawn by hand from texels the cache decoded; they stay while draws read them.
-        {"faded at its own size", {10, 10, 40, 30}, {1, 1, 1, 0.5f}, {0, 1, 0}},
-        {"tinted and stretched", {5, 5, 61, 47}, {0.5f, 0.8f, 0.3f, 1}, {0, 0, 1}},
+        {"faded at its own size", {10, 10, 40, 30}, {1, 1, 1, 0.5f}, 1, {0, 1, 0}},
+        {"tinted and stretched", {5, 5, 61, 47}, {0.5f, 0.8f, 0.3f, 1}, 0, {0, 0, 1}},
     };
     WritePng("pictures/card.png", 40, 30, Color32{200, 40, 40, 255}, Color32{30, 90, 200, 128});
     for (const Case& c : cases) {
@@ -87,6 +89,7 @@ TEST_F(TextureCacheTest, APictureFromAFileHasOneCopyWhicheverWayItIsDrawnAndGoes
         Frame frame;
         frame.Draw(*picture, c.dst, c.tint);
         EXPECT_TRUE(frame.Bytes() == expected.Bytes());
+        EXPECT_EQ(frame.cache.census().decoded, c.decodedInFrame);
         frame.cache.Prune();
         ExpectCopies(frame.cache, c.whileDrawn);
         EXPECT_FALSE(picture->holdsPixels()) << "the picture itself keeps only the file's bytes";
