@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -49,6 +51,10 @@ void UseDesktopOpener(bool headless) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Pictures and canvases of a screen come and go in blocks of megabytes. glibc raises the size from which
+    // it maps a block on its own each time such a block is freed, so that later ones land on its heap, whose
+    // freed space it keeps; a fixed threshold gives every large block back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::string error;
     auto cl = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!cl) {

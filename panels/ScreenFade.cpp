@@ -38,8 +38,10 @@ void ScreenFade::Begin() {
 }
 
 void ScreenFade::End() {
+    // The picture lets go of the old frame too: a whole frame of pixels is not kept for the next change.
     if (picture) {
         picture->gameObject()->SetActive(false);
+        picture->SetTexture(nullptr);
     }
     frame_.reset();
 }

@@ -98,10 +98,11 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
     if (tint.a <= 0) {
         return;
     }
-    SDL_Texture* tex = texture ? cache_.Get(*texture) : nullptr;
-    if (texture && !tex) {
+    if (texture && !TextureCache::Drawable(*texture)) {
         return;
     }
+    // Asked at every draw, so that the texture's changes are seen in the order they were applied.
+    const bool pictureOpaque = texture && cache_.IsOpaque(*texture);
     bool axisAligned = c[0].x == c[1].x && c[2].x == c[3].x && c[0].y == c[3].y && c[1].y == c[2].y &&
                        c[0].x < c[3].x && c[1].y < c[0].y;
     int tw = texture ? texture->width() : 0, th = texture ? texture->height() : 0;
@@ -110,7 +111,7 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
     // SDL clips a stretched blit in whole texels (a stretched 1x1 picture would vanish), so under a clip only
     // an unstretched picture is blitted, clipped here exactly; a stretched one takes the triangles.
     bool unstretched = std::fabs(dst.w - sw) < 1e-3f && std::fabs(dst.h - sh) < 1e-3f;
-    if (axisAligned && tex && (!clip_ || unstretched)) {
+    if (axisAligned && texture && (!clip_ || unstretched)) {
         // Unrotated widgets go through the blitter, which is exact and much faster than triangles.
         if (clip_) {
             float x0 = std::max(dst.x, clip_->x), y0 = std::max(dst.y, clip_->y);
@@ -128,27 +129,33 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
         SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
                      static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
         // Opaque pictures are copied rather than blended: the same pixels, several times faster.
-        bool opaque = tint.a >= 1 && cache_.IsOpaque(*texture);
+        bool opaque = tint.a >= 1 && pictureOpaque;
         if (src.w <= 0 || src.h <= 0) {
             return;
         }
         const bool solid = texture->width() == 1 && texture->height() == 1;
+        const bool blendsItself = BlendsItself(pictureOpaque, tint);
         if (unstretched || solid) {
-            if (!BlendItself(*texture, FrameBlend::TexelView::Of(*texture), src, dst, tint)) {
-                Copy(tex, src, dst, tint, opaque);
+            if (blendsItself) {
+                BlendItself(*texture, pictureOpaque, cache_.Texels(*texture), src, dst, tint);
+            } else {
+                Copy(cache_.Get(*texture), src, dst, tint, opaque);
             }
             return;
         }
         if (texture->filterMode != FilterMode::Point) {
             // Stretched once and kept, then copied at its own size.
             const SDL_FRect at{dst.x, dst.y, std::trunc(dst.w), std::trunc(dst.h)};
-            const ScaledCopies::Copy* copy = cache_.scaled().Get(
-                *texture, cache_.IsOpaque(*texture), src, static_cast<int>(at.w), static_cast<int>(at.h));
+            const ScaledCopies::Copy* copy =
+                cache_.Scaled(*texture, src, static_cast<int>(at.w), static_cast<int>(at.h),
+                              blendsItself ? ScaledCopies::Part::Pixels : ScaledCopies::Part::Texture);
             if (copy) {
-                const FrameBlend::TexelView texels{static_cast<const std::uint8_t*>(copy->pixels->pixels),
-                                                   copy->pixels->pitch, copy->pixels->w, copy->pixels->h};
-                const SDL_Rect whole{0, 0, copy->pixels->w, copy->pixels->h};
-                if (!BlendItself(*texture, texels, whole, at, tint)) {
+                const SDL_Rect whole{0, 0, static_cast<int>(at.w), static_cast<int>(at.h)};
+                if (blendsItself) {
+                    const FrameBlend::TexelView texels{static_cast<const std::uint8_t*>(copy->pixels->pixels),
+                                                       copy->pixels->pitch, copy->pixels->w, copy->pixels->h};
+                    BlendItself(*texture, pictureOpaque, texels, whole, at, tint);
+                } else {
                     Copy(copy->texture, whole, at, tint, opaque);
                 }
                 return;
@@ -157,7 +164,7 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
         if (tint.r < 1 || tint.g < 1 || tint.b < 1 || tint.a < 1) {
             ++genericBlits_;  // SDL stretches a modulated copy through its generic blit
         }
-        Copy(tex, src, dst, tint, opaque);
+        Copy(cache_.Get(*texture), src, dst, tint, opaque);
         return;
     }
     const std::array<Vec2, 4> uvs{Vec2{uv.x, uv.y}, Vec2{uv.x, uv.y + uv.height},
@@ -167,38 +174,45 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
 }
 
 void DrawContext::Copy(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, Color tint, bool opaque) {
+    if (!texture) {
+        return;
+    }
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(tint.a));
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
-bool DrawContext::BlendItself(const Texture2D& texture, FrameBlend::TexelView texels, SDL_Rect src,
-                              SDL_FRect dst, Color tint) {
+bool DrawContext::BlendsItself(bool opaque, Color tint) {
     const Color32 mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
     const bool faded = mod.a != 255;
     // SDL's fast blits cover a plain copy or blend, and a fade of a picture kept without alpha (opaque).
-    if (!tinted && (!faded || cache_.IsOpaque(texture))) {
-        return false;
-    }
+    return tinted || (faded && !opaque);
+}
+
+void DrawContext::BlendItself(const Texture2D& texture, bool opaque, FrameBlend::TexelView texels,
+                              SDL_Rect src, SDL_FRect dst, Color tint) {
+    const Color32 mod{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
     // The software renderer places copies at truncated whole pixels.
     const PixelRect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                        static_cast<int>(dst.h)};
     if (texture.width() == 1 && texture.height() == 1) {
-        const Color32 texel = texture.GetPixel32(0, 0);
-        const std::uint32_t alpha = cache_.IsOpaque(texture) ? 255 : texel.a;
+        if (!texels.top) {
+            return;
+        }
+        const Color32 texel{texels.top[0], texels.top[1], texels.top[2], texels.top[3]};
+        const std::uint32_t alpha = opaque ? 255 : texel.a;
         SDL_RenderFlush(renderer_);
         FrameBlend::Solid(frame_, pixelClip_, at,
                           {static_cast<std::uint8_t>(texel.r * mod.r / 255),
                            static_cast<std::uint8_t>(texel.g * mod.g / 255),
                            static_cast<std::uint8_t>(texel.b * mod.b / 255),
                            static_cast<std::uint8_t>(alpha * mod.a / 255)});
-        return true;
+        return;
     }
     SDL_RenderFlush(renderer_);
     FrameBlend::Picture(frame_, pixelClip_, texels, {src.x, src.y, src.w, src.h}, at.x, at.y, mod);
-    return true;
 }
 
 void DrawContext::DrawTriangles(const Texture2D* texture, std::span<const Vec2> points,

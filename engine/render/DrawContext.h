@@ -53,10 +53,12 @@ class DrawContext {
   private:
     // Hands an axis-aligned copy to SDL, blended unless `opaque`.
     void Copy(SDL_Texture* texture, SDL_Rect src, SDL_FRect dst, Color tint, bool opaque);
-    // Draws an unstretched copy (or a stretched one-texel picture) itself when SDL would take its generic
-    // blit; false when SDL should. `texels` are the texture's own or its stretched copy's.
-    bool BlendItself(const Texture2D& texture, FrameBlend::TexelView texels, SDL_Rect src, SDL_FRect dst,
-                     Color tint);
+    // Whether SDL would take its generic blit for a copy of a picture (opaque or not) with `tint`.
+    static bool BlendsItself(bool opaque, Color tint);
+    // Draws such an unstretched copy (or a stretched one-texel picture) itself. `texels` are the
+    // texture's own or its stretched copy's.
+    void BlendItself(const Texture2D& texture, bool opaque, FrameBlend::TexelView texels, SDL_Rect src,
+                     SDL_FRect dst, Color tint);
 
     SDL_Renderer* renderer_;
     SDL_Surface* frame_;

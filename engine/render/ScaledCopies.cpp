@@ -3,14 +3,17 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <vector>
 
 namespace engine {
 namespace {
 
 constexpr Uint32 kOpaqueFormat =
     SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
-// Frames a copy may go unused before it is freed: panels come and go within a second or two.
-constexpr std::uint64_t kKeptUnusedFrames = 120;
+
+std::size_t SurfaceBytes(const SDL_Surface* s) {
+    return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
+}
 
 }  // namespace
 
@@ -26,62 +29,137 @@ void ScaledCopies::Free(Copy& copy) {
     copy = {};
 }
 
+SDL_Surface* ScaledCopies::Stretch(FrameBlend::TexelView texels, SDL_Rect src, int width, int height) {
+    // SDL's stretch reads a surface top row first; texels kept the other way up are turned over first.
+    std::vector<std::uint8_t> turned;
+    const std::size_t row = static_cast<std::size_t>(texels.width) * 4;
+    int pitch = static_cast<int>(texels.rowStep);
+    const std::uint8_t* top = texels.top;
+    if (texels.rowStep <= 0) {
+        turned.resize(row * static_cast<std::size_t>(texels.height));
+        for (int y = 0; y < texels.height; ++y) {
+            std::memcpy(turned.data() + static_cast<std::size_t>(y) * row, texels.top + y * texels.rowStep,
+                        row);
+        }
+        top = turned.data();
+        pitch = static_cast<int>(row);
+    }
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(top), texels.width,
+                                                            texels.height, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!whole || !stretched || SDL_SoftStretchLinear(whole, &src, stretched, nullptr) != 0) {
+        SDL_FreeSurface(stretched);
+        stretched = nullptr;
+    }
+    SDL_FreeSurface(whole);
+    return stretched;
+}
+
+SDL_Texture* ScaledCopies::Upload(SDL_Surface* pixels, bool opaque) const {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, opaque ? kOpaqueFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32),
+                          SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    return texture;
+}
+
 const ScaledCopies::Copy* ScaledCopies::Get(const Texture2D& picture, bool opaque, SDL_Rect src, int width,
-                                            int height) {
+                                            int height, Part part, const Source& source) {
     const int w = picture.width(), h = picture.height();
     if (width <= 0 || height <= 0 || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
         src.x + src.w > w || src.y + src.h > h) {
         return nullptr;
     }
     Entry& entry = entries_[Key{&picture, src.x, src.y, src.w, src.h, width, height}];
-    entry.lastUsed = frame_;
-    if (entry.copy.texture && entry.token == picture.lifeToken() && entry.version == picture.version() &&
-        entry.opaque == opaque) {
-        return &entry.copy;
-    }
-    Free(entry.copy);
-    entry.token = picture.lifeToken();
-    entry.version = picture.version();
-    entry.opaque = opaque;
-
-    // The picture top row first, as SDL keeps it, then stretched with SDL's own bilinear stretch.
-    const std::size_t row = static_cast<std::size_t>(w) * 4;
-    scratch_.resize(row * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(scratch_.data() + static_cast<std::size_t>(h - 1 - y) * row,
-                    picture.pixels().data() + static_cast<std::size_t>(y) * row, row);
-    }
-    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(scratch_.data(), w, h, 32, static_cast<int>(row),
-                                                            SDL_PIXELFORMAT_RGBA32);
-    entry.copy.pixels = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    const bool stretched =
-        whole && entry.copy.pixels && SDL_SoftStretchLinear(whole, &src, entry.copy.pixels, nullptr) == 0;
-    SDL_FreeSurface(whole);
-    if (stretched) {
-        entry.copy.texture =
-            SDL_CreateTexture(renderer_, opaque ? kOpaqueFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32),
-                              SDL_TEXTUREACCESS_STATIC, width, height);
-    }
-    if (!entry.copy.texture || SDL_UpdateTexture(entry.copy.texture, nullptr, entry.copy.pixels->pixels,
-                                                 entry.copy.pixels->pitch) != 0) {
+    (part == Part::Texture ? entry.textureUsed : entry.pixelsUsed) = frame_;
+    if (entry.token != picture.lifeToken() || entry.version != picture.version() || entry.opaque != opaque) {
         Free(entry.copy);
-        return nullptr;
+        entry.token = picture.lifeToken();
+        entry.version = picture.version();
+        entry.opaque = opaque;
     }
-    return &entry.copy;
+    Copy& copy = entry.copy;
+    if (part == Part::Texture && copy.texture) {
+        return &copy;
+    }
+    if (part == Part::Pixels && copy.pixels) {
+        return &copy;
+    }
+    SDL_Surface* pixels = copy.pixels;
+    if (!pixels) {
+        const FrameBlend::TexelView texels = source.texels();
+        pixels = texels.width == w && texels.height == h ? Stretch(texels, src, width, height) : nullptr;
+        source.read();
+        if (!pixels) {
+            return nullptr;
+        }
+    }
+    if (part == Part::Texture) {
+        copy.texture = Upload(pixels, opaque);
+    }
+    // Stretched pixels are kept only for draws that use them.
+    if (part == Part::Pixels) {
+        copy.pixels = pixels;
+    } else if (pixels != copy.pixels) {
+        SDL_FreeSurface(pixels);
+    }
+    return (part == Part::Texture ? copy.texture != nullptr : copy.pixels != nullptr) ? &copy : nullptr;
 }
 
 void ScaledCopies::Prune() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& e = it->second;
-        const bool gone = !e.token || e.token->object == nullptr;
-        if (gone || frame_ - e.lastUsed > kKeptUnusedFrames || !e.copy.texture) {
+        if (!e.token || e.token->object == nullptr) {
             Free(e.copy);
+        }
+        if (e.copy.texture && frame_ - e.textureUsed > kKeptUnusedFrames) {
+            SDL_DestroyTexture(e.copy.texture);
+            e.copy.texture = nullptr;
+        }
+        if (e.copy.pixels && frame_ - e.pixelsUsed > kKeptUnusedFrames) {
+            SDL_FreeSurface(e.copy.pixels);
+            e.copy.pixels = nullptr;
+        }
+        if (!e.copy.texture && !e.copy.pixels) {
             it = entries_.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+std::size_t ScaledCopies::textureCount() const {
+    std::size_t n = 0;
+    for (const auto& [key, entry] : entries_) {
+        n += entry.copy.texture != nullptr;
+    }
+    return n;
+}
+
+std::size_t ScaledCopies::pixelsCount() const {
+    std::size_t n = 0;
+    for (const auto& [key, entry] : entries_) {
+        n += entry.copy.pixels != nullptr;
+    }
+    return n;
+}
+
+std::size_t ScaledCopies::bytes() const {
+    std::size_t n = 0;
+    for (const auto& [key, entry] : entries_) {
+        const Copy& c = entry.copy;
+        n += SurfaceBytes(c.pixels);
+        if (c.texture) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+            n += static_cast<std::size_t>(tw) * static_cast<std::size_t>(th) * 4;
+        }
+    }
+    return n;
 }
 
 }  // namespace engine

@@ -3,11 +3,12 @@
 #include <SDL_rect.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
-#include <vector>
 
+#include "engine/render/FrameBlend.h"
 #include "engine/render/Texture2D.h"
 
 struct SDL_Renderer;
@@ -18,10 +19,15 @@ namespace engine {
 
 // Pictures drawn at another size than their own, stretched once (bilinearly, by the very function SDL's
 // software renderer stretches each such copy with) and then copied at their own size every frame: the frame
-// is the same, without a stretch and a scratch surface per draw. A copy is made again when its picture
-// changes and freed once it has gone unused for a while.
+// is the same, without a stretch and a scratch surface per draw. A stretched copy keeps what its draws use:
+// a renderer copy for SDL to draw, its pixels for drawing them without the renderer, both only while both
+// are used. A copy is made again when its picture changes; a part is freed once it has gone unused for a
+// while.
 class ScaledCopies {
   public:
+    // Frames a copy may go unused before it is freed: panels come and go within a second or two.
+    static constexpr std::uint64_t kKeptUnusedFrames = 120;
+
     explicit ScaledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~ScaledCopies();
     ScaledCopies(const ScaledCopies&) = delete;
@@ -31,12 +37,25 @@ class ScaledCopies {
         SDL_Texture* texture = nullptr;  // kept like the picture's own copy: without alpha when opaque
         SDL_Surface* pixels = nullptr;   // the stretched texels, RGBA32, top row first
     };
-    // The texels `src` (origin top-left) of `picture` stretched to width x height; nullptr when it cannot
-    // be made.
-    const Copy* Get(const Texture2D& picture, bool opaque, SDL_Rect src, int width, int height);
-    // Ends a frame: frees the copies of pictures that are gone or that no frame has used for a while.
+    enum class Part { Texture, Pixels };
+    // The picture's texels, asked for only when a copy must be stretched, and told when they have been read
+    // (so that a decoded picture need not stay beside its copy while that is uploaded).
+    struct Source {
+        std::function<FrameBlend::TexelView()> texels;
+        std::function<void()> read;
+    };
+
+    // The texels `src` (origin top-left) of `picture` stretched to width x height, with `part` present;
+    // nullptr when it cannot be made.
+    const Copy* Get(const Texture2D& picture, bool opaque, SDL_Rect src, int width, int height, Part part,
+                    const Source& source);
+    // Ends a frame: frees the copies of pictures that are gone and the parts no frame has used for a while.
     void Prune();
     std::size_t size() const { return entries_.size(); }
+    // Renderer copies and pixel copies held now, and their bytes.
+    std::size_t textureCount() const;
+    std::size_t pixelsCount() const;
+    std::size_t bytes() const;
 
   private:
     using Key = std::tuple<const Texture2D*, int, int, int, int, int, int>;
@@ -44,15 +63,18 @@ class ScaledCopies {
         std::shared_ptr<LifeToken> token;
         std::uint64_t version = 0;
         bool opaque = false;
-        std::uint64_t lastUsed = 0;
+        std::uint64_t textureUsed = 0, pixelsUsed = 0;
         Copy copy;
     };
     static void Free(Copy& copy);
+    // The stretched texels of `src`, a new surface; nullptr when they cannot be made.
+    static SDL_Surface* Stretch(FrameBlend::TexelView texels, SDL_Rect src, int width, int height);
+    // A renderer copy of `pixels`; nullptr when it cannot be made.
+    SDL_Texture* Upload(SDL_Surface* pixels, bool opaque) const;
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry> entries_;
     std::uint64_t frame_ = 0;
-    std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace engine

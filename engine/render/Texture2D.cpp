@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -103,12 +104,11 @@ ImageLoader LoaderFor(std::span<const std::uint8_t> bytes) {
     return nullptr;
 }
 
-// Decodes PNG or JPEG into bottom-up RGBA bytes.
-bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
-                 std::vector<std::uint8_t>& out) {
+// Decodes PNG or JPEG into a new RGBA32 surface (top row first); nullptr when the bytes do not decode.
+SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
     const ImageLoader load = LoaderFor(bytes);
     if (!load) {
-        return false;
+        return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* decoded = nullptr;
@@ -117,11 +117,18 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
         SDL_RWclose(rw);
     }
     if (!decoded) {
-        return false;
+        return nullptr;
     }
-    // SDL_image hands out whatever layout the file had; the CPU copy is always RGBA bytes.
+    // SDL_image hands out whatever layout the file had; pictures are always RGBA bytes.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
+    return rgba;
+}
+
+// Decodes PNG or JPEG into bottom-up RGBA bytes.
+bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
+                 std::vector<std::uint8_t>& out) {
+    SDL_Surface* rgba = DecodeSurface(bytes);
     if (!rgba) {
         return false;
     }
@@ -162,7 +169,7 @@ bool Texture2D::Reinitialize(int width, int height) {
     }
     width_ = width;
     height_ = height;
-    encoded_.clear();
+    encoded_ = {};
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     destroyed_ = false;
     Apply();
@@ -183,10 +190,16 @@ std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        bytes.clear();
+    // Read at the file's size: the bytes of a PNG stay with its texture.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    std::vector<std::uint8_t> bytes;
+    if (!sizeError && size <= std::numeric_limits<std::streamsize>::max()) {
+        bytes.resize(static_cast<std::size_t>(size));
+        std::ifstream in(file, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+            bytes.clear();
+        }
     }
     // A PNG is decoded when its pixels are first needed: a screen's pictures cost nothing before it shows.
     if (LoaderFor(bytes) == IMG_LoadPNG_RW) {
@@ -209,13 +222,26 @@ void Texture2D::Decode() const {
     if (encoded_.empty()) {
         return;
     }
-    const std::vector<std::uint8_t> bytes = std::move(encoded_);
-    encoded_.clear();
+    std::vector<std::uint8_t> bytes = std::move(encoded_);
+    encoded_ = {};
     int w = 0, h = 0;
     if (!DecodeImage(bytes, w, h, pixels_) || w != width_ || h != height_) {
         Log::Warning("Texture could not be decoded: \"" + name + "\"; it shows nothing");
         pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     }
+}
+
+SDL_Surface* Texture2D::DecodeCopy() const {
+    if (encoded_.empty()) {
+        return nullptr;
+    }
+    SDL_Surface* decoded = DecodeSurface(encoded_);
+    if (decoded && decoded->w == width_ && decoded->h == height_) {
+        return decoded;
+    }
+    SDL_FreeSurface(decoded);
+    Decode();  // logs and holds transparent pixels
+    return nullptr;
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::span<const std::uint8_t> bytes,
@@ -237,7 +263,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     width_ = w;
     height_ = h;
     pixels_ = std::move(decoded);
-    encoded_.clear();
+    encoded_ = {};
     destroyed_ = false;
     Apply();
     return true;
@@ -369,7 +395,7 @@ std::optional<PixelRect> Texture2D::ChangedSince(std::uint64_t version) const {
 void Texture2D::Destroy() {
     destroyed_ = true;
     width_ = height_ = 0;
-    encoded_.clear();
+    encoded_ = {};
     pixels_.clear();
     pixels_.shrink_to_fit();
     Apply();

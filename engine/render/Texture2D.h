@@ -13,6 +13,8 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+struct SDL_Surface;
+
 namespace engine {
 
 enum class FilterMode { Point, Bilinear, Trilinear };
@@ -56,7 +58,8 @@ class Texture2D : public Object {
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // A picture loaded from a PNG file is decoded here, the first time its pixels are asked for.
+    // A picture loaded from a PNG file is decoded here, the first time its pixels are asked for, and then
+    // holds them like any other texture.
     std::vector<std::uint8_t>& pixels() {
         Decode();
         return pixels_;
@@ -65,6 +68,14 @@ class Texture2D : public Object {
         Decode();
         return pixels_;
     }
+
+    // False for a picture from a PNG file whose pixels nobody has asked for: it holds only the file's bytes.
+    bool holdsPixels() const { return encoded_.empty(); }
+    // The pixels of a picture that does not hold them, decoded into a new RGBA32 surface, top row first,
+    // that the caller frees; nothing is kept here, so that the renderer's copy can be the only one. When
+    // the bytes do not decode, the picture holds transparent pixels from then on (logged once) and this
+    // gives nullptr, as it does for a picture that holds its pixels.
+    SDL_Surface* DecodeCopy() const;
 
     // Replaces the pixels with `bytes` (width * height * 4, bottom row first); a wrong size is refused and
     // logged.

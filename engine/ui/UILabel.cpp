@@ -41,6 +41,23 @@ TTF_Font* FontFor(const std::string& file, int size) {
     return font;
 }
 
+// The width of the widest of the lines of `text`: SDL_ttf makes a picture of several lines as wide as the
+// width it wraps at, so text broken only at '\n' is wrapped there rather than at the largest picture.
+int WidestLine(TTF_Font* font, const std::string& text) {
+    int widest = 1;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end;
+        int w = 0;
+        if (end > at && TTF_SizeUTF8(font, text.substr(at, end - at).c_str(), &w, nullptr) != 0) {
+            return UILabel::kMaxPictureSide;
+        }
+        widest = std::max(widest, w);
+        at = end + 1;
+    }
+    return widest;
+}
+
 }  // namespace
 
 void UILabel::Refresh() {
@@ -76,7 +93,7 @@ void UILabel::Refresh() {
         shown.resize(at);
         cut = true;
     }
-    const int wrap = wrapWidth > 0 ? std::min(wrapWidth, kMaxPictureSide) : kMaxPictureSide;
+    const int wrap = std::min(wrapWidth > 0 ? wrapWidth : WidestLine(font, shown), kMaxPictureSide);
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
                                                          static_cast<Uint32>(wrap));
     SDL_Surface* rgba = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;

@@ -166,7 +166,7 @@ TEST(FrameBlend, AStretchedCopyFollowsItsPictureAndIsFreedOnceUnused) {
         context.DrawQuad(picture.get(), corners, {0, 0, 1, 1}, {1, 1, 1, 1});
         SDL_RenderFlush(drawn.renderer);
         EXPECT_TRUE(drawn.Bytes() == expected.Bytes());
-        EXPECT_EQ(cache.scaled().size(), 1u);
+        EXPECT_EQ(cache.census().stretched, 1u);
         picture->pixels() = Noise(20, 10, false, 3)->pixels();  // the same picture, new pixels
         picture->Apply();
         std::memcpy(drawn.surface->pixels, Frame(*background).Bytes().data(), drawn.Bytes().size());
@@ -174,5 +174,5 @@ TEST(FrameBlend, AStretchedCopyFollowsItsPictureAndIsFreedOnceUnused) {
     for (int frame = 0; frame < 200; ++frame) {
         cache.Prune();
     }
-    EXPECT_EQ(cache.scaled().size(), 0u);
+    EXPECT_EQ(cache.census().stretched, 0u);
 }
