@@ -123,12 +123,14 @@ std::string FormatNumber(float value) {
 
 constexpr double kAudioDelaySeconds = 0.01;
 
-engine::Routine SetAudioPausedWithDelay(bool paused) {
+}  // namespace
+
+// A non-static member on purpose: clang 14 with -fsanitize=function emits prologue data for a static or
+// internal coroutine that its own assembler refuses ("Cannot represent a difference across sections").
+engine::Routine QLWaterfall::SetAudioPausedWithDelay(bool paused) {
     co_await engine::WaitForSeconds{kAudioDelaySeconds};
     engine::AudioListener::SetPaused(paused);
 }
-
-}  // namespace
 
 void QLWaterfall::RequestTopPriorityInterstitial(QLUtilities& ql) {
     RequestTop(ql.interstitialImplementsPrioritized, kInterstitial);

@@ -62,6 +62,7 @@ class QLWaterfall {
     // Starts the next retry of a kind whose every network failed, unless one is already waiting.
     void RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName);
     engine::Routine RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds);
+    engine::Routine SetAudioPausedWithDelay(bool paused);
     // Resumes the audio if `showing` marks an open show, and closes it.
     void EndShow(QLUtilities& ql, bool& showing);
 
