@@ -16,6 +16,8 @@
 #include "mediation/QLVantorAdsImplementation.h"
 #include "panels/Rotate.h"
 
+using namespace mediation;
+
 using engine::Action;
 using engine::GameObject;
 

@@ -36,8 +36,8 @@ GameNavigationController* Navigation(std::string_view caller) {
     return navigation;
 }
 
-QLUtilities* Mediation(std::string_view caller) {
-    QLUtilities* mediation = QLUtilities::Instance();
+mediation::QLUtilities* Mediation(std::string_view caller) {
+    mediation::QLUtilities* mediation = mediation::QLUtilities::Instance();
     if (!mediation) {
         LogMissing(caller, "QLUtilities");
     }
@@ -75,49 +75,49 @@ void PopMenuToState(GameState state, std::string_view caller) {
 }
 
 void HideCrossPromo(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->HideCrossPromo();
     }
 }
 
 void HideAdPlacements(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->HideAdPlacements();
     }
 }
 
 void RestoreAdPlacements(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->RestoreAdPlacements();
     }
 }
 
 void ShowCrossPromo(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowCrossPromo();
     }
 }
 
 void ShowRateControlledInterstitial(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowInterstitialAd(true, {});
     }
 }
 
 void ShowRewardedVideo(engine::Action reward, std::string_view caller, engine::Action notAvailable) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowVideoAd(std::move(reward), std::move(notAvailable));
     }
 }
 
 void OpenStorePage(std::string_view bundleIdentifier) {
-    if (QLUtilities* mediation = Mediation("OpenStorePage")) {
+    if (mediation::QLUtilities* mediation = Mediation("OpenStorePage")) {
         engine::Application::OpenURL(mediation->StoreLink(bundleIdentifier));
     }
 }
 
 void OpenPublisherGames(std::string_view publisher) {
-    if (QLUtilities* mediation = Mediation("OpenPublisherGames")) {
+    if (mediation::QLUtilities* mediation = Mediation("OpenPublisherGames")) {
         engine::Application::OpenURL(mediation->PublisherGamesLink(publisher));
     }
 }

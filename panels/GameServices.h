@@ -8,7 +8,9 @@
 
 class GameManager;
 class GameNavigationController;
+namespace mediation {
 class QLUtilities;
+}
 
 // The calls every panel makes into the game core and the mediation library. Each one checks that its
 // service exists: a scene without it logs the skipped call instead of crashing.
@@ -19,7 +21,7 @@ GameManager* Game(std::string_view caller);
 // The navigation controller, or nullptr (logged) when the scene has none.
 GameNavigationController* Navigation(std::string_view caller);
 // The mediation library's instance, or nullptr (logged) when the scene has none.
-QLUtilities* Mediation(std::string_view caller);
+mediation::QLUtilities* Mediation(std::string_view caller);
 
 void PlayButtonClickSound();
 // One of the sound manager's effects, e.g. PlaySound(&SoundManager::PlayOilSound); nothing without a manager.

@@ -74,7 +74,7 @@ bool ParentsArea::BackKeyPressed() {
 
 void ParentsArea::PrivacyClicked() {
     // The link itself passes the gate once more, as every link out does.
-    if (QLUtilities* ql = QLUtilities::Instance()) {
+    if (mediation::QLUtilities* ql = mediation::QLUtilities::Instance()) {
         ql->Button_PrivacyPolicyLinkClicked();
     }
 }
@@ -98,7 +98,7 @@ void ParentsArea::SoundClicked() {
 }
 
 void ParentsArea::OldEnoughClicked() {
-    if (QLUtilities* ql = QLUtilities::Instance()) {
+    if (mediation::QLUtilities* ql = mediation::QLUtilities::Instance()) {
         ql->SetPLAYERCANCONSENT(!ql->PLAYERCANCONSENT());
         engine::Log::Info(std::string("Parents' area: the player ") +
                           (ql->PLAYERCANCONSENT() ? "may" : "may not") + " consent to personalised ads");
@@ -107,7 +107,7 @@ void ParentsArea::OldEnoughClicked() {
 }
 
 void ParentsArea::PersonalisedClicked() {
-    QLUtilities* ql = QLUtilities::Instance();
+    mediation::QLUtilities* ql = mediation::QLUtilities::Instance();
     if (!ql || !ql->PLAYERCANCONSENT()) {
         return;  // a child's choice is not asked for
     }
@@ -117,7 +117,7 @@ void ParentsArea::PersonalisedClicked() {
 }
 
 void ParentsArea::Refresh() {
-    QLUtilities* ql = QLUtilities::Instance();
+    mediation::QLUtilities* ql = mediation::QLUtilities::Instance();
     bool canConsent = ql && ql->PLAYERCANCONSENT();
     ShowSwitch(musicSwitch, StoredFlag(kMusicKey));
     ShowSwitch(soundSwitch, StoredFlag(kSoundKey));

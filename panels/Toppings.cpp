@@ -104,8 +104,8 @@ engine::Routine Toppings::CaptureScreenshot() {
     const engine::Vec3 centre = transform().position();
     const float w = view.x * scale.x;
     const float h = view.y * scale.y;
-    QL::Log("PanelWidth" + NumberText(w));
-    QL::Log("PanelHeight" + NumberText(h));
+    mediation::QL::Log("PanelWidth" + NumberText(w));
+    mediation::QL::Log("PanelHeight" + NumberText(h));
     const int width = static_cast<int>(std::ceil(w));
     const int height = static_cast<int>(std::ceil(h));
     const float left = std::round(static_cast<float>(engine::Screen::width()) / 2 + centre.x - w / 2);

@@ -30,6 +30,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
+using namespace mediation;
+
 namespace {
 
 // The game's screen buttons are drawn about this big (before the screens shrink above the ad strip).

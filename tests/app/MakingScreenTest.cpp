@@ -10,6 +10,8 @@
 #include "panels/SandwichMaking.h"
 #include "tests/support/TempFolder.h"
 
+using namespace mediation;
+
 namespace {
 
 // The game's own assembly screen, reached past the consent question, with its ingredient strips as the

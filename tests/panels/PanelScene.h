@@ -20,7 +20,7 @@
 #include "mediation/QLUtilities.h"
 
 // An ad network whose ads are ready when the test says so; the test also ends the shows.
-class TestAdNetwork : public BasicAdNetwork {
+class TestAdNetwork : public mediation::BasicAdNetwork {
     ENGINE_COMPONENT(TestAdNetwork)
   public:
     int interstitialRequests = 0;
@@ -99,7 +99,7 @@ class PanelScene : public ::testing::Test {
     std::unique_ptr<engine::World> world;
     GameManager* game = nullptr;
     GameNavigationController* navigation = nullptr;
-    QLUtilities* mediation = nullptr;
+    mediation::QLUtilities* mediation = nullptr;
     SoundManager* sound = nullptr;
     engine::GameObject* banner = nullptr;
     TestAdNetwork* ads = nullptr;
