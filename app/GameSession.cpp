@@ -10,6 +10,8 @@
 #include "engine/ui/UIEventSystem.h"
 #include "panels/ParentalGate.h"
 
+using namespace core;
+
 namespace {
 
 // The game's own screen buttons are drawn about this big.

@@ -13,6 +13,8 @@
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
 
+using namespace core;
+
 using engine::Action;
 using engine::GameObject;
 

@@ -16,6 +16,8 @@
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
 
+using namespace core;
+
 using engine::Action;
 using engine::GameObject;
 using engine::Ref;

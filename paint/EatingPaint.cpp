@@ -448,7 +448,7 @@ void EatingPaint::MouseStroke() {
     }
     // The bite: one stamp per press, then nothing until the pointer is released.
     if (input.GetMouseButtonDown(0) && isPaintEnable) {
-        if (SoundManager* sound = SoundManager::Instance()) {
+        if (core::SoundManager* sound = core::SoundManager::Instance()) {
             sound->PlayEatingSound();
         }
         isPaintEnable = false;

@@ -15,7 +15,7 @@
 class BreadSelection : public ItemSelectionPanel {
     ENGINE_COMPONENT(BreadSelection)
   public:
-    BreadSelection() { state = GameState::BreadSelection; }
+    BreadSelection() { state = core::GameState::BreadSelection; }
 
     std::vector<engine::Ref<engine::GameObject>> breads;
 

@@ -71,7 +71,7 @@ bool DrinkSip::PutDrinkOnTop() {
 
 void DrinkSip::Sip() {
     --sipsLeft_;
-    panels::PlaySound(&SoundManager::PlaySipSound);
+    panels::PlaySound(&core::SoundManager::PlaySipSound);
     const float drunk = static_cast<float>(kSips - sipsLeft_) / kSips;
     ShowLevel(kLiquidTop - (kLiquidTop - kGlassBottom) * drunk);
 }

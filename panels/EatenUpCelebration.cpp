@@ -115,12 +115,12 @@ void EatenUpCelebration::Celebrate() {
     if (biteSpot) {
         biteSpot->SetActive(false);
     }
-    panels::PlaySound(&SoundManager::PlayCheerSound);
-    panels::PlaySound(&SoundManager::StartEndGameMusic);
+    panels::PlaySound(&core::SoundManager::PlayCheerSound);
+    panels::PlaySound(&core::SoundManager::StartEndGameMusic);
 }
 
 void EatenUpCelebration::OnDisable() {
     if (celebrated_) {
-        panels::PlaySound(&SoundManager::StartOpeningMusic);
+        panels::PlaySound(&core::SoundManager::StartOpeningMusic);
     }
 }

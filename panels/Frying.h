@@ -13,12 +13,12 @@
 // pointer, particles and nextBtn hidden. meatBtn, meat and meatBaked carry a UITexture each (the patty
 // pictures are loaded at start). Bind PanClicked, OilClicked, OffBtnClicked, MeatClicked, NextBtnClicked and
 // PrevBtnClicked.
-class Frying : public BasePanel {
+class Frying : public core::BasePanel {
     ENGINE_COMPONENT(Frying)
   public:
     static constexpr double kCookingSeconds = 5;
 
-    Frying() { state = GameState::Frying; }
+    Frying() { state = core::GameState::Frying; }
 
     engine::Ref<engine::GameObject> panBtn;
     engine::Ref<engine::GameObject> oilBtn;

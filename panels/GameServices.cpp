@@ -20,16 +20,16 @@ void LogMissing(std::string_view caller, std::string_view what) {
 
 }  // namespace
 
-GameManager* Game(std::string_view caller) {
-    GameManager* game = GameManager::Instance();
+core::GameManager* Game(std::string_view caller) {
+    core::GameManager* game = core::GameManager::Instance();
     if (!game) {
         LogMissing(caller, "GameManager");
     }
     return game;
 }
 
-GameNavigationController* Navigation(std::string_view caller) {
-    GameNavigationController* navigation = GameNavigationController::Instance();
+core::GameNavigationController* Navigation(std::string_view caller) {
+    core::GameNavigationController* navigation = core::GameNavigationController::Instance();
     if (!navigation) {
         LogMissing(caller, "GameNavigationController");
     }
@@ -45,31 +45,31 @@ mediation::QLUtilities* Mediation(std::string_view caller) {
 }
 
 void PlayButtonClickSound() {
-    if (SoundManager* sound = SoundManager::Instance()) {
+    if (core::SoundManager* sound = core::SoundManager::Instance()) {
         sound->PlayButtonClickSound();
     }
 }
 
-void PlaySound(void (SoundManager::*play)()) {
-    if (SoundManager* sound = SoundManager::Instance()) {
+void PlaySound(void (core::SoundManager::*play)()) {
+    if (core::SoundManager* sound = core::SoundManager::Instance()) {
         (sound->*play)();
     }
 }
 
-void PlayIngredientSound(SoundManager::IngredientFamily family) {
-    if (SoundManager* sound = SoundManager::Instance()) {
+void PlayIngredientSound(core::SoundManager::IngredientFamily family) {
+    if (core::SoundManager* sound = core::SoundManager::Instance()) {
         sound->PlayIngredientSound(family);
     }
 }
 
-void PushPanel(GameState state, std::string_view caller) {
-    if (GameNavigationController* navigation = Navigation(caller)) {
+void PushPanel(core::GameState state, std::string_view caller) {
+    if (core::GameNavigationController* navigation = Navigation(caller)) {
         navigation->PushPanel(state);
     }
 }
 
-void PopMenuToState(GameState state, std::string_view caller) {
-    if (GameNavigationController* navigation = Navigation(caller)) {
+void PopMenuToState(core::GameState state, std::string_view caller) {
+    if (core::GameNavigationController* navigation = Navigation(caller)) {
         navigation->PopMenuToState(state);
     }
 }

@@ -9,7 +9,7 @@ void MainMenuPanel::Start() {
 
 void MainMenuPanel::PlayBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PushPanel(GameState::MeatSelection, "MainMenuPanel.PlayBtnClicked");
+    panels::PushPanel(core::GameState::MeatSelection, "MainMenuPanel.PlayBtnClicked");
 }
 
 void MainMenuPanel::RateUsBtnClicked() {

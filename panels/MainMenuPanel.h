@@ -11,10 +11,10 @@
 // Scene: bind the buttons to PlayBtnClicked, RateUsBtnClicked and MorefunBtnClicked; set
 // storeBundleIdentifier from the build settings. Optionally `quitDialog`, a hidden picture question shown by
 // the back key before quitting, with its buttons bound to StayBtnClicked and QuitBtnClicked.
-class MainMenuPanel : public BasePanel {
+class MainMenuPanel : public core::BasePanel {
     ENGINE_COMPONENT(MainMenuPanel)
   public:
-    MainMenuPanel() { state = GameState::MainMenu; }
+    MainMenuPanel() { state = core::GameState::MainMenu; }
 
     // Scene objects of a music control; the panel itself does not use them.
     engine::Ref<engine::GameObject> musicOn;

@@ -16,7 +16,7 @@
 class MeatSelection : public ItemSelectionPanel {
     ENGINE_COMPONENT(MeatSelection)
   public:
-    MeatSelection() { state = GameState::MeatSelection; }
+    MeatSelection() { state = core::GameState::MeatSelection; }
 
     std::vector<engine::Ref<engine::GameObject>> shapes;
 

@@ -25,14 +25,14 @@ void ShowSwitch(const engine::Ref<engine::UITexture>& widget, bool on) {
 }
 
 // The scene's sound manager, never a new one.
-SoundManager* Sound() {
-    return engine::World::Current().FindObjectOfType<SoundManager>();
+core::SoundManager* Sound() {
+    return engine::World::Current().FindObjectOfType<core::SoundManager>();
 }
 
 }  // namespace
 
 void ParentsArea::Start() {
-    if (SoundManager* sound = Sound()) {
+    if (core::SoundManager* sound = Sound()) {
         sound->SetMusicOn(StoredFlag(kMusicKey));
         sound->SetEffectsOn(StoredFlag(kSoundKey));
     }
@@ -82,7 +82,7 @@ void ParentsArea::PrivacyClicked() {
 void ParentsArea::MusicClicked() {
     bool on = !StoredFlag(kMusicKey);
     StoreFlag(kMusicKey, on);
-    if (SoundManager* sound = Sound()) {
+    if (core::SoundManager* sound = Sound()) {
         sound->SetMusicOn(on);
     }
     Refresh();
@@ -91,7 +91,7 @@ void ParentsArea::MusicClicked() {
 void ParentsArea::SoundClicked() {
     bool on = !StoredFlag(kSoundKey);
     StoreFlag(kSoundKey, on);
-    if (SoundManager* sound = Sound()) {
+    if (core::SoundManager* sound = Sound()) {
         sound->SetEffectsOn(on);
     }
     Refresh();

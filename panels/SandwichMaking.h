@@ -27,7 +27,7 @@ class SandwichMaking : public ItemSelectionPanel {
     static constexpr float kHeightLimit = 180;
     static constexpr float kStartOffset = -300;
 
-    SandwichMaking() { state = GameState::Making; }
+    SandwichMaking() { state = core::GameState::Making; }
 
     // --- stacking state ---
     // The y (in the layers' parent) of the next layer. Starts at -300 when the panel object is created and

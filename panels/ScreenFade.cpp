@@ -5,8 +5,8 @@
 #include "engine/ui/Tweens.h"
 
 void ScreenFade::Start() {
-    if (GameNavigationController* navigation = GameNavigationController::Instance()) {
-        subscription_ = navigation->GameStateChanged.Subscribe([this](GameState) { Begin(); });
+    if (core::GameNavigationController* navigation = core::GameNavigationController::Instance()) {
+        subscription_ = navigation->GameStateChanged.Subscribe([this](core::GameState) { Begin(); });
     }
 }
 
@@ -14,7 +14,7 @@ void ScreenFade::OnDestroy() {
     if (subscription_ == 0) {
         return;
     }
-    if (GameNavigationController* navigation = GameNavigationController::Instance()) {
+    if (core::GameNavigationController* navigation = core::GameNavigationController::Instance()) {
         navigation->GameStateChanged.Unsubscribe(subscription_);
     }
 }

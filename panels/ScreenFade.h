@@ -33,6 +33,6 @@ class ScreenFade : public engine::Component {
     void OnDestroy() override;
 
   private:
-    GameStateEvent::Subscription subscription_ = 0;
+    core::GameStateEvent::Subscription subscription_ = 0;
     engine::TexturePtr frame_;
 };

@@ -54,7 +54,7 @@ void Toppings::VisitRefs(engine::RefVisitor& v) {
 
 void Toppings::Start() {
     panels::HideCrossPromo("Toppings");
-    GameManager* game = panels::Game("Toppings");
+    core::GameManager* game = panels::Game("Toppings");
     if (!game || !game->sandwich) {
         engine::Log::Warning("Toppings: GameManager.sandwich holds no burger; there is none to show");
         return;
@@ -64,13 +64,13 @@ void Toppings::Start() {
 
 void Toppings::DrinkBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PlaySound(&SoundManager::PlayWaterSound);
+    panels::PlaySound(&core::SoundManager::PlayWaterSound);
     ShowNextChoice(drinks, drinkIndex, "drinks");
 }
 
 void Toppings::AdonBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PlayIngredientSound(SoundManager::IngredientFamily::Crunchy);
+    panels::PlayIngredientSound(core::SoundManager::IngredientFamily::Crunchy);
     ShowNextChoice(adons, adonIndex, "adons");
 }
 
@@ -144,7 +144,7 @@ engine::Routine Toppings::StartEatingAfterDelay() {
 }
 
 void Toppings::StartEating() {
-    GameManager* game = panels::Game("Toppings.StartEating");
+    core::GameManager* game = panels::Game("Toppings.StartEating");
     if (!game) {
         return;
     }
@@ -185,12 +185,12 @@ void Toppings::ShowAd() {
 
 void Toppings::HomeBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(GameState::MeatSelection, "Toppings.HomeBtnClicked");
+    panels::PopMenuToState(core::GameState::MeatSelection, "Toppings.HomeBtnClicked");
 }
 
 void Toppings::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(GameState::Making, "Toppings.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::Making, "Toppings.PrevBtnClicked");
 }
 
 void Toppings::RateUsBtnClicked() {

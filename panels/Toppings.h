@@ -19,7 +19,7 @@
 // an EatingPaint (disabled) and a MeshRenderer. GameManager.sandwich must hold the burger named
 // "sandwich" when the panel starts. Bind DrinkBtnClicked, AdonBtnClicked, NextBtnClicked, HomeBtnClicked,
 // RateUsBtnClicked and PrevBtnClicked; set storeBundleIdentifier from the build settings.
-class Toppings : public BasePanel {
+class Toppings : public core::BasePanel {
     ENGINE_COMPONENT(Toppings)
   public:
     // Both cycles go through this many pictures, whatever the arrays hold.
@@ -28,7 +28,7 @@ class Toppings : public BasePanel {
     // The canvas object's height in world units; its width follows the snapshot's aspect ratio.
     static constexpr float kCanvasScale = 1024;
 
-    Toppings() { state = GameState::Toppings; }
+    Toppings() { state = core::GameState::Toppings; }
 
     engine::TexturePtr tex;  // the snapshot of the last capture
     int drinkIndex = 0;      // the drink shown by the next tap

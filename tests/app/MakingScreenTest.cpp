@@ -10,6 +10,8 @@
 #include "panels/SandwichMaking.h"
 #include "tests/support/TempFolder.h"
 
+using namespace core;
+
 using namespace mediation;
 
 namespace {

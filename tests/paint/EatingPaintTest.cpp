@@ -20,6 +20,8 @@
 #include "tests/paint/CanvasFixtures.h"
 #include "tests/support/TestTone.h"
 
+using namespace core;
+
 namespace {
 
 using engine::InputEvent;

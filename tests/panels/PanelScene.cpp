@@ -16,6 +16,8 @@
 #include "engine/render/Texture2D.h"
 #include "tests/support/TestTone.h"
 
+using namespace core;
+
 using namespace mediation;
 
 namespace {

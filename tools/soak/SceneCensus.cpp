@@ -4,6 +4,8 @@
 #include "core/GameNavigationController.h"
 #include "panels/Toppings.h"
 
+using namespace core;
+
 namespace {
 
 std::size_t CountTree(const engine::GameObject& o) {
