@@ -14,6 +14,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/ScreenFade.h"
 
+using namespace panels;
+
 using namespace core;
 
 using engine::GameObject;

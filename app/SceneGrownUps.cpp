@@ -13,6 +13,8 @@
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
 
+using namespace panels;
+
 using namespace core;
 
 using engine::Action;

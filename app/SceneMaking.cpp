@@ -16,6 +16,8 @@
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
 
+using namespace panels;
+
 using namespace core;
 
 using engine::Action;

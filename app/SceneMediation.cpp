@@ -16,6 +16,8 @@
 #include "mediation/QLVantorAdsImplementation.h"
 #include "panels/Rotate.h"
 
+using namespace panels;
+
 using namespace mediation;
 
 using engine::Action;

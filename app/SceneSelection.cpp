@@ -11,6 +11,8 @@
 #include "panels/ParentsArea.h"
 #include "panels/ScaleUpDown.h"
 
+using namespace panels;
+
 using namespace core;
 
 using engine::Action;

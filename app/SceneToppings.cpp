@@ -13,6 +13,8 @@
 #include "panels/ScaleUpDown.h"
 #include "panels/Toppings.h"
 
+using namespace panels;
+
 using engine::Action;
 using engine::GameObject;
 

@@ -3,6 +3,8 @@
 #include "core/GameManager.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 void BreadSelection::Start() {
     if (core::GameManager* game = panels::Game("BreadSelection")) {
         applyGameStateOnDecorationList(breads, game->breadsList);
@@ -26,3 +28,5 @@ void BreadSelection::ItemClicked(engine::GameObject* item) {
     game->sandwichName = item->name;
     panels::PushPanel(core::GameState::MeatSelection, "BreadSelection.ItemClicked");
 }
+
+}  // namespace panels

@@ -9,6 +9,8 @@
 #include "engine/ui/UIWidget.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 namespace {
 
 // A pixel counts as still there while it is more opaque than not: the bite leaves alpha 0 under it.
@@ -124,3 +126,5 @@ void EatenUpCelebration::OnDisable() {
         panels::PlaySound(&core::SoundManager::StartOpeningMusic);
     }
 }
+
+}  // namespace panels

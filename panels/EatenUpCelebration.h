@@ -8,6 +8,8 @@
 #include "engine/Object.h"
 #include "paint/EatingPaint.h"
 
+namespace panels {
+
 // The end of a burger: once most of the burger's pixels are bitten off the eating canvas, the mascot comes
 // in with confetti and the cheer, the end music starts and the home button pulses. Leaving the screen
 // brings the opening music back.
@@ -54,3 +56,5 @@ class EatenUpCelebration : public engine::Component {
     bool celebrated_ = false;
     bool pressedLastFrame_ = false;
 };
+
+}  // namespace panels

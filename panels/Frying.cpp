@@ -12,6 +12,8 @@
 #include "panels/SceneObjects.h"
 #include "panels/WidgetPictures.h"
 
+namespace panels {
+
 namespace {
 
 // Makes the object tappable and, when asked, starts its pulse.
@@ -137,3 +139,5 @@ void Frying::PrevBtnClicked() {
     panels::PlayButtonClickSound();
     panels::PopMenuToState(core::GameState::MeatSelection, "Frying.PrevBtnClicked");
 }
+
+}  // namespace panels

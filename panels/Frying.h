@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+namespace panels {
+
 // The frying screen: four guided taps (pan, oil, stove switch, patty), each enabling the next object's
 // click area, then five seconds of cooking before the next button appears with the celebration effect
 // and the cross-promotion.
@@ -55,3 +57,5 @@ class Frying : public core::BasePanel {
   private:
     void ShowNextBtn();
 };
+
+}  // namespace panels

@@ -7,6 +7,8 @@
 #include "panels/GameServices.h"
 #include "panels/PadlockFeedback.h"
 
+namespace panels {
+
 void ItemSelectionPanel::applyGameStateOnDecorationList(std::vector<engine::Ref<engine::GameObject>>& buttons,
                                                         const std::vector<core::LockUnlockItems>& records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -63,3 +65,5 @@ void ItemSelectionPanel::OfferUnlockVideo(std::string_view handler) {
     panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), handler,
                               engine::Action::Bind<&ItemSelectionPanel::NoVideoToUnlock>(this));
 }
+
+}  // namespace panels

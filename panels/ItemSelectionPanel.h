@@ -8,6 +8,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+namespace panels {
+
 // What the item-selection panels share (breads, meat shapes, the eight ingredient kinds): copying the
 // catalogue's lock state onto the item buttons, and unlocking a locked item with a rewarded video.
 //
@@ -38,3 +40,5 @@ class ItemSelectionPanel : public core::BasePanel {
     // Asks for a rewarded video whose completion calls RewardUser on this panel.
     void OfferUnlockVideo(std::string_view handler);
 };
+
+}  // namespace panels

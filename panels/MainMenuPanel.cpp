@@ -3,6 +3,8 @@
 #include "engine/Application.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 void MainMenuPanel::Start() {
     panels::HideCrossPromo("MainMenuPanel");
 }
@@ -41,3 +43,5 @@ void MainMenuPanel::QuitBtnClicked() {
     panels::PlayButtonClickSound();
     engine::Application::Quit();
 }
+
+}  // namespace panels

@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+namespace panels {
+
 // The first screen: play, rate the game, the publisher's other games. Hides the cross-promotion at start.
 //
 // Scene: bind the buttons to PlayBtnClicked, RateUsBtnClicked and MorefunBtnClicked; set
@@ -42,3 +44,5 @@ class MainMenuPanel : public core::BasePanel {
   protected:
     void Start() override;
 };
+
+}  // namespace panels

@@ -3,6 +3,8 @@
 #include "core/GameManager.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 void MeatSelection::Start() {
     panels::HideCrossPromo("MeatSelection");
     if (core::GameManager* game = panels::Game("MeatSelection")) {
@@ -37,3 +39,5 @@ void MeatSelection::PrevBtnClicked() {
     panels::PlayButtonClickSound();
     panels::PopMenuToState(core::GameState::MainMenu, "MeatSelection.PrevBtnClicked");
 }
+
+}  // namespace panels

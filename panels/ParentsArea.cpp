@@ -7,6 +7,8 @@
 #include "engine/render/Texture2D.h"
 #include "mediation/QLUtilities.h"
 
+namespace panels {
+
 namespace {
 
 bool StoredFlag(const char* key) {
@@ -127,3 +129,5 @@ void ParentsArea::Refresh() {
         personalisedRow->SetActive(canConsent);
     }
 }
+
+}  // namespace panels

@@ -13,6 +13,8 @@
 #include "panels/SceneObjects.h"
 #include "panels/WidgetPictures.h"
 
+namespace panels {
+
 // One ingredient kind's button handler: the kind word names its pictures and its catalogue layer.
 struct SandwichMaking::LayerKind {
     std::string_view handler;
@@ -271,3 +273,5 @@ void SandwichMaking::RewardUser() {
         itemToUnlock->SaveData();
     }
 }
+
+}  // namespace panels

@@ -4,6 +4,8 @@
 #include "engine/render/Display.h"
 #include "engine/ui/Tweens.h"
 
+namespace panels {
+
 void ScreenFade::Start() {
     if (core::GameNavigationController* navigation = core::GameNavigationController::Instance()) {
         subscription_ = navigation->GameStateChanged.Subscribe([this](core::GameState) { Begin(); });
@@ -43,3 +45,5 @@ void ScreenFade::End() {
     }
     frame_.reset();
 }
+
+}  // namespace panels

@@ -14,6 +14,8 @@
 #include "panels/GameServices.h"
 #include "panels/SceneObjects.h"
 
+namespace panels {
+
 namespace {
 
 std::string NumberText(float value) {
@@ -197,3 +199,5 @@ void Toppings::RateUsBtnClicked() {
     panels::PlayButtonClickSound();
     panels::OpenStorePage(storeBundleIdentifier);
 }
+
+}  // namespace panels

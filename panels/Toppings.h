@@ -10,6 +10,8 @@
 #include "engine/render/Texture2D.h"
 #include "paint/EatingPaint.h"
 
+namespace panels {
+
 // The last screen of a burger. It shows a copy of the finished burger, cycles a drink and an add-on, and
 // on next takes a snapshot of the screen without the on-screen controls and ads, hands it to the eating
 // canvas and leaves the player with the picture, which every press now bites away.
@@ -67,3 +69,5 @@ class Toppings : public core::BasePanel {
 
     bool adPlacementsHidden_ = false;  // between the tap on next and the read of the frame
 };
+
+}  // namespace panels

@@ -30,6 +30,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
+using namespace panels;
+
 using namespace core;
 
 using namespace mediation;

@@ -23,6 +23,8 @@
 #include "sdk/AdService.h"
 #include "tests/support/TempFolder.h"
 
+using namespace panels;
+
 namespace {
 
 using engine::GameObject;

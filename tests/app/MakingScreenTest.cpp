@@ -10,6 +10,8 @@
 #include "panels/SandwichMaking.h"
 #include "tests/support/TempFolder.h"
 
+using namespace panels;
+
 using namespace core;
 
 using namespace mediation;

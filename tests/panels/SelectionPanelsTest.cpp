@@ -8,6 +8,8 @@
 #include "panels/MainMenuPanel.h"
 #include "panels/MeatSelection.h"
 
+using namespace panels;
+
 using namespace core;
 
 using namespace mediation;

@@ -16,6 +16,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/Toppings.h"
 
+using namespace panels;
+
 using namespace core;
 
 using namespace mediation;

@@ -4,6 +4,8 @@
 #include "core/GameNavigationController.h"
 #include "panels/Toppings.h"
 
+using namespace panels;
+
 using namespace core;
 
 namespace {
