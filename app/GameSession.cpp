@@ -10,9 +10,8 @@
 #include "engine/ui/UIEventSystem.h"
 #include "panels/ParentalGate.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace panels;
 
 namespace {
 

@@ -14,9 +14,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/ScreenFade.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace panels;
 
 using engine::GameObject;
 

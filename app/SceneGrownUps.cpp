@@ -13,9 +13,8 @@
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace panels;
 
 using engine::Action;
 using engine::GameObject;

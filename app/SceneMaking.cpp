@@ -16,9 +16,8 @@
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace panels;
 
 using engine::Action;
 using engine::GameObject;

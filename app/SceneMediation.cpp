@@ -16,9 +16,8 @@
 #include "mediation/QLVantorAdsImplementation.h"
 #include "panels/Rotate.h"
 
-using namespace panels;
-
 using namespace mediation;
+using namespace panels;
 
 using engine::Action;
 using engine::GameObject;

@@ -11,9 +11,8 @@
 #include "panels/ParentsArea.h"
 #include "panels/ScaleUpDown.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace panels;
 
 using engine::Action;
 using engine::GameObject;

@@ -13,6 +13,7 @@
 #include "panels/ScaleUpDown.h"
 #include "panels/Toppings.h"
 
+using namespace paint;
 using namespace panels;
 
 using engine::Action;

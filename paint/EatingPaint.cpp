@@ -10,6 +10,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 
+namespace paint {
+
 using engine::Log;
 using engine::Vec2;
 using engine::Vec3;
@@ -513,3 +515,5 @@ void EatingPaint::TouchPaint() {
         }
     }
 }
+
+}  // namespace paint

@@ -25,7 +25,7 @@ class DrinkSip : public engine::Component {
     static constexpr float kGlassBottom = 0.0625f;
     static constexpr float kLiquidTop = 0.7f;
 
-    engine::Ref<EatingPaint> paint;
+    engine::Ref<paint::EatingPaint> paint;
     std::string burgerName = "sandwich(Clone)";
     std::vector<engine::Ref<engine::GameObject>> drinks;
     std::vector<engine::Ref<engine::GameObject>> emptyGlasses;

@@ -23,7 +23,7 @@ class EatenUpCelebration : public engine::Component {
     // Share of the burger's area that must be gone.
     static constexpr float kEatenUpShare = 0.75f;
 
-    engine::Ref<EatingPaint> paint;
+    engine::Ref<paint::EatingPaint> paint;
     std::string burgerName = "sandwich(Clone)";
     engine::Ref<engine::GameObject> celebration;
     engine::Ref<engine::Component> homePulse;

@@ -42,7 +42,7 @@ class Toppings : public core::BasePanel {
     engine::Ref<engine::GameObject> nextBtn;
     engine::Ref<engine::GameObject> finalBtn;                      // shown once eating starts
     std::vector<engine::Ref<engine::GameObject>> thingsToTurnOff;  // kept out of the snapshot
-    engine::Ref<EatingPaint> mpaint;
+    engine::Ref<paint::EatingPaint> mpaint;
     std::string storeBundleIdentifier;
 
     void DrinkBtnClicked();

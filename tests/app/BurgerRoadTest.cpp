@@ -18,9 +18,9 @@
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace paint;
+using namespace panels;
 
 namespace {
 

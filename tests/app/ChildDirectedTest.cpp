@@ -30,11 +30,9 @@
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
-using namespace panels;
-
 using namespace core;
-
 using namespace mediation;
+using namespace panels;
 
 namespace {
 

@@ -10,11 +10,9 @@
 #include "panels/SandwichMaking.h"
 #include "tests/support/TempFolder.h"
 
-using namespace panels;
-
 using namespace core;
-
 using namespace mediation;
+using namespace panels;
 
 namespace {
 

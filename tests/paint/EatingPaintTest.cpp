@@ -21,6 +21,7 @@
 #include "tests/support/TestTone.h"
 
 using namespace core;
+using namespace paint;
 
 namespace {
 

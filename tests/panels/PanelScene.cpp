@@ -17,7 +17,6 @@
 #include "tests/support/TestTone.h"
 
 using namespace core;
-
 using namespace mediation;
 
 namespace {

@@ -9,9 +9,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/SandwichMaking.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace panels;
 
 using engine::GameObject;
 using engine::Ref;

@@ -8,11 +8,9 @@
 #include "panels/MainMenuPanel.h"
 #include "panels/MeatSelection.h"
 
-using namespace panels;
-
 using namespace core;
-
 using namespace mediation;
+using namespace panels;
 
 using engine::GameObject;
 using engine::Ref;

@@ -16,11 +16,10 @@
 #include "engine/ui/UITexture.h"
 #include "panels/Toppings.h"
 
-using namespace panels;
-
 using namespace core;
-
 using namespace mediation;
+using namespace paint;
+using namespace panels;
 
 using engine::GameObject;
 using engine::Ref;

@@ -4,9 +4,9 @@
 #include "core/GameNavigationController.h"
 #include "panels/Toppings.h"
 
-using namespace panels;
-
 using namespace core;
+using namespace paint;
+using namespace panels;
 
 namespace {
 
