@@ -4,6 +4,8 @@
 #include "core/GameNavigationController.h"
 #include "engine/World.h"
 
+using namespace core;
+
 namespace {
 
 constexpr const char* kHolderName = "CarriedBurger";

@@ -22,7 +22,7 @@ class BurgerCarrier : public engine::Component {
     void OnDestroy() override;
 
   private:
-    void Carry(GameState state);
+    void Carry(core::GameState state);
 
-    GameStateEvent::Subscription subscription_ = 0;
+    core::GameStateEvent::Subscription subscription_ = 0;
 };

@@ -10,6 +10,9 @@
 #include "engine/ui/UIEventSystem.h"
 #include "panels/ParentalGate.h"
 
+using namespace core;
+using namespace panels;
+
 namespace {
 
 // The game's own screen buttons are drawn about this big.

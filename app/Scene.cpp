@@ -14,6 +14,9 @@
 #include "engine/ui/UITexture.h"
 #include "panels/ScreenFade.h"
 
+using namespace core;
+using namespace panels;
+
 using engine::GameObject;
 
 namespace {

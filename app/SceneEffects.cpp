@@ -11,6 +11,8 @@
 #include "panels/ScaleUpDown.h"
 #include "panels/SpriteAnimation.h"
 
+using namespace panels;
+
 namespace scene {
 
 engine::GameObject* Animation(engine::GameObject* parent, const std::string& objectName,

@@ -21,7 +21,7 @@ engine::GameObject* Sparkles(engine::GameObject* parent, const std::string& obje
 
 // A hidden pointing hand, drawn over the panel's other UI panels at `renderQueue`, and the panel's IdleHint
 // that shows it at the first tappable of `targets` once the player has been idle a while.
-IdleHint* IdleHand(engine::GameObject* panel, std::vector<engine::GameObject*> targets,
-                   int renderQueue = engine::UIPanel::kDefaultQueue);
+panels::IdleHint* IdleHand(engine::GameObject* panel, std::vector<engine::GameObject*> targets,
+                           int renderQueue = engine::UIPanel::kDefaultQueue);
 
 }  // namespace scene

@@ -7,6 +7,8 @@
 #include "panels/Frying.h"
 #include "panels/ScaleUpDown.h"
 
+using namespace panels;
+
 using engine::Action;
 using engine::GameObject;
 

@@ -13,6 +13,9 @@
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
 
+using namespace core;
+using namespace panels;
+
 using engine::Action;
 using engine::GameObject;
 

@@ -2,6 +2,8 @@
 
 #include "app/SceneKit.h"
 
+using namespace core;
+
 namespace scene {
 
 engine::GameObject* ItemButton(engine::GameObject* parent, const LockUnlockItems& record,

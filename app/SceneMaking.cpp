@@ -16,6 +16,9 @@
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
 
+using namespace core;
+using namespace panels;
+
 using engine::Action;
 using engine::GameObject;
 using engine::Ref;

@@ -16,6 +16,9 @@
 #include "mediation/QLVantorAdsImplementation.h"
 #include "panels/Rotate.h"
 
+using namespace mediation;
+using namespace panels;
+
 using engine::Action;
 using engine::GameObject;
 

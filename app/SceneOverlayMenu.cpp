@@ -7,6 +7,8 @@
 #include "core/SoundManager.h"
 #include "engine/ui/Tweens.h"
 
+using namespace core;
+
 using engine::Action;
 using engine::GameObject;
 

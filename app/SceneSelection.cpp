@@ -11,6 +11,9 @@
 #include "panels/ParentsArea.h"
 #include "panels/ScaleUpDown.h"
 
+using namespace core;
+using namespace panels;
+
 using engine::Action;
 using engine::GameObject;
 

@@ -13,6 +13,9 @@
 #include "panels/ScaleUpDown.h"
 #include "panels/Toppings.h"
 
+using namespace paint;
+using namespace panels;
+
 using engine::Action;
 using engine::GameObject;
 

@@ -6,6 +6,8 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISprite.h"
 
+namespace core {
+
 void BaseButtonsMenu::VisitRefs(engine::RefVisitor& v) {
     v(MenuButton);
     v(HomeButton);
@@ -114,3 +116,5 @@ void BaseButtonsMenu::ShowSoundPicture(const std::string& sprite) {
         button->SetSprites(sprite);
     }
 }
+
+}  // namespace core

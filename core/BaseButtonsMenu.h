@@ -5,6 +5,8 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 
+namespace core {
+
 // The overlay button cluster of a panel: a menu button that folds the home, replay and sound buttons out
 // and in, plus optional back and next buttons. The buttons' click events are bound to these operations.
 class BaseButtonsMenu : public engine::Component {
@@ -47,3 +49,5 @@ class BaseButtonsMenu : public engine::Component {
     void ShowSoundPicture(const std::string& sprite);
     void HideButtonsNotShown();
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "engine/PrefsStore.h"
 
+namespace core {
+
 BaseItem::BaseItem(std::string id, std::string name, std::string imageName, int coinPrice, bool isLocked)
     : id(std::move(id)),
       name(std::move(name)),
@@ -14,3 +16,5 @@ void BaseItem::SaveData() {
     engine::PlayerPrefs::Save();
     isLocked = false;
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "engine/Component.h"
 
+namespace core {
+
 // One catalogue item: a plain record in the tables and a component on the item buttons.
 class BaseItem : public engine::Component {
     ENGINE_COMPONENT(BaseItem)
@@ -23,3 +25,5 @@ class BaseItem : public engine::Component {
     // Unlocks the item for good: stores "True" under its key and flushes the store.
     virtual void SaveData();
 };
+
+}  // namespace core

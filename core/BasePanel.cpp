@@ -3,6 +3,8 @@
 #include "core/GameNavigationController.h"
 #include "engine/Log.h"
 
+namespace core {
+
 void BasePanel::BackBtnPressed() {
     if (GameNavigationController* navigation = GameNavigationController::Instance()) {
         navigation->PopMenu();
@@ -10,3 +12,5 @@ void BasePanel::BackBtnPressed() {
         engine::Log::Error("BackBtnPressed: there is no GameNavigationController in the scene");
     }
 }
+
+}  // namespace core

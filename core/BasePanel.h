@@ -3,6 +3,8 @@
 #include "core/GameState.h"
 #include "engine/Component.h"
 
+namespace core {
+
 // The base of every screen panel. The navigation controller shows and hides panels and calls the four
 // hooks around each show and hide.
 class BasePanel : public engine::Component {
@@ -23,3 +25,5 @@ class BasePanel : public engine::Component {
     virtual void MenuWillDisappear() {}
     virtual void MenuDidDisappear() {}
 };
+
+}  // namespace core

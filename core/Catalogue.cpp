@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace core {
+
 namespace {
 #include "core/CatalogueData.inc"
 }  // namespace
@@ -18,3 +20,5 @@ const CatalogueKind* Find(std::string_view kind) {
 }
 
 }  // namespace catalogue
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+namespace core {
+
 // The item tables as assets/catalogue.json describes them; the build turns the file into this data, so the
 // game, its tests and the art generator share one source.
 
@@ -32,3 +34,5 @@ std::span<const CatalogueKind> Kinds();
 const CatalogueKind* Find(std::string_view kind);
 
 }  // namespace catalogue
+
+}  // namespace core

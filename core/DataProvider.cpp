@@ -5,6 +5,8 @@
 #include "engine/Assert.h"
 #include "engine/PrefsStore.h"
 
+namespace core {
+
 namespace {
 
 std::string TwoDigits(int n) {
@@ -71,3 +73,5 @@ std::vector<LockUnlockItems> DataProvider::GetOnionData() {
 std::vector<LockUnlockItems> DataProvider::GetVegtableData() {
     return GetData("veg");
 }
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "core/Catalogue.h"
 #include "core/LockUnlockItems.h"
 
+namespace core {
+
 // Builds the catalogue's tables with their lock states from the store. The first items of every table (its
 // `unlocked` count, "01" and "02" in the game) are unlocked on every build; the others keep whatever lock
 // state the store holds. The named getters are the game's tables by kind word.
@@ -33,3 +35,5 @@ class DataProvider {
     // True when the item is locked: its stored value is anything but "True" (case-sensitive).
     static bool ValidateItem(const std::string& id, const std::string& name);
 };
+
+}  // namespace core

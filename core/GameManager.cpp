@@ -4,6 +4,8 @@
 #include "engine/PrefsStore.h"
 #include "engine/World.h"
 
+namespace core {
+
 void GameManager::GetData() {
     breadsList = DataProvider::GetBreadsData();
     shapesList = DataProvider::GetMeatShapeData();
@@ -56,3 +58,5 @@ void GameManager::OnDestroy() {
         applicationIsQuitting = true;
     }
 }
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "engine/GameObject.h"
 #include "engine/render/Texture2D.h"
 
+namespace core {
+
 // The game in progress: the ten catalogue tables, the player's choices while a burger is built, and the
 // pause and sound-toggle flags.
 class GameManager : public Singleton<GameManager> {
@@ -53,3 +55,5 @@ class GameManager : public Singleton<GameManager> {
     void Awake() override;
     void OnDestroy() override;
 };
+
+}  // namespace core

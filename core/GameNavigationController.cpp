@@ -8,6 +8,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+namespace core {
+
 namespace {
 
 std::string StateText(GameState g) {
@@ -250,3 +252,5 @@ GameState GameNavigationController::NavigationStackPeek() const {
 void GameNavigationController::PurgeNavigationStack() {
     navigationStack.clear();
 }
+
+}  // namespace core

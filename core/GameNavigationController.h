@@ -10,6 +10,8 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 
+namespace core {
+
 // Owns the screen panels: maps each GameState to its panel, keeps the navigation stack, shows the panel on
 // top and hides the one it covers, raises GameStateChanged and handles the back key.
 class GameNavigationController : public engine::Component {
@@ -67,3 +69,5 @@ class GameNavigationController : public engine::Component {
     void HandleGameStateChanged(GameState g);
     void RegisterPanels();
 };
+
+}  // namespace core

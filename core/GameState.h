@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace core {
+
 // The game's screens.
 enum class GameState : std::int32_t {
     MainMenu = 0,
@@ -34,3 +36,5 @@ constexpr std::string_view GameStateName(GameState state) {
     }
     return "Unknown";
 }
+
+}  // namespace core

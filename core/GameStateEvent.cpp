@@ -1,5 +1,7 @@
 #include "core/GameStateEvent.h"
 
+namespace core {
+
 GameStateEvent::Subscription GameStateEvent::Subscribe(OnGameStateChange handler) {
     handlers_.emplace(next_, std::move(handler));
     return next_++;
@@ -16,3 +18,5 @@ void GameStateEvent::Invoke(GameState state) const {
         handler(state);
     }
 }
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include "core/GameState.h"
 
+namespace core {
+
 using OnGameStateChange = std::function<void(GameState)>;
 
 // A multicast event of OnGameStateChange handlers, raised in subscription order.
@@ -26,3 +28,5 @@ class GameStateEvent {
     std::map<Subscription, OnGameStateChange> handlers_;
     Subscription next_ = 1;
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <utility>
 
+namespace core {
+
 namespace {
 
 constexpr const char* kGeneralForm = "%x %X";
@@ -65,3 +67,5 @@ std::optional<LocalDateTime::TimePoint> LocalDateTime::Parse(const std::string& 
     }
     return std::chrono::system_clock::from_time_t(seconds);
 }
+
+}  // namespace core

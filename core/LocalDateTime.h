@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace core {
+
 // Local date and time as text in the general form of the process locale: its date representation, a
 // blank, its time representation, whole seconds. Texts are read back with the same locale.
 class LocalDateTime {
@@ -16,3 +18,5 @@ class LocalDateTime {
     // Nothing when the text is not a complete date and time of the locale (e.g. written under another one).
     static std::optional<TimePoint> Parse(const std::string& text);
 };
+
+}  // namespace core

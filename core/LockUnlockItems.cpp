@@ -2,6 +2,8 @@
 
 #include "core/DataProvider.h"
 
+namespace core {
+
 LockUnlockItems::LockUnlockItems(std::string id, std::string name, std::string imageName, int coinPrice,
                                  bool isLocked)
     : BaseItem(std::move(id), std::move(name), std::move(imageName), coinPrice, isLocked) {}
@@ -25,3 +27,5 @@ void LockUnlockItems::SaveData() {
     BaseItem::SaveData();
     applyUIChanges();
 }
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include "core/BaseItem.h"
 #include "engine/GameObject.h"
 
+namespace core {
+
 // A catalogue item with the lock picture of its button. Table records leave lock_image unset.
 class LockUnlockItems : public BaseItem {
     ENGINE_COMPONENT(LockUnlockItems)
@@ -21,3 +23,5 @@ class LockUnlockItems : public BaseItem {
 
     void VisitRefs(engine::RefVisitor& v) override { v(lock_image); }
 };
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 
+namespace core {
+
 namespace {
 
 using std::chrono::system_clock;
@@ -101,3 +103,5 @@ void Player::ResetBonus(const std::string& nowText) {
     engine::PlayerPrefs::SetString(GAME_LAST_OPENED, nowText);
     engine::PlayerPrefs::SetInt(Video_Bonus_Index, kBonusIndexOnReset);
 }
+
+}  // namespace core

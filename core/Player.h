@@ -4,6 +4,8 @@
 
 #include "engine/Component.h"
 
+namespace core {
+
 // The player's coin balance and the daily video bonus timestamp, both kept in the store.
 class Player : public engine::Component {
     ENGINE_COMPONENT(Player)
@@ -35,3 +37,5 @@ class Player : public engine::Component {
   private:
     void ResetBonus(const std::string& nowText);
 };
+
+}  // namespace core

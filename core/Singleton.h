@@ -8,6 +8,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+namespace core {
+
 // Base of scene components the game needs exactly one of: found in the scene or created on first use,
 // kept alive across scene loads. Each T has its own class-wide values.
 template <class T>
@@ -58,3 +60,5 @@ T* Singleton<T>::Instance() {
     }
     return _instance;
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+namespace core {
+
 void SoundManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
 }
@@ -177,3 +179,5 @@ void SoundManager::PlayUnMuteSound() {
         own->mute = false;
     }
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 
+namespace core {
+
 // The game's music and sound effects. The audio source on the manager's own object carries the music and
 // every one-shot; inGameLoopAudioSource carries the longer in-game loops.
 class SoundManager : public Singleton<SoundManager> {
@@ -95,3 +97,5 @@ class SoundManager : public Singleton<SoundManager> {
     bool musicOn_ = true;
     bool effectsOn_ = true;
 };
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 #include "mediation/ColorUtils.h"
 
+using namespace mediation;
+
 namespace {
 
 void Require(bool condition, const char* what) {

@@ -24,6 +24,8 @@
 #include "mediation/QLUtilities.h"
 #include "tests/support/TempFolder.h"
 
+using namespace mediation;
+
 namespace {
 
 // Game time of one frame: long enough that the start-up's timers pass in a few dozen drawn frames.

@@ -15,6 +15,8 @@
 #include "fuzz/LocalMediationServer.h"
 #include "tests/mediation/startup/StartupScene.h"
 
+using namespace mediation;
+
 namespace {
 
 void Require(bool condition, const char* what) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace mediation {
+
 AdNetworkRegistry::AdNetworkRegistry(const engine::GameObject& owner) {
     for (BasicAdNetwork* adapter : owner.GetComponents<BasicAdNetwork>()) {
         if (!adapter->Key().empty()) {
@@ -31,3 +33,5 @@ BasicAdNetwork* AdNetworkRegistry::DefaultBanner() const {
     }
     return nullptr;
 }
+
+}  // namespace mediation

@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "mediation/BasicAdNetwork.h"
 
+namespace mediation {
+
 // The ad networks the mediation core can name: the adapters on its object that carry a key. The core finds
 // an adapter by the key the server's patterns use and builds its default lists from the adapters' own
 // default priorities, so it never names an adapter class.
@@ -23,3 +25,5 @@ class AdNetworkRegistry {
   private:
     std::vector<BasicAdNetwork*> adapters_;
 };
+
+}  // namespace mediation

@@ -6,6 +6,8 @@
 #include "mediation/QL.h"
 #include "mediation/QLUtilities.h"
 
+namespace mediation {
+
 bool BasicAdNetwork::StoredConsent() {
     QLUtilities* core = QLUtilities::Instance();
     return core && core->USERCONSENT();
@@ -18,3 +20,5 @@ QLUtilities* BasicAdNetwork::Core() const {
     }
     return core;
 }
+
+}  // namespace mediation

@@ -5,6 +5,8 @@
 
 #include "engine/Component.h"
 
+namespace mediation {
+
 class QLUtilities;
 
 // Base of every ad-network adapter. Adapters are components on the QLUtilities object; QLUtilities drives
@@ -61,3 +63,5 @@ class BasicAdNetwork : public engine::Component {
     // The QLUtilities on this adapter's object, which its callbacks go to; logs and gives null without one.
     QLUtilities* Core() const;
 };
+
+}  // namespace mediation

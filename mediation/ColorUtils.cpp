@@ -1,5 +1,7 @@
 #include "mediation/ColorUtils.h"
 
+namespace mediation {
+
 namespace {
 
 bool IsSpace(char c) {
@@ -65,3 +67,5 @@ std::optional<engine::Color> ColorUtils::ParseColor(std::string_view hexstring) 
     }
     return engine::Color{*r / 255.0f, *g / 255.0f, *b / 255.0f, 1.0f};
 }
+
+}  // namespace mediation

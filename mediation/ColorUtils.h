@@ -5,6 +5,8 @@
 
 #include "engine/Math.h"
 
+namespace mediation {
+
 // Colours written as hexadecimal text.
 class ColorUtils {
   public:
@@ -16,3 +18,5 @@ class ColorUtils {
   private:
     static std::optional<engine::Color> ParseColor(std::string_view hexstring);
 };
+
+}  // namespace mediation

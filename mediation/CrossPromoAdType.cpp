@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace mediation {
+
 namespace {
 
 constexpr std::array<std::string_view, 10> kNames = {
@@ -25,3 +27,5 @@ std::optional<CrossPromoAdType> CrossPromoAdTypeFromName(std::string_view name) 
     }
     return std::nullopt;
 }
+
+}  // namespace mediation

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace mediation {
+
 // Where the cross-promotion is shown: one of nine banner placements (each a child of the banner canvas named
 // like the value) or the video holder.
 enum class CrossPromoAdType : std::int32_t {
@@ -23,3 +25,5 @@ enum class CrossPromoAdType : std::int32_t {
 std::string_view CrossPromoAdTypeName(CrossPromoAdType type);
 // The value whose name is exactly `name` (case-sensitive); std::nullopt for any other text.
 std::optional<CrossPromoAdType> CrossPromoAdTypeFromName(std::string_view name);
+
+}  // namespace mediation

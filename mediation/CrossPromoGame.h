@@ -8,6 +8,8 @@
 #include "engine/render/Texture2D.h"
 #include "mediation/CrossPromoAdType.h"
 
+namespace mediation {
+
 // One promoted game of the mediation server's reply. Shared between the game list and the download routines,
 // which fill in the picture.
 struct CrossPromoGame {
@@ -34,3 +36,5 @@ struct Param {
     CrossPromoAdType crossPromoAdType;
     bool isConsistent;
 };
+
+}  // namespace mediation

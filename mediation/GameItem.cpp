@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace mediation {
+
 GameItem::GameItem(std::int32_t p_id, std::string p_gameName, std::string p_gameBundle,
                    std::string p_platform, const std::string&, const std::string& p_showCrossPromo,
                    std::int32_t p_crossPromoGameID, std::string p_crossPromoGameName,
@@ -27,3 +29,5 @@ GameItem::GameItem(std::int32_t p_id, std::string p_gameName, std::string p_game
       isConsistent(p_isConsistent),
       gameRank(p_gameRank),
       isTopGame(p_isTopGame) {}
+
+}  // namespace mediation

@@ -6,6 +6,8 @@
 #include "engine/Component.h"
 #include "engine/render/Sprite.h"
 
+namespace mediation {
+
 // One game of a server's list of games, with the game it promotes.
 class GameItem : public engine::Component {
     ENGINE_COMPONENT(GameItem)
@@ -44,3 +46,5 @@ class GameItem : public engine::Component {
     std::int32_t gameRank = 0;
     std::int32_t isTopGame = 0;
 };
+
+}  // namespace mediation

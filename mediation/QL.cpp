@@ -7,6 +7,8 @@
 #include "engine/World.h"
 #include "engine/ui/UILabel.h"
 
+namespace mediation {
+
 namespace {
 
 const std::string kEntrySeparator = "\n----------------------------------\n";
@@ -80,3 +82,5 @@ void QL::LogError(std::string_view text) {
     line += "\"";
     engine::Log::Error(line);
 }
+
+}  // namespace mediation

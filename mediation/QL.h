@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace mediation {
+
 // The mediation library's logger, also used by the game.
 class QL {
   public:
@@ -23,3 +25,5 @@ class QL {
     // Number of the next entry of the on-screen log; only entries that reach the view count.
     static inline int logCounter = 1;
 };
+
+}  // namespace mediation

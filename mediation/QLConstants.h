@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace mediation {
+
 // Event names, event parameters and network names handed to the analytics hook. These are not the keys of
 // the server's priority patterns ("QLIronSource", "QLVantorAds").
 struct QLConstants {
@@ -46,3 +48,5 @@ struct QLConstants {
     static constexpr std::string_view DECLINED = "Declined";
     static constexpr std::string_view HIDDEN = "HIDDEN";
 };
+
+}  // namespace mediation

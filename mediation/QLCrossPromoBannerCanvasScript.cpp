@@ -3,6 +3,8 @@
 #include "engine/World.h"
 #include "mediation/QLUtilities.h"
 
+namespace mediation {
+
 void QLCrossPromoBannerCanvasScript::Awake() {
     // Below the QLUtilities object the canvas already survives with its root.
     if (!gameObject()->parent()) {
@@ -18,3 +20,5 @@ void QLCrossPromoBannerCanvasScript::BannerClicked() {
         mediation->ItemClicked();
     }
 }
+
+}  // namespace mediation

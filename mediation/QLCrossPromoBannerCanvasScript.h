@@ -2,6 +2,8 @@
 
 #include "engine/Component.h"
 
+namespace mediation {
+
 // On the cross-promotion banner canvas: keeps a single canvas across scene changes and passes the tap on the
 // banner to the mediation library.
 class QLCrossPromoBannerCanvasScript : public engine::Component {
@@ -14,3 +16,5 @@ class QLCrossPromoBannerCanvasScript : public engine::Component {
   protected:
     void Awake() override;
 };
+
+}  // namespace mediation

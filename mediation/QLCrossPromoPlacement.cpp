@@ -2,6 +2,8 @@
 
 #include "mediation/QLUtilities.h"
 
+namespace mediation {
+
 void QLCrossPromoPlacement::OnEnable() {
     if (QLUtilities* mediation = QLUtilities::Instance()) {
         mediation->ShowCrossPromo();
@@ -13,3 +15,5 @@ void QLCrossPromoPlacement::OnDisable() {
         mediation->HideCrossPromo();
     }
 }
+
+}  // namespace mediation

@@ -22,6 +22,8 @@
 #include "mediation/QLUtilities.h"
 #include "mediation/QLWaterfall.h"
 
+namespace mediation {
+
 namespace {
 
 constexpr double kBannerPlacementDelaySeconds = 4;
@@ -341,3 +343,5 @@ void QLCrossPromotion::ItemClicked(QLUtilities& ql) {
     ql.LogEvent(QLConstants::CROSSPROMO, QLConstants::BANNERCLICKED, ql.Games->front()->Bundle);
     engine::Application::OpenURL(link);
 }
+
+}  // namespace mediation

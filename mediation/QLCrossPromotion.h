@@ -8,6 +8,8 @@
 #include "mediation/CrossPromoAdType.h"
 #include "mediation/CrossPromoGame.h"
 
+namespace mediation {
+
 class QLUtilities;
 class QLWaterfall;
 
@@ -31,3 +33,5 @@ class QLCrossPromotion {
     static std::filesystem::path VideoCachePath(std::string_view videoName);
     static void PruneVideoCache(std::string_view kept);
 };
+
+}  // namespace mediation

@@ -4,6 +4,8 @@
 
 #include "engine/PrefsStore.h"
 
+namespace mediation {
+
 namespace {
 
 bool ReadFlag(const std::string& key, int defaultValue) {
@@ -56,3 +58,5 @@ bool QLGame::rateClicked() const {
 void QLGame::SetRateClicked(bool clicked) const {
     WriteFlag("rateClicked", clicked);
 }
+
+}  // namespace mediation

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace mediation {
+
 // The library's persisted game flags. Every read and write goes to the persistent key-value store;
 // nothing is cached, so the values are always what the store holds.
 class QLGame {
@@ -22,3 +24,5 @@ class QLGame {
   private:
     QLGame() = default;
 };
+
+}  // namespace mediation

@@ -5,6 +5,8 @@
 #include "mediation/QLUtilities.h"
 #include "sdk/AdService.h"
 
+namespace mediation {
+
 void QLIronSourceImplementation::InitializeAdNetwork() {
     appKey = appKeyAndroid;
     sdk::IronSource& agent = sdk::IronSource::Agent();
@@ -174,3 +176,5 @@ void QLIronSourceImplementation::RewardedVideoAdShowFailedEvent(const sdk::IronS
         core->VideoAdClosed(this);
     }
 }
+
+}  // namespace mediation

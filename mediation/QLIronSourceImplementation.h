@@ -5,6 +5,8 @@
 #include "mediation/BasicAdNetwork.h"
 #include "sdk/IronSource.h"
 
+namespace mediation {
+
 // Adapter between the mediation core and the IronSource SDK: interstitials, rewarded videos and the banner.
 // The SDK fetches rewarded videos by itself; their availability changes reach the core whether or not a video
 // was requested.
@@ -62,3 +64,5 @@ class QLIronSourceImplementation : public BasicAdNetwork {
     bool videoRequested = false;
     bool videoLoaded = false;
 };
+
+}  // namespace mediation

@@ -2,6 +2,8 @@
 
 #include "engine/ui/UIWidget.h"
 
+namespace mediation {
+
 void QLLogScrollViewScript::Button_ShowHideLogClicked() {
     engine::Vec3 target = visible ? engine::Vec3{1000, 0, 0} : engine::Vec3{0, 0, 0};
     if (scrollview) {
@@ -13,3 +15,5 @@ void QLLogScrollViewScript::Button_ShowHideLogClicked() {
     }
     visible = !visible;
 }
+
+}  // namespace mediation

@@ -4,6 +4,8 @@
 
 #include "mediation/QLUtilities.h"
 
+namespace mediation {
+
 namespace Quillon::UI {
 
 void QLMessagePanel::ShowMessage(std::string_view p_title, std::string_view p_message) {
@@ -22,3 +24,5 @@ void QLMessagePanel::Button_OkayClicked() {
 }
 
 }  // namespace Quillon::UI
+
+}  // namespace mediation

@@ -6,6 +6,8 @@
 #include "engine/Object.h"
 #include "engine/ui/UILabel.h"
 
+namespace mediation {
+
 namespace Quillon::UI {
 
 // The message pop-up of the mediation library: a title and a message with an OK button. QLUtilities
@@ -28,3 +30,5 @@ class QLMessagePanel : public engine::Component {
 };
 
 }  // namespace Quillon::UI
+
+}  // namespace mediation

@@ -1,5 +1,7 @@
 #include "mediation/QLResetAndPlayComponents.h"
 
+namespace mediation {
+
 namespace {
 
 template <class Tween>
@@ -20,3 +22,5 @@ void QLResetAndPlayComponents::OnEnable() {
     ResetAndPlay(tweenRotationComponents);
     ResetAndPlay(tweenAlphaComponents);
 }
+
+}  // namespace mediation

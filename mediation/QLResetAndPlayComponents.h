@@ -6,6 +6,8 @@
 #include "engine/Object.h"
 #include "engine/ui/Tweens.h"
 
+namespace mediation {
+
 // Replays a set of UI tweens from their beginning every time its object is enabled: scale tweens first,
 // then position, rotation and alpha tweens, each list in its order.
 class QLResetAndPlayComponents : public engine::Component {
@@ -27,3 +29,5 @@ class QLResetAndPlayComponents : public engine::Component {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace mediation

@@ -16,6 +16,8 @@
 #include "mediation/QLUtilities.h"
 #include "mediation/QLWaterfall.h"
 
+namespace mediation {
+
 namespace {
 
 constexpr double kFallbackSeconds = 6;
@@ -326,3 +328,5 @@ void QLServerConfiguration::StartAdNetwork(QLUtilities& ql, QLWaterfall& waterfa
     ql.LogEvent(QLConstants::QLADNETWORK);
     QL::Log(str);
 }
+
+}  // namespace mediation

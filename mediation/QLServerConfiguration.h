@@ -7,6 +7,8 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
+namespace mediation {
+
 class AdNetworkRegistry;
 class BasicAdNetwork;
 class QLUtilities;
@@ -33,3 +35,5 @@ class QLServerConfiguration {
     static AdNetworkList BuildPriorityList(const QLUtilities& ql, std::string_view pattern);
     static AdNetworkList DefaultPriorityList(const QLUtilities& ql);
 };
+
+}  // namespace mediation

@@ -17,6 +17,8 @@
 #include "mediation/QLUtilities.h"
 #include "mediation/QLVantorAdsImplementation.h"
 
+namespace mediation {
+
 namespace {
 
 constexpr double kLaterRunWaitSeconds = 1;
@@ -249,3 +251,5 @@ void QLStartup::EnableNetworksForTarget(QLUtilities& ql) {
         vantor->SetEnabled(enable);
     }
 }
+
+}  // namespace mediation

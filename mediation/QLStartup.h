@@ -5,6 +5,8 @@
 
 #include "engine/Routine.h"
 
+namespace mediation {
+
 class QLUtilities;
 
 // Start-up and consent behind QLUtilities: the first stage (the single instance, the consent question or
@@ -34,3 +36,5 @@ class QLStartup {
     // Turns the adapters on for the store of `ql.androidTarget`.
     void EnableNetworksForTarget(QLUtilities& ql);
 };
+
+}  // namespace mediation

@@ -6,6 +6,8 @@
 #include "engine/World.h"
 #include "mediation/QLMessagePanel.h"
 
+namespace mediation {
+
 bool QLUtilities::USERCONSENT() const {
     return QLStartup::UserConsent();
 }
@@ -290,3 +292,5 @@ void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     v(customLeaderboardCanvas);
     v(leaderboardItemTemplate);
 }
+
+}  // namespace mediation

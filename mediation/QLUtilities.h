@@ -29,6 +29,8 @@
 #include "mediation/QLStartup.h"
 #include "mediation/QLWaterfall.h"
 
+namespace mediation {
+
 // The mediation library's central component: one per process, on a scene object that survives scene
 // changes and also carries the ad-network adapters. It holds the library's settings and state and is the
 // one door the game and the adapters use; the work is done by four collaborators: the waterfall and
@@ -259,3 +261,5 @@ class QLUtilities : public engine::Component {
     QLStartup startup_;
     QLCrossPromotion crossPromotion_;
 };
+
+}  // namespace mediation

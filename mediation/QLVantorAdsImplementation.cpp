@@ -4,6 +4,8 @@
 #include "mediation/QL.h"
 #include "mediation/QLUtilities.h"
 
+namespace mediation {
+
 void QLVantorAdsImplementation::InitializeAdNetwork() {
     sdk::VantorAds& ads = sdk::VantorAds::Service();
     sdk::VantorMetaData gdpr("gdpr");
@@ -149,3 +151,5 @@ sdk::VantorAds::ResultCallback QLVantorAdsImplementation::ShowResultHandler() {
         }
     };
 }
+
+}  // namespace mediation

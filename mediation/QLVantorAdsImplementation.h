@@ -6,6 +6,8 @@
 #include "mediation/BasicAdNetwork.h"
 #include "sdk/VantorAds.h"
 
+namespace mediation {
+
 // Adapter between the mediation core and the Vantor Ads service: rewarded videos and interstitials, no
 // banners. The service loads its placements by itself and only answers whether one is ready, so a check
 // routine polls the requested placements every 0.1 s of game time and reports a failure when a request has
@@ -53,3 +55,5 @@ class QLVantorAdsImplementation : public BasicAdNetwork {
     float timeOut = 0;
     float timeOutInterstitial = 0;
 };
+
+}  // namespace mediation

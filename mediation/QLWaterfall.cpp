@@ -15,6 +15,8 @@
 #include "mediation/QL.h"
 #include "mediation/QLUtilities.h"
 
+namespace mediation {
+
 namespace {
 
 using AdNetworkList = QLUtilities::AdNetworkList;
@@ -390,3 +392,5 @@ void QLWaterfall::ShareAdStrip(QLUtilities& ql) {
 void QLWaterfall::VisitRefs(engine::RefVisitor& v) {
     v(placementsHidden_);
 }
+
+}  // namespace mediation

@@ -8,6 +8,8 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
+namespace mediation {
+
 class BasicAdNetwork;
 class QLUtilities;
 
@@ -75,3 +77,5 @@ class QLWaterfall {
     std::vector<engine::Ref<engine::GameObject>> placementsHidden_;
     bool bannerGaveWayToCrossPromo_ = false;
 };
+
+}  // namespace mediation

@@ -6,6 +6,8 @@
 #include "engine/World.h"
 #include "mediation/QL.h"
 
+namespace mediation {
+
 SocialSharing* SocialSharing::Instance() {
     if (!instance) {
         engine::World& world = engine::World::Current();
@@ -33,3 +35,5 @@ void SocialSharing::HandleOnShareIntentCallback(bool status, std::string_view pa
         callback();
     }
 }
+
+}  // namespace mediation

@@ -6,6 +6,8 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 
+namespace mediation {
+
 enum class SocialPlatformEnum { FACEBOOK = 0, TWITTER = 1, INSTAGRAM = 2, WATSAPP = 3, EMAIL = 4 };
 
 // Receives the result of the platform's share feature and runs the callback of whoever asked to share.
@@ -33,3 +35,5 @@ class SocialSharing : public engine::Component {
   private:
     static inline engine::Ref<SocialSharing> instance;
 };
+
+}  // namespace mediation

@@ -2,6 +2,8 @@
 
 #include "engine/Component.h"
 
+namespace mediation {
+
 // Hook for an in-app review prompt. This platform offers none, so the request does nothing.
 class iOSReviewRequest : public engine::Component {
     ENGINE_COMPONENT(iOSReviewRequest)
@@ -9,3 +11,5 @@ class iOSReviewRequest : public engine::Component {
   public:
     static void Request() {}
 };
+
+}  // namespace mediation

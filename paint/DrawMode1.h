@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace paint {
+
 // What a stroke on the eating canvas does.
 enum class DrawMode1 : std::int32_t {
     Default = 0,      // circle brush
@@ -9,3 +11,5 @@ enum class DrawMode1 : std::int32_t {
     FloodFill = 2,
     Pattern = 3,  // circle filled with a tiled pattern image
 };
+
+}  // namespace paint

@@ -10,6 +10,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 
+namespace paint {
+
 using engine::Log;
 using engine::Vec2;
 using engine::Vec3;
@@ -448,7 +450,7 @@ void EatingPaint::MouseStroke() {
     }
     // The bite: one stamp per press, then nothing until the pointer is released.
     if (input.GetMouseButtonDown(0) && isPaintEnable) {
-        if (SoundManager* sound = SoundManager::Instance()) {
+        if (core::SoundManager* sound = core::SoundManager::Instance()) {
             sound->PlayEatingSound();
         }
         isPaintEnable = false;
@@ -513,3 +515,5 @@ void EatingPaint::TouchPaint() {
         }
     }
 }
+
+}  // namespace paint

@@ -14,6 +14,8 @@
 #include "paint/DrawMode1.h"
 #include "paint/PaintCanvas.h"
 
+namespace paint {
+
 // The eating canvas: a texture kept as CPU bytes (PaintCanvas) that pointer and touch strokes change, shown
 // by the canvas object's material and uploaded at most once per frame. In the eating screen every press takes
 // one bite: the image brush, set to erase, clears the snapshot under it, and the eating sound plays.
@@ -112,3 +114,5 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     // early when a ray misses the canvas.
     void MouseStroke();
 };
+
+}  // namespace paint

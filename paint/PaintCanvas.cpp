@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace paint {
+
 namespace {
 
 // a + (b - a) * t with t clamped to 0..1, in 32-bit floats, truncated back to a byte.
@@ -551,3 +553,5 @@ void PaintCanvas::LockMaskFillWithThreshold(int x, int y) {
     }
     GrowRegion(Source::Canvas, Gets::Mark, x, y, seed, paintColor, paintThreshold);
 }
+
+}  // namespace paint

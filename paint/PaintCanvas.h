@@ -10,6 +10,8 @@
 #include "paint/SpanFill.h"
 #include "paint/VisitedBits.h"
 
+namespace paint {
+
 // The CPU side of the eating canvas: the RGBA byte buffers and everything that changes them at one place
 // (circle, image and pattern brushes, points, joining lines) or over a region (flood fills and lock areas).
 // Pixel (x, y) occupies bytes (x + y * texWidth) * 4 .. + 3 of a buffer, in the order R, G, B, A; row 0 is
@@ -121,3 +123,5 @@ class PaintCanvas {
     std::vector<FillSeed> fillSeeds_;
     VisitedBits visited_;
 };
+
+}  // namespace paint

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace paint {
+
 // Whole-pixel operations on runs of 4-byte RGBA pixels, four pixels at a time where SSE2 is available. They
 // are byte-for-byte the same as the plain loops they replace.
 
@@ -223,3 +225,5 @@ class NearColor {
     std::uint32_t seedLow_, seedHigh_, otherLow_, otherHigh_;
     std::uint8_t accepts_[4][256];
 };
+
+}  // namespace paint

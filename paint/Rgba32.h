@@ -4,6 +4,8 @@
 
 #include "engine/Math.h"
 
+namespace paint {
+
 // One canvas pixel: the 4 bytes R, G, B, A as they lie in a 32-bit RGBA texture.
 struct Rgba32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -15,3 +17,5 @@ struct Rgba32 {
   private:
     static std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(engine::Clamp01(v) * 255.0f); }
 };
+
+}  // namespace paint

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace paint {
+
 // A horizontal run x1..x2 (inclusive) of row y still to be scanned, reached from row y - dy.
 struct FillSeed {
     int x1, x2, y, dy;
@@ -77,3 +79,5 @@ void SpanFill(int x, int y, int width, int height, Region& region, std::vector<F
         }
     }
 }
+
+}  // namespace paint

@@ -6,6 +6,8 @@
 
 #include "paint/PixelRuns.h"
 
+namespace paint {
+
 // One bit per canvas pixel for the pixels a region fill has taken. It is an eighth of a byte per pixel, so
 // the visited tests of a fill stay in the cache; the lock marks are written from it in one pass at the end.
 class VisitedBits {
@@ -89,3 +91,5 @@ class VisitedBits {
     std::vector<std::uint64_t> words_;
     std::size_t count_ = 0;
 };
+
+}  // namespace paint

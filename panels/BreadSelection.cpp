@@ -3,14 +3,16 @@
 #include "core/GameManager.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 void BreadSelection::Start() {
-    if (GameManager* game = panels::Game("BreadSelection")) {
+    if (core::GameManager* game = panels::Game("BreadSelection")) {
         applyGameStateOnDecorationList(breads, game->breadsList);
     }
 }
 
 void BreadSelection::ItemClicked(engine::GameObject* item) {
-    LockUnlockItems* bread = RecordClickedItem(item, "BreadSelection.ItemClicked");
+    core::LockUnlockItems* bread = RecordClickedItem(item, "BreadSelection.ItemClicked");
     if (!bread) {
         return;
     }
@@ -18,11 +20,13 @@ void BreadSelection::ItemClicked(engine::GameObject* item) {
         OfferUnlockVideo("BreadSelection.ItemClicked");
         return;
     }
-    GameManager* game = panels::Game("BreadSelection.ItemClicked");
+    core::GameManager* game = panels::Game("BreadSelection.ItemClicked");
     if (!game) {
         return;
     }
     panels::PlayButtonClickSound();
     game->sandwichName = item->name;
-    panels::PushPanel(GameState::MeatSelection, "BreadSelection.ItemClicked");
+    panels::PushPanel(core::GameState::MeatSelection, "BreadSelection.ItemClicked");
 }
+
+}  // namespace panels

@@ -6,6 +6,8 @@
 #include "engine/Object.h"
 #include "panels/ItemSelectionPanel.h"
 
+namespace panels {
+
 // One button per bread of the catalogue. An unlocked bread becomes the game manager's bread name (the
 // button object's name, which names the bread's picture folder) and leads on to meat shape selection; a
 // locked one offers the unlock video.
@@ -15,7 +17,7 @@
 class BreadSelection : public ItemSelectionPanel {
     ENGINE_COMPONENT(BreadSelection)
   public:
-    BreadSelection() { state = GameState::BreadSelection; }
+    BreadSelection() { state = core::GameState::BreadSelection; }
 
     std::vector<engine::Ref<engine::GameObject>> breads;
 
@@ -29,3 +31,5 @@ class BreadSelection : public ItemSelectionPanel {
   protected:
     void Start() override;
 };
+
+}  // namespace panels

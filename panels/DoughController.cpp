@@ -3,6 +3,8 @@
 #include "engine/Log.h"
 #include "engine/ui/ValueTween.h"
 
+namespace panels {
+
 void DoughController::OnTriggerEnter(engine::Collider* other) {
     if (!other || !colName) {
         return;
@@ -26,3 +28,5 @@ void DoughController::OnTriggerEnter(engine::Collider* other) {
         engine::Log::Warning("DoughController: 'objToNotify' is not set; \"ToolApplyDone\" goes nowhere");
     }
 }
+
+}  // namespace panels

@@ -6,6 +6,8 @@
 #include "engine/render/Collider.h"
 #include "engine/render/TriggerSystem.h"
 
+namespace panels {
+
 // A trigger area that grows a tool touching it step by step and reports when the tool has reached full
 // size: each entry of a collider whose object is named like `colName` grows that object by 0.1 over one
 // second, until its x scale reaches 1.5; the next entry then switches the collider off and sends
@@ -30,3 +32,5 @@ class DoughController : public engine::Component, public engine::TriggerHandler 
         v(objToNotify);
     }
 };
+
+}  // namespace panels

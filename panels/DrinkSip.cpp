@@ -8,6 +8,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 void DrinkSip::Update() {
     if (!paint || !paint->enabled()) {
         return;
@@ -71,7 +73,7 @@ bool DrinkSip::PutDrinkOnTop() {
 
 void DrinkSip::Sip() {
     --sipsLeft_;
-    panels::PlaySound(&SoundManager::PlaySipSound);
+    panels::PlaySound(&core::SoundManager::PlaySipSound);
     const float drunk = static_cast<float>(kSips - sipsLeft_) / kSips;
     ShowLevel(kLiquidTop - (kLiquidTop - kGlassBottom) * drunk);
 }
@@ -86,3 +88,5 @@ void DrinkSip::ShowLevel(float share) {
         fullPosition_.x, fullPosition_.y - (fullHeight_ * drink_->transform.localScale.y - shownHeight) / 2,
         fullPosition_.z};
 }
+
+}  // namespace panels

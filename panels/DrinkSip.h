@@ -9,6 +9,8 @@
 #include "engine/Object.h"
 #include "paint/EatingPaint.h"
 
+namespace panels {
+
 // Drinking the drink while the burger is eaten: when eating starts, the canvas lets the chosen drink's own
 // picture show through, and every press on the drink takes one sip: the sip sound, and the drink goes
 // down one step over its drunk-up glass.
@@ -23,7 +25,7 @@ class DrinkSip : public engine::Component {
     static constexpr float kGlassBottom = 0.0625f;
     static constexpr float kLiquidTop = 0.7f;
 
-    engine::Ref<EatingPaint> paint;
+    engine::Ref<paint::EatingPaint> paint;
     std::string burgerName = "sandwich(Clone)";
     std::vector<engine::Ref<engine::GameObject>> drinks;
     std::vector<engine::Ref<engine::GameObject>> emptyGlasses;
@@ -54,3 +56,5 @@ class DrinkSip : public engine::Component {
     float fullHeight_ = 0;
     engine::Vec3 fullPosition_{};
 };
+
+}  // namespace panels

@@ -9,6 +9,8 @@
 #include "engine/ui/UIWidget.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 namespace {
 
 // A pixel counts as still there while it is more opaque than not: the bite leaves alpha 0 under it.
@@ -115,12 +117,14 @@ void EatenUpCelebration::Celebrate() {
     if (biteSpot) {
         biteSpot->SetActive(false);
     }
-    panels::PlaySound(&SoundManager::PlayCheerSound);
-    panels::PlaySound(&SoundManager::StartEndGameMusic);
+    panels::PlaySound(&core::SoundManager::PlayCheerSound);
+    panels::PlaySound(&core::SoundManager::StartEndGameMusic);
 }
 
 void EatenUpCelebration::OnDisable() {
     if (celebrated_) {
-        panels::PlaySound(&SoundManager::StartOpeningMusic);
+        panels::PlaySound(&core::SoundManager::StartOpeningMusic);
     }
 }
+
+}  // namespace panels

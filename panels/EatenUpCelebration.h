@@ -8,6 +8,8 @@
 #include "engine/Object.h"
 #include "paint/EatingPaint.h"
 
+namespace panels {
+
 // The end of a burger: once most of the burger's pixels are bitten off the eating canvas, the mascot comes
 // in with confetti and the cheer, the end music starts and the home button pulses. Leaving the screen
 // brings the opening music back.
@@ -21,7 +23,7 @@ class EatenUpCelebration : public engine::Component {
     // Share of the burger's area that must be gone.
     static constexpr float kEatenUpShare = 0.75f;
 
-    engine::Ref<EatingPaint> paint;
+    engine::Ref<paint::EatingPaint> paint;
     std::string burgerName = "sandwich(Clone)";
     engine::Ref<engine::GameObject> celebration;
     engine::Ref<engine::Component> homePulse;
@@ -54,3 +56,5 @@ class EatenUpCelebration : public engine::Component {
     bool celebrated_ = false;
     bool pressedLastFrame_ = false;
 };
+
+}  // namespace panels

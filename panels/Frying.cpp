@@ -12,6 +12,8 @@
 #include "panels/SceneObjects.h"
 #include "panels/WidgetPictures.h"
 
+namespace panels {
+
 namespace {
 
 // Makes the object tappable and, when asked, starts its pulse.
@@ -56,7 +58,7 @@ void Frying::VisitRefs(engine::RefVisitor& v) {
 
 void Frying::Start() {
     panels::HideCrossPromo("Frying");
-    GameManager* game = panels::Game("Frying");
+    core::GameManager* game = panels::Game("Frying");
     const std::string meatName = game ? game->meatName : std::string();
     panels::ShowPicture(WidgetOf(meatBtn), "meatBtn/" + meatName, true, "meatBtn");
     panels::ShowPicture(WidgetOf(meat), "meat/" + meatName, true, "meat");
@@ -72,7 +74,7 @@ void Frying::PanClicked() {
 
 void Frying::OilClicked() {
     panels::PlayButtonClickSound();
-    panels::PlaySound(&SoundManager::PlayOilSound);
+    panels::PlaySound(&core::SoundManager::PlayOilSound);
     panels::SetShown(oil, true, "oil");
     panels::SetShown(pointer, true, "pointer");
     panels::SetShown(oilBtn, false, "oilBtn");
@@ -81,7 +83,7 @@ void Frying::OilClicked() {
 
 void Frying::OffBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PlaySound(&SoundManager::PlayStoveSound);
+    panels::PlaySound(&core::SoundManager::PlayStoveSound);
     panels::SetShown(onBtn, true, "onBtn");
     panels::SetShown(pointer, false, "pointer");
     panels::SetShown(offBtn, false, "offBtn");
@@ -95,19 +97,19 @@ void Frying::MeatClicked() {
     panels::SetShown(smoke, true, "smoke");
     panels::SetShown(meatBtn, false, "meatBtn");
     cookingDoneAt = world().time().time + kCookingSeconds;
-    panels::PlaySound(&SoundManager::PlaySizzleSound);
+    panels::PlaySound(&core::SoundManager::PlaySizzleSound);
 }
 
 void Frying::OnEnable() {
     if (cookingDoneAt >= 0) {
-        panels::PlaySound(&SoundManager::PlaySizzleSound);
+        panels::PlaySound(&core::SoundManager::PlaySizzleSound);
     }
 }
 
 void Frying::OnDisable() {
     // The pan sizzles only while it is on screen.
     if (cookingDoneAt >= 0) {
-        panels::PlaySound(&SoundManager::StopInGameLoop);
+        panels::PlaySound(&core::SoundManager::StopInGameLoop);
     }
 }
 
@@ -121,8 +123,8 @@ void Frying::Update() {
 
 void Frying::ShowNextBtn() {
     panels::PlayButtonClickSound();
-    panels::PlaySound(&SoundManager::StopInGameLoop);
-    panels::PlaySound(&SoundManager::PlaySparkleSound);
+    panels::PlaySound(&core::SoundManager::StopInGameLoop);
+    panels::PlaySound(&core::SoundManager::PlaySparkleSound);
     panels::SetShown(nextBtn, true, "nextBtn");
     panels::SetShown(particles, true, "particles");
     panels::ShowCrossPromo("Frying");
@@ -130,10 +132,12 @@ void Frying::ShowNextBtn() {
 
 void Frying::NextBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PushPanel(GameState::Making, "Frying.NextBtnClicked");
+    panels::PushPanel(core::GameState::Making, "Frying.NextBtnClicked");
 }
 
 void Frying::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(GameState::MeatSelection, "Frying.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::MeatSelection, "Frying.PrevBtnClicked");
 }
+
+}  // namespace panels

@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+namespace panels {
+
 // The frying screen: four guided taps (pan, oil, stove switch, patty), each enabling the next object's
 // click area, then five seconds of cooking before the next button appears with the celebration effect
 // and the cross-promotion.
@@ -13,12 +15,12 @@
 // pointer, particles and nextBtn hidden. meatBtn, meat and meatBaked carry a UITexture each (the patty
 // pictures are loaded at start). Bind PanClicked, OilClicked, OffBtnClicked, MeatClicked, NextBtnClicked and
 // PrevBtnClicked.
-class Frying : public BasePanel {
+class Frying : public core::BasePanel {
     ENGINE_COMPONENT(Frying)
   public:
     static constexpr double kCookingSeconds = 5;
 
-    Frying() { state = GameState::Frying; }
+    Frying() { state = core::GameState::Frying; }
 
     engine::Ref<engine::GameObject> panBtn;
     engine::Ref<engine::GameObject> oilBtn;
@@ -55,3 +57,5 @@ class Frying : public BasePanel {
   private:
     void ShowNextBtn();
 };
+
+}  // namespace panels

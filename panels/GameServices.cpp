@@ -20,24 +20,24 @@ void LogMissing(std::string_view caller, std::string_view what) {
 
 }  // namespace
 
-GameManager* Game(std::string_view caller) {
-    GameManager* game = GameManager::Instance();
+core::GameManager* Game(std::string_view caller) {
+    core::GameManager* game = core::GameManager::Instance();
     if (!game) {
         LogMissing(caller, "GameManager");
     }
     return game;
 }
 
-GameNavigationController* Navigation(std::string_view caller) {
-    GameNavigationController* navigation = GameNavigationController::Instance();
+core::GameNavigationController* Navigation(std::string_view caller) {
+    core::GameNavigationController* navigation = core::GameNavigationController::Instance();
     if (!navigation) {
         LogMissing(caller, "GameNavigationController");
     }
     return navigation;
 }
 
-QLUtilities* Mediation(std::string_view caller) {
-    QLUtilities* mediation = QLUtilities::Instance();
+mediation::QLUtilities* Mediation(std::string_view caller) {
+    mediation::QLUtilities* mediation = mediation::QLUtilities::Instance();
     if (!mediation) {
         LogMissing(caller, "QLUtilities");
     }
@@ -45,79 +45,79 @@ QLUtilities* Mediation(std::string_view caller) {
 }
 
 void PlayButtonClickSound() {
-    if (SoundManager* sound = SoundManager::Instance()) {
+    if (core::SoundManager* sound = core::SoundManager::Instance()) {
         sound->PlayButtonClickSound();
     }
 }
 
-void PlaySound(void (SoundManager::*play)()) {
-    if (SoundManager* sound = SoundManager::Instance()) {
+void PlaySound(void (core::SoundManager::*play)()) {
+    if (core::SoundManager* sound = core::SoundManager::Instance()) {
         (sound->*play)();
     }
 }
 
-void PlayIngredientSound(SoundManager::IngredientFamily family) {
-    if (SoundManager* sound = SoundManager::Instance()) {
+void PlayIngredientSound(core::SoundManager::IngredientFamily family) {
+    if (core::SoundManager* sound = core::SoundManager::Instance()) {
         sound->PlayIngredientSound(family);
     }
 }
 
-void PushPanel(GameState state, std::string_view caller) {
-    if (GameNavigationController* navigation = Navigation(caller)) {
+void PushPanel(core::GameState state, std::string_view caller) {
+    if (core::GameNavigationController* navigation = Navigation(caller)) {
         navigation->PushPanel(state);
     }
 }
 
-void PopMenuToState(GameState state, std::string_view caller) {
-    if (GameNavigationController* navigation = Navigation(caller)) {
+void PopMenuToState(core::GameState state, std::string_view caller) {
+    if (core::GameNavigationController* navigation = Navigation(caller)) {
         navigation->PopMenuToState(state);
     }
 }
 
 void HideCrossPromo(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->HideCrossPromo();
     }
 }
 
 void HideAdPlacements(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->HideAdPlacements();
     }
 }
 
 void RestoreAdPlacements(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->RestoreAdPlacements();
     }
 }
 
 void ShowCrossPromo(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowCrossPromo();
     }
 }
 
 void ShowRateControlledInterstitial(std::string_view caller) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowInterstitialAd(true, {});
     }
 }
 
 void ShowRewardedVideo(engine::Action reward, std::string_view caller, engine::Action notAvailable) {
-    if (QLUtilities* mediation = Mediation(caller)) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowVideoAd(std::move(reward), std::move(notAvailable));
     }
 }
 
 void OpenStorePage(std::string_view bundleIdentifier) {
-    if (QLUtilities* mediation = Mediation("OpenStorePage")) {
+    if (mediation::QLUtilities* mediation = Mediation("OpenStorePage")) {
         engine::Application::OpenURL(mediation->StoreLink(bundleIdentifier));
     }
 }
 
 void OpenPublisherGames(std::string_view publisher) {
-    if (QLUtilities* mediation = Mediation("OpenPublisherGames")) {
+    if (mediation::QLUtilities* mediation = Mediation("OpenPublisherGames")) {
         engine::Application::OpenURL(mediation->PublisherGamesLink(publisher));
     }
 }

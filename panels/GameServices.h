@@ -6,27 +6,31 @@
 #include "core/SoundManager.h"
 #include "engine/Action.h"
 
+namespace core {
 class GameManager;
 class GameNavigationController;
+}  // namespace core
+namespace mediation {
 class QLUtilities;
+}  // namespace mediation
 
 // The calls every panel makes into the game core and the mediation library. Each one checks that its
 // service exists: a scene without it logs the skipped call instead of crashing.
 namespace panels {
 
 // The game manager, or nullptr (logged) when there is none.
-GameManager* Game(std::string_view caller);
+core::GameManager* Game(std::string_view caller);
 // The navigation controller, or nullptr (logged) when the scene has none.
-GameNavigationController* Navigation(std::string_view caller);
+core::GameNavigationController* Navigation(std::string_view caller);
 // The mediation library's instance, or nullptr (logged) when the scene has none.
-QLUtilities* Mediation(std::string_view caller);
+mediation::QLUtilities* Mediation(std::string_view caller);
 
 void PlayButtonClickSound();
 // One of the sound manager's effects, e.g. PlaySound(&SoundManager::PlayOilSound); nothing without a manager.
-void PlaySound(void (SoundManager::*play)());
-void PlayIngredientSound(SoundManager::IngredientFamily family);
-void PushPanel(GameState state, std::string_view caller);
-void PopMenuToState(GameState state, std::string_view caller);
+void PlaySound(void (core::SoundManager::*play)());
+void PlayIngredientSound(core::SoundManager::IngredientFamily family);
+void PushPanel(core::GameState state, std::string_view caller);
+void PopMenuToState(core::GameState state, std::string_view caller);
 
 void HideCrossPromo(std::string_view caller);
 // Every ad placement off the screen, and back, around a picture of the game.

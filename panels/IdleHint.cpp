@@ -4,6 +4,8 @@
 #include "engine/World.h"
 #include "engine/render/Collider.h"
 
+namespace panels {
+
 namespace {
 
 bool PressedThisFrame(const engine::InputState& input) {
@@ -74,3 +76,5 @@ void IdleHint::Hide() {
         hand->SetActive(false);
     }
 }
+
+}  // namespace panels

@@ -7,6 +7,8 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+namespace panels {
+
 // After a while without a tap, a pointing hand shows the next control to tap; any press or key hides it
 // and starts the wait again.
 //
@@ -45,3 +47,5 @@ class IdleHint : public engine::Component {
     double lastActivity_ = 0;
     engine::GameObject* pointedAt_ = nullptr;
 };
+
+}  // namespace panels

@@ -7,8 +7,10 @@
 #include "panels/GameServices.h"
 #include "panels/PadlockFeedback.h"
 
+namespace panels {
+
 void ItemSelectionPanel::applyGameStateOnDecorationList(std::vector<engine::Ref<engine::GameObject>>& buttons,
-                                                        const std::vector<LockUnlockItems>& records) {
+                                                        const std::vector<core::LockUnlockItems>& records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (i >= buttons.size()) {
             engine::Log::Warning("applyGameStateOnDecorationList: no button for catalogue item " +
@@ -19,7 +21,7 @@ void ItemSelectionPanel::applyGameStateOnDecorationList(std::vector<engine::Ref<
         if (!button) {
             continue;
         }
-        auto* item = button->GetComponent<LockUnlockItems>();
+        auto* item = button->GetComponent<core::LockUnlockItems>();
         if (!item) {
             engine::Log::Warning("applyGameStateOnDecorationList: button '" + button->name +
                                  "' has no LockUnlockItems; it is skipped");
@@ -43,12 +45,13 @@ void ItemSelectionPanel::NoVideoToUnlock() {
     panels::ShakePadlock(itemToUnlock.get());
 }
 
-LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* button, std::string_view handler) {
+core::LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* button,
+                                                             std::string_view handler) {
     if (!button) {
         engine::Log::Warning(std::string(handler) + ": called without a button; the click is ignored");
         return nullptr;
     }
-    auto* item = button->GetComponent<LockUnlockItems>();
+    auto* item = button->GetComponent<core::LockUnlockItems>();
     if (!item) {
         engine::Log::Warning(std::string(handler) + ": button '" + button->name +
                              "' has no LockUnlockItems; the click is ignored");
@@ -62,3 +65,5 @@ void ItemSelectionPanel::OfferUnlockVideo(std::string_view handler) {
     panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), handler,
                               engine::Action::Bind<&ItemSelectionPanel::NoVideoToUnlock>(this));
 }
+
+}  // namespace panels

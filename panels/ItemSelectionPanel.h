@@ -8,21 +8,23 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+namespace panels {
+
 // What the item-selection panels share (breads, meat shapes, the eight ingredient kinds): copying the
 // catalogue's lock state onto the item buttons, and unlocking a locked item with a rewarded video.
 //
 // Each item button is a scene object carrying a LockUnlockItems component (with its lock overlay in
 // `lock_image`); the button's object name is the item's display key.
-class ItemSelectionPanel : public BasePanel {
+class ItemSelectionPanel : public core::BasePanel {
     ENGINE_COMPONENT(ItemSelectionPanel)
   public:
     // The item of the button clicked last, locked or not; a completed video unlocks this one.
-    engine::Ref<LockUnlockItems> itemToUnlock;
+    engine::Ref<core::LockUnlockItems> itemToUnlock;
 
     // Copies record i into the item of button i and shows its lock overlay exactly while it is locked.
     // An empty slot, a slot past the end of `buttons` or a button without an item is logged and skipped.
     static void applyGameStateOnDecorationList(std::vector<engine::Ref<engine::GameObject>>& buttons,
-                                               const std::vector<LockUnlockItems>& records);
+                                               const std::vector<core::LockUnlockItems>& records);
 
     // The reward of the unlock video: unlocks itemToUnlock for good and hides its overlay.
     virtual void RewardUser();
@@ -34,7 +36,9 @@ class ItemSelectionPanel : public BasePanel {
   protected:
     // Makes the clicked button's item the one to unlock and returns it; nullptr (logged) when the button
     // is missing or carries no item.
-    LockUnlockItems* RecordClickedItem(engine::GameObject* button, std::string_view handler);
+    core::LockUnlockItems* RecordClickedItem(engine::GameObject* button, std::string_view handler);
     // Asks for a rewarded video whose completion calls RewardUser on this panel.
     void OfferUnlockVideo(std::string_view handler);
 };
+
+}  // namespace panels

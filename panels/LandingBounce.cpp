@@ -6,6 +6,8 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 
+namespace panels {
+
 void LandingBounce::OnEnable() {
     enabledAt_ = world().time().time;
     captured_ = false;
@@ -45,3 +47,5 @@ void LandingBounce::Rest() {
     transform().localScale = restScale_;
     SetEnabled(false);
 }
+
+}  // namespace panels

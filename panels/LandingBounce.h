@@ -3,6 +3,8 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+namespace panels {
+
 // A soft landing: after `delay`, the object drops the last `dropHeight` units onto where it rests, squashes
 // to `squash` of its height (a little wider), hops `hopHeight` and settles. It then restores its exact
 // resting place and scale and disables itself, so that copies of a landed object stay still.
@@ -28,3 +30,5 @@ class LandingBounce : public engine::Component {
     engine::Vec3 restPosition_{};
     engine::Vec3 restScale_{1, 1, 1};
 };
+
+}  // namespace panels

@@ -3,13 +3,15 @@
 #include "engine/Application.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 void MainMenuPanel::Start() {
     panels::HideCrossPromo("MainMenuPanel");
 }
 
 void MainMenuPanel::PlayBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PushPanel(GameState::MeatSelection, "MainMenuPanel.PlayBtnClicked");
+    panels::PushPanel(core::GameState::MeatSelection, "MainMenuPanel.PlayBtnClicked");
 }
 
 void MainMenuPanel::RateUsBtnClicked() {
@@ -41,3 +43,5 @@ void MainMenuPanel::QuitBtnClicked() {
     panels::PlayButtonClickSound();
     engine::Application::Quit();
 }
+
+}  // namespace panels

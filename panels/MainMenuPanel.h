@@ -6,15 +6,17 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 
+namespace panels {
+
 // The first screen: play, rate the game, the publisher's other games. Hides the cross-promotion at start.
 //
 // Scene: bind the buttons to PlayBtnClicked, RateUsBtnClicked and MorefunBtnClicked; set
 // storeBundleIdentifier from the build settings. Optionally `quitDialog`, a hidden picture question shown by
 // the back key before quitting, with its buttons bound to StayBtnClicked and QuitBtnClicked.
-class MainMenuPanel : public BasePanel {
+class MainMenuPanel : public core::BasePanel {
     ENGINE_COMPONENT(MainMenuPanel)
   public:
-    MainMenuPanel() { state = GameState::MainMenu; }
+    MainMenuPanel() { state = core::GameState::MainMenu; }
 
     // Scene objects of a music control; the panel itself does not use them.
     engine::Ref<engine::GameObject> musicOn;
@@ -42,3 +44,5 @@ class MainMenuPanel : public BasePanel {
   protected:
     void Start() override;
 };
+
+}  // namespace panels

@@ -3,9 +3,11 @@
 #include "core/GameManager.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 void MeatSelection::Start() {
     panels::HideCrossPromo("MeatSelection");
-    if (GameManager* game = panels::Game("MeatSelection")) {
+    if (core::GameManager* game = panels::Game("MeatSelection")) {
         applyGameStateOnDecorationList(shapes, game->shapesList);
     }
     ShowAd();
@@ -16,7 +18,7 @@ void MeatSelection::ShowAd() {
 }
 
 void MeatSelection::ItemClicked(engine::GameObject* item) {
-    LockUnlockItems* shape = RecordClickedItem(item, "MeatSelection.ItemClicked");
+    core::LockUnlockItems* shape = RecordClickedItem(item, "MeatSelection.ItemClicked");
     if (!shape) {
         return;
     }
@@ -24,16 +26,18 @@ void MeatSelection::ItemClicked(engine::GameObject* item) {
         OfferUnlockVideo("MeatSelection.ItemClicked");
         return;
     }
-    GameManager* game = panels::Game("MeatSelection.ItemClicked");
+    core::GameManager* game = panels::Game("MeatSelection.ItemClicked");
     if (!game) {
         return;
     }
     panels::PlayButtonClickSound();
     game->meatName = item->name;
-    panels::PushPanel(GameState::Frying, "MeatSelection.ItemClicked");
+    panels::PushPanel(core::GameState::Frying, "MeatSelection.ItemClicked");
 }
 
 void MeatSelection::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(GameState::MainMenu, "MeatSelection.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::MainMenu, "MeatSelection.PrevBtnClicked");
 }
+
+}  // namespace panels

@@ -6,6 +6,8 @@
 #include "engine/Object.h"
 #include "panels/ItemSelectionPanel.h"
 
+namespace panels {
+
 // One button per patty shape. At start it hides the cross-promotion, applies the lock states and asks for
 // a rate-controlled interstitial. An unlocked shape becomes the game manager's meat name (the button
 // object's name, which names the patty pictures) and leads on to frying; a locked one offers the unlock
@@ -16,7 +18,7 @@
 class MeatSelection : public ItemSelectionPanel {
     ENGINE_COMPONENT(MeatSelection)
   public:
-    MeatSelection() { state = GameState::MeatSelection; }
+    MeatSelection() { state = core::GameState::MeatSelection; }
 
     std::vector<engine::Ref<engine::GameObject>> shapes;
 
@@ -33,3 +35,5 @@ class MeatSelection : public ItemSelectionPanel {
   protected:
     void Start() override;
 };
+
+}  // namespace panels

@@ -2,6 +2,8 @@
 
 #include "engine/World.h"
 
+namespace panels {
+
 void MyDestroyObject::Start() {
     world().Destroy(gameObject(), destroyTime);
 }
@@ -9,3 +11,5 @@ void MyDestroyObject::Start() {
 void MyDestroyObject::DestroyMyObject() {
     world().Destroy(gameObject());
 }
+
+}  // namespace panels

@@ -2,6 +2,8 @@
 
 #include "engine/Component.h"
 
+namespace panels {
+
 // Removes its object `destroyTime` seconds of game time after it starts (one-off effects such as confetti).
 // The removal is scheduled with the scene, so it happens even while the object is hidden.
 class MyDestroyObject : public engine::Component {
@@ -15,3 +17,5 @@ class MyDestroyObject : public engine::Component {
   protected:
     void Start() override;
 };
+
+}  // namespace panels

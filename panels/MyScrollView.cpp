@@ -10,6 +10,8 @@
 #include "engine/ui/UIPanel.h"
 #include "panels/GameServices.h"
 
+namespace panels {
+
 namespace {
 
 void ShowArrow(const engine::Ref<engine::UITexture>& arrow, bool shown) {
@@ -148,3 +150,5 @@ void MyScrollView::MoveBy(engine::Vec3 target) {
     }
     engine::SpringPanel::Begin(scrollView->gameObject(), startingScrollPosition - target, springStrength);
 }
+
+}  // namespace panels

@@ -8,6 +8,8 @@
 #include "engine/ui/UIScrollView.h"
 #include "engine/ui/UITexture.h"
 
+namespace panels {
+
 // Turns a scrolling grid of items into a paged list with two arrow buttons. It sits on the object that
 // carries the UIGrid, inside a UIScrollView (whose object carries the clipping UIPanel). NextPage and
 // PreviousPage move the list by whole pages with a spring; every frame the arrows are shown or hidden
@@ -58,3 +60,5 @@ class MyScrollView : public engine::Component {
     bool warnedEmptyGrid_ = false;
     bool movedByHand_ = false;
 };
+
+}  // namespace panels

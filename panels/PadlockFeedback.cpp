@@ -15,11 +15,11 @@ constexpr float kOpeningSeconds = 0.25f;
 
 }  // namespace
 
-void OpenPadlock(LockUnlockItems* item) {
+void OpenPadlock(core::LockUnlockItems* item) {
     if (!item) {
         return;
     }
-    PlaySound(&SoundManager::PlayUnlockSound);
+    PlaySound(&core::SoundManager::PlayUnlockSound);
     engine::GameObject* lock = item->lock_image.get();
     if (!lock || !lock->activeInHierarchy()) {
         return;
@@ -46,7 +46,7 @@ void OpenPadlock(LockUnlockItems* item) {
     opening->AddComponent<MyDestroyObject>()->destroyTime = kOpeningSeconds + 0.05f;
 }
 
-void ShakePadlock(LockUnlockItems* item) {
+void ShakePadlock(core::LockUnlockItems* item) {
     engine::GameObject* lock = item ? item->lock_image.get() : nullptr;
     if (!lock) {
         return;

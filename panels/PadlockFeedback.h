@@ -6,8 +6,8 @@
 namespace panels {
 
 // The padlock springs open and fades (a copy of it, since the item hides its own at once), with the fanfare.
-void OpenPadlock(LockUnlockItems* item);
+void OpenPadlock(core::LockUnlockItems* item);
 // The padlock shakes "no": there is no video to watch now. Silent: a locked item's tap plays no sound.
-void ShakePadlock(LockUnlockItems* item);
+void ShakePadlock(core::LockUnlockItems* item);
 
 }  // namespace panels

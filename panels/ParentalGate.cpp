@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+namespace panels {
+
 namespace {
 
 constexpr int kSmallest = 2;  // products of 0 and 1 are too easy to hit by chance
@@ -182,3 +184,5 @@ void ParentalGate::Close(const std::string& why) {
     }
     Say("closed (" + why + ")");
 }
+
+}  // namespace panels

@@ -9,6 +9,8 @@
 #include "engine/Object.h"
 #include "engine/ui/UILabel.h"
 
+namespace panels {
+
 // A grown-up's task in front of everything that leaves the game or changes a parent's choice: the product of
 // two one-digit numbers written out in words, answered on a number pad. Each request gets a new question;
 // three wrong answers, however often the gate is closed and asked again in between, keep it shut for 30
@@ -85,3 +87,5 @@ class ParentalGate : public engine::Component {
     bool hurried_ = false;  // a key was pressed before the question could be read
     double lockedUntil_ = -1;
 };
+
+}  // namespace panels

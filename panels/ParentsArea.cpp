@@ -7,6 +7,8 @@
 #include "engine/render/Texture2D.h"
 #include "mediation/QLUtilities.h"
 
+namespace panels {
+
 namespace {
 
 bool StoredFlag(const char* key) {
@@ -25,14 +27,14 @@ void ShowSwitch(const engine::Ref<engine::UITexture>& widget, bool on) {
 }
 
 // The scene's sound manager, never a new one.
-SoundManager* Sound() {
-    return engine::World::Current().FindObjectOfType<SoundManager>();
+core::SoundManager* Sound() {
+    return engine::World::Current().FindObjectOfType<core::SoundManager>();
 }
 
 }  // namespace
 
 void ParentsArea::Start() {
-    if (SoundManager* sound = Sound()) {
+    if (core::SoundManager* sound = Sound()) {
         sound->SetMusicOn(StoredFlag(kMusicKey));
         sound->SetEffectsOn(StoredFlag(kSoundKey));
     }
@@ -74,7 +76,7 @@ bool ParentsArea::BackKeyPressed() {
 
 void ParentsArea::PrivacyClicked() {
     // The link itself passes the gate once more, as every link out does.
-    if (QLUtilities* ql = QLUtilities::Instance()) {
+    if (mediation::QLUtilities* ql = mediation::QLUtilities::Instance()) {
         ql->Button_PrivacyPolicyLinkClicked();
     }
 }
@@ -82,7 +84,7 @@ void ParentsArea::PrivacyClicked() {
 void ParentsArea::MusicClicked() {
     bool on = !StoredFlag(kMusicKey);
     StoreFlag(kMusicKey, on);
-    if (SoundManager* sound = Sound()) {
+    if (core::SoundManager* sound = Sound()) {
         sound->SetMusicOn(on);
     }
     Refresh();
@@ -91,14 +93,14 @@ void ParentsArea::MusicClicked() {
 void ParentsArea::SoundClicked() {
     bool on = !StoredFlag(kSoundKey);
     StoreFlag(kSoundKey, on);
-    if (SoundManager* sound = Sound()) {
+    if (core::SoundManager* sound = Sound()) {
         sound->SetEffectsOn(on);
     }
     Refresh();
 }
 
 void ParentsArea::OldEnoughClicked() {
-    if (QLUtilities* ql = QLUtilities::Instance()) {
+    if (mediation::QLUtilities* ql = mediation::QLUtilities::Instance()) {
         ql->SetPLAYERCANCONSENT(!ql->PLAYERCANCONSENT());
         engine::Log::Info(std::string("Parents' area: the player ") +
                           (ql->PLAYERCANCONSENT() ? "may" : "may not") + " consent to personalised ads");
@@ -107,7 +109,7 @@ void ParentsArea::OldEnoughClicked() {
 }
 
 void ParentsArea::PersonalisedClicked() {
-    QLUtilities* ql = QLUtilities::Instance();
+    mediation::QLUtilities* ql = mediation::QLUtilities::Instance();
     if (!ql || !ql->PLAYERCANCONSENT()) {
         return;  // a child's choice is not asked for
     }
@@ -117,7 +119,7 @@ void ParentsArea::PersonalisedClicked() {
 }
 
 void ParentsArea::Refresh() {
-    QLUtilities* ql = QLUtilities::Instance();
+    mediation::QLUtilities* ql = mediation::QLUtilities::Instance();
     bool canConsent = ql && ql->PLAYERCANCONSENT();
     ShowSwitch(musicSwitch, StoredFlag(kMusicKey));
     ShowSwitch(soundSwitch, StoredFlag(kSoundKey));
@@ -127,3 +129,5 @@ void ParentsArea::Refresh() {
         personalisedRow->SetActive(canConsent);
     }
 }
+
+}  // namespace panels

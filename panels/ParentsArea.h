@@ -6,6 +6,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/ParentalGate.h"
 
+namespace panels {
+
 // The grown-ups' corner, reached from a small icon on the main menu through the parental gate: the privacy
 // policy, the music and sound switches (kept in the store as "musicEnabled" and "soundEnabled", 1 or 0) and
 // the personalised-ads choice, which is offered only once the parent says the player is old enough to
@@ -58,3 +60,5 @@ class ParentsArea : public engine::Component {
     void Open();
     void Refresh();
 };
+
+}  // namespace panels

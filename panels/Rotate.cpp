@@ -3,6 +3,10 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 
+namespace panels {
+
 void Rotate::Update() {
     transform().localRotationZ += speed * static_cast<float>(world().time().deltaTime);
 }
+
+}  // namespace panels

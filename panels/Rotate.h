@@ -2,6 +2,8 @@
 
 #include "engine/Component.h"
 
+namespace panels {
+
 // Spins its object about its own z axis at a constant speed (game time).
 class Rotate : public engine::Component {
     ENGINE_COMPONENT(Rotate)
@@ -11,3 +13,5 @@ class Rotate : public engine::Component {
   protected:
     void Update() override;
 };
+
+}  // namespace panels

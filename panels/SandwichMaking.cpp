@@ -13,12 +13,14 @@
 #include "panels/SceneObjects.h"
 #include "panels/WidgetPictures.h"
 
+namespace panels {
+
 // One ingredient kind's button handler: the kind word names its pictures and its catalogue layer.
 struct SandwichMaking::LayerKind {
     std::string_view handler;
     std::string_view kind;
     engine::Ref<engine::UITexture> SandwichMaking::*templateWidget;
-    SoundManager::IngredientFamily family;  // the plop a tap on this kind makes
+    core::SoundManager::IngredientFamily family;  // the plop a tap on this kind makes
 };
 
 namespace {
@@ -65,7 +67,7 @@ void SandwichMaking::Start() {
     panels::HideCrossPromo("SandwichMaking");
     ingredients.clear();
     offsetToRemove.clear();
-    GameManager* game = panels::Game("SandwichMaking");
+    core::GameManager* game = panels::Game("SandwichMaking");
     if (!game) {
         return;
     }
@@ -92,55 +94,55 @@ void SandwichMaking::Update() {
 
 void SandwichMaking::SauceItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"SauceItemClicked", "sauce", &SandwichMaking::sauceTxt,
-                                 SoundManager::IngredientFamily::Saucy};
+                                 core::SoundManager::IngredientFamily::Saucy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::SaladItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"SaladItemClicked", "salad", &SandwichMaking::saladTxt,
-                                 SoundManager::IngredientFamily::Leafy};
+                                 core::SoundManager::IngredientFamily::Leafy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::MeatItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"MeatItemClicked", "meat", &SandwichMaking::meatTxt,
-                                 SoundManager::IngredientFamily::Meaty};
+                                 core::SoundManager::IngredientFamily::Meaty};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::CheeseItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"CheeseItemClicked", "cheese", &SandwichMaking::cheeseTxt,
-                                 SoundManager::IngredientFamily::Cheesy};
+                                 core::SoundManager::IngredientFamily::Cheesy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::OnionItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"OnionItemClicked", "onion", &SandwichMaking::onionTxt,
-                                 SoundManager::IngredientFamily::Crunchy};
+                                 core::SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::VegItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"VegItemClicked", "veg", &SandwichMaking::vegTxt,
-                                 SoundManager::IngredientFamily::Crunchy};
+                                 core::SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::CucumberItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"CucumberItemClicked", "cucumber", &SandwichMaking::cucumberTxt,
-                                 SoundManager::IngredientFamily::Crunchy};
+                                 core::SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::OliveItemClicked(engine::GameObject* item) {
     static constexpr LayerKind k{"OliveItemClicked", "olive", &SandwichMaking::oliveTxt,
-                                 SoundManager::IngredientFamily::Crunchy};
+                                 core::SoundManager::IngredientFamily::Crunchy};
     PlaceLayer(item, k);
 }
 
 void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kind) {
     const std::string handler = "SandwichMaking." + std::string(kind.handler);
-    LockUnlockItems* item = RecordClickedItem(button, handler);
+    core::LockUnlockItems* item = RecordClickedItem(button, handler);
     if (!item) {
         return;
     }
@@ -154,12 +156,12 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kin
                              " template is not set; no layer is placed");
         return;
     }
-    const CatalogueKind* table = catalogue::Find(kind.kind);
+    const core::CatalogueKind* table = core::catalogue::Find(kind.kind);
     SC_ASSERT(table && table->layer.stacks, "an ingredient handler names a kind that does not stack");
-    const CatalogueLayer& layerKind = table->layer;
+    const core::CatalogueLayer& layerKind = table->layer;
     std::string path = "items/" + std::string(kind.kind) + "/";
     if (layerKind.perBread) {
-        GameManager* game = panels::Game(handler);
+        core::GameManager* game = panels::Game(handler);
         path += (game ? game->sandwichName : std::string()) + "/";
     }
     path += button->name;
@@ -254,15 +256,15 @@ void SandwichMaking::DoneBtnClicked() {
 
 void SandwichMaking::ShowNextPanel() {
     panels::PlayButtonClickSound();
-    if (GameManager* game = panels::Game("SandwichMaking.ShowNextPanel")) {
+    if (core::GameManager* game = panels::Game("SandwichMaking.ShowNextPanel")) {
         game->sandwich = sandwich;
     }
-    panels::PushPanel(GameState::Toppings, "SandwichMaking.ShowNextPanel");
+    panels::PushPanel(core::GameState::Toppings, "SandwichMaking.ShowNextPanel");
 }
 
 void SandwichMaking::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(GameState::Frying, "SandwichMaking.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::Frying, "SandwichMaking.PrevBtnClicked");
 }
 
 void SandwichMaking::RewardUser() {
@@ -271,3 +273,5 @@ void SandwichMaking::RewardUser() {
         itemToUnlock->SaveData();
     }
 }
+
+}  // namespace panels

@@ -8,6 +8,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/ItemSelectionPanel.h"
 
+namespace panels {
+
 // The burger assembly screen. The chosen bread's halves frame the burger; every tap on an ingredient
 // button puts one layer of that kind on top of the stack, the delete button takes the top layer off, and
 // the done button (or the height limit) drops the top bun onto the stack and offers the next button, which
@@ -27,7 +29,7 @@ class SandwichMaking : public ItemSelectionPanel {
     static constexpr float kHeightLimit = 180;
     static constexpr float kStartOffset = -300;
 
-    SandwichMaking() { state = GameState::Making; }
+    SandwichMaking() { state = core::GameState::Making; }
 
     // --- stacking state ---
     // The y (in the layers' parent) of the next layer. Starts at -300 when the panel object is created and
@@ -89,3 +91,5 @@ class SandwichMaking : public ItemSelectionPanel {
     struct LayerKind;
     void PlaceLayer(engine::GameObject* button, const LayerKind& kind);
 };
+
+}  // namespace panels

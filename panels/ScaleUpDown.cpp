@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.h"
 
+namespace panels {
+
 void ScaleUpDown::OnEnable() {
     ht = engine::TweenOptions{};
     ToBig();
@@ -44,3 +46,5 @@ bool ScaleUpDown::ReceiveMessage(std::string_view message) {
     }
     return false;
 }
+
+}  // namespace panels

@@ -6,6 +6,8 @@
 #include "engine/Math.h"
 #include "engine/ui/ValueTween.h"
 
+namespace panels {
+
 // Makes its object pulse endlessly between two scales (buttons that invite a tap): half a second to
 // bigScale, half a second back to normalScale, restarting from ToBig every time it is enabled.
 class ScaleUpDown : public engine::Component {
@@ -28,3 +30,5 @@ class ScaleUpDown : public engine::Component {
   protected:
     void OnEnable() override;
 };
+
+}  // namespace panels

@@ -4,9 +4,11 @@
 #include "engine/render/Display.h"
 #include "engine/ui/Tweens.h"
 
+namespace panels {
+
 void ScreenFade::Start() {
-    if (GameNavigationController* navigation = GameNavigationController::Instance()) {
-        subscription_ = navigation->GameStateChanged.Subscribe([this](GameState) { Begin(); });
+    if (core::GameNavigationController* navigation = core::GameNavigationController::Instance()) {
+        subscription_ = navigation->GameStateChanged.Subscribe([this](core::GameState) { Begin(); });
     }
 }
 
@@ -14,7 +16,7 @@ void ScreenFade::OnDestroy() {
     if (subscription_ == 0) {
         return;
     }
-    if (GameNavigationController* navigation = GameNavigationController::Instance()) {
+    if (core::GameNavigationController* navigation = core::GameNavigationController::Instance()) {
         navigation->GameStateChanged.Unsubscribe(subscription_);
     }
 }
@@ -45,3 +47,5 @@ void ScreenFade::End() {
     }
     frame_.reset();
 }
+
+}  // namespace panels

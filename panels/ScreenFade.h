@@ -7,6 +7,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UITexture.h"
 
+namespace panels {
+
 // Screens change with a short cross-fade instead of a cut: at every change of screen the last frame of
 // the old screen is laid over the new one and fades out, so that no frame in between is blank.
 //
@@ -33,6 +35,8 @@ class ScreenFade : public engine::Component {
     void OnDestroy() override;
 
   private:
-    GameStateEvent::Subscription subscription_ = 0;
+    core::GameStateEvent::Subscription subscription_ = 0;
     engine::TexturePtr frame_;
 };
+
+}  // namespace panels

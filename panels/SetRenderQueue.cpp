@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
+namespace panels {
+
 void SetRenderQueue::Start() {
     ren = GetComponent<engine::Renderer>();
 }
@@ -29,3 +31,5 @@ void SetRenderQueue::Update() {
 void SetRenderQueue::OnDestroy() {
     mMat.reset();
 }
+
+}  // namespace panels

@@ -5,6 +5,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
+namespace panels {
+
 // Gives its object's renderer a private material with a fixed render queue, so that an effect draws in
 // front of or behind the UI.
 class SetRenderQueue : public engine::Component {
@@ -26,3 +28,5 @@ class SetRenderQueue : public engine::Component {
     void Update() override;
     void OnDestroy() override;
 };
+
+}  // namespace panels

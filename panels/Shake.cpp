@@ -6,6 +6,8 @@
 #include "engine/Transform.h"
 #include "engine/World.h"
 
+namespace panels {
+
 void Shake::OnEnable() {
     startedAt_ = world().time().time;
     restingAngle_ = transform().localRotationZ;
@@ -22,3 +24,5 @@ void Shake::Update() {
     transform().localRotationZ =
         restingAngle_ + amplitude * fade * std::sin(2 * std::numbers::pi_v<float> * frequency * t);
 }
+
+}  // namespace panels

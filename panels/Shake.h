@@ -2,6 +2,8 @@
 
 #include "engine/Component.h"
 
+namespace panels {
+
 // Wobbles its object about z for a moment ("no"), then puts it back and disables itself. Enabling it again
 // starts a new wobble.
 class Shake : public engine::Component {
@@ -19,3 +21,5 @@ class Shake : public engine::Component {
     double startedAt_ = -1;
     float restingAngle_ = 0;
 };
+
+}  // namespace panels

@@ -5,6 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/World.h"
 
+namespace panels {
+
 int SpriteAnimation::RepeatIndex(int val, int max) {
     if (max < 1) {
         return 0;
@@ -97,3 +99,5 @@ void SpriteAnimation::UpdateSprite() {
         mVantorImage->sprite = frame;
     }
 }
+
+}  // namespace panels

@@ -8,6 +8,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UIImage.h"
 
+namespace panels {
+
 // Plays an array of sprites at a frame rate on the sprite renderer of its object, or else on its UI image.
 // Playing exactly while enabled; a non-looping animation disables itself at its end and Play rewinds it. At
 // most one frame advances per rendered frame.
@@ -52,3 +54,5 @@ class SpriteAnimation : public engine::Component {
     bool HasFrames() const { return !frames.empty(); }
     void UpdateSprite();
 };
+
+}  // namespace panels

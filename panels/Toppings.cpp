@@ -14,6 +14,8 @@
 #include "panels/GameServices.h"
 #include "panels/SceneObjects.h"
 
+namespace panels {
+
 namespace {
 
 std::string NumberText(float value) {
@@ -54,7 +56,7 @@ void Toppings::VisitRefs(engine::RefVisitor& v) {
 
 void Toppings::Start() {
     panels::HideCrossPromo("Toppings");
-    GameManager* game = panels::Game("Toppings");
+    core::GameManager* game = panels::Game("Toppings");
     if (!game || !game->sandwich) {
         engine::Log::Warning("Toppings: GameManager.sandwich holds no burger; there is none to show");
         return;
@@ -64,13 +66,13 @@ void Toppings::Start() {
 
 void Toppings::DrinkBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PlaySound(&SoundManager::PlayWaterSound);
+    panels::PlaySound(&core::SoundManager::PlayWaterSound);
     ShowNextChoice(drinks, drinkIndex, "drinks");
 }
 
 void Toppings::AdonBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PlayIngredientSound(SoundManager::IngredientFamily::Crunchy);
+    panels::PlayIngredientSound(core::SoundManager::IngredientFamily::Crunchy);
     ShowNextChoice(adons, adonIndex, "adons");
 }
 
@@ -104,8 +106,8 @@ engine::Routine Toppings::CaptureScreenshot() {
     const engine::Vec3 centre = transform().position();
     const float w = view.x * scale.x;
     const float h = view.y * scale.y;
-    QL::Log("PanelWidth" + NumberText(w));
-    QL::Log("PanelHeight" + NumberText(h));
+    mediation::QL::Log("PanelWidth" + NumberText(w));
+    mediation::QL::Log("PanelHeight" + NumberText(h));
     const int width = static_cast<int>(std::ceil(w));
     const int height = static_cast<int>(std::ceil(h));
     const float left = std::round(static_cast<float>(engine::Screen::width()) / 2 + centre.x - w / 2);
@@ -144,7 +146,7 @@ engine::Routine Toppings::StartEatingAfterDelay() {
 }
 
 void Toppings::StartEating() {
-    GameManager* game = panels::Game("Toppings.StartEating");
+    core::GameManager* game = panels::Game("Toppings.StartEating");
     if (!game) {
         return;
     }
@@ -185,15 +187,17 @@ void Toppings::ShowAd() {
 
 void Toppings::HomeBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(GameState::MeatSelection, "Toppings.HomeBtnClicked");
+    panels::PopMenuToState(core::GameState::MeatSelection, "Toppings.HomeBtnClicked");
 }
 
 void Toppings::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(GameState::Making, "Toppings.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::Making, "Toppings.PrevBtnClicked");
 }
 
 void Toppings::RateUsBtnClicked() {
     panels::PlayButtonClickSound();
     panels::OpenStorePage(storeBundleIdentifier);
 }
+
+}  // namespace panels

@@ -10,6 +10,8 @@
 #include "engine/render/Texture2D.h"
 #include "paint/EatingPaint.h"
 
+namespace panels {
+
 // The last screen of a burger. It shows a copy of the finished burger, cycles a drink and an add-on, and
 // on next takes a snapshot of the screen without the on-screen controls and ads, hands it to the eating
 // canvas and leaves the player with the picture, which every press now bites away.
@@ -19,7 +21,7 @@
 // an EatingPaint (disabled) and a MeshRenderer. GameManager.sandwich must hold the burger named
 // "sandwich" when the panel starts. Bind DrinkBtnClicked, AdonBtnClicked, NextBtnClicked, HomeBtnClicked,
 // RateUsBtnClicked and PrevBtnClicked; set storeBundleIdentifier from the build settings.
-class Toppings : public BasePanel {
+class Toppings : public core::BasePanel {
     ENGINE_COMPONENT(Toppings)
   public:
     // Both cycles go through this many pictures, whatever the arrays hold.
@@ -28,7 +30,7 @@ class Toppings : public BasePanel {
     // The canvas object's height in world units; its width follows the snapshot's aspect ratio.
     static constexpr float kCanvasScale = 1024;
 
-    Toppings() { state = GameState::Toppings; }
+    Toppings() { state = core::GameState::Toppings; }
 
     engine::TexturePtr tex;  // the snapshot of the last capture
     int drinkIndex = 0;      // the drink shown by the next tap
@@ -40,7 +42,7 @@ class Toppings : public BasePanel {
     engine::Ref<engine::GameObject> nextBtn;
     engine::Ref<engine::GameObject> finalBtn;                      // shown once eating starts
     std::vector<engine::Ref<engine::GameObject>> thingsToTurnOff;  // kept out of the snapshot
-    engine::Ref<EatingPaint> mpaint;
+    engine::Ref<paint::EatingPaint> mpaint;
     std::string storeBundleIdentifier;
 
     void DrinkBtnClicked();
@@ -67,3 +69,5 @@ class Toppings : public BasePanel {
 
     bool adPlacementsHidden_ = false;  // between the tap on next and the read of the frame
 };
+
+}  // namespace panels

@@ -21,6 +21,8 @@
 #include "tools/soak/ProcessMemory.h"
 #include "tools/soak/SceneCensus.h"
 
+using namespace core;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

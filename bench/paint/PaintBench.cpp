@@ -21,6 +21,8 @@
 #include "tests/paint/CanvasFixtures.h"
 #include "tests/paint/ReferencePaint.h"
 
+using namespace paint;
+
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;

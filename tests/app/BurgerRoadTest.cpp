@@ -18,6 +18,10 @@
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
+using namespace core;
+using namespace paint;
+using namespace panels;
+
 namespace {
 
 using engine::GameObject;

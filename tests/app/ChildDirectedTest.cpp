@@ -30,6 +30,10 @@
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
+using namespace core;
+using namespace mediation;
+using namespace panels;
+
 namespace {
 
 // The game's screen buttons are drawn about this big (before the screens shrink above the ad strip).

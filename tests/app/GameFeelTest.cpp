@@ -23,6 +23,9 @@
 #include "sdk/AdService.h"
 #include "tests/support/TempFolder.h"
 
+using namespace paint;
+using namespace panels;
+
 namespace {
 
 using engine::GameObject;

@@ -10,6 +10,10 @@
 #include "panels/SandwichMaking.h"
 #include "tests/support/TempFolder.h"
 
+using namespace core;
+using namespace mediation;
+using namespace panels;
+
 namespace {
 
 // The game's own assembly screen, reached past the consent question, with its ingredient strips as the

@@ -10,6 +10,8 @@
 #include "engine/Resources.h"
 #include "tests/support/TempFolder.h"
 
+using namespace core;
+
 namespace {
 
 bool HasPicture(const std::string& path) {

@@ -9,6 +9,8 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UISprite.h"
 
+using namespace core;
+
 namespace {
 
 using engine::GameObject;

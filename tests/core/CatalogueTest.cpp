@@ -13,6 +13,8 @@
 #include "core/GameManager.h"
 #include "tests/support/TempFolder.h"
 
+using namespace core;
+
 namespace {
 
 using Table = std::vector<LockUnlockItems>;

@@ -15,8 +15,8 @@ class CoreFixture : public ::testing::Test {
   protected:
     CoreFixture() {
         engine::PlayerPrefs::Use(&store);
-        Singleton<GameManager>::applicationIsQuitting = false;
-        GameNavigationController::SetInstance(nullptr);
+        core::Singleton<core::GameManager>::applicationIsQuitting = false;
+        core::GameNavigationController::SetInstance(nullptr);
     }
 
     engine::PrefsStore store{""};

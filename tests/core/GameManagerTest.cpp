@@ -8,6 +8,8 @@
 #include "CoreFixture.h"
 #include "core/GameManager.h"
 
+using namespace core;
+
 namespace {
 
 using engine::GameObject;

@@ -9,6 +9,8 @@
 #include "core/GameNavigationController.h"
 #include "engine/Input.h"
 
+using namespace core;
+
 namespace {
 
 using engine::GameObject;

@@ -8,6 +8,8 @@
 #include "core/LocalDateTime.h"
 #include "core/Player.h"
 
+using namespace core;
+
 namespace {
 
 using std::chrono::hours;

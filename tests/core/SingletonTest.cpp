@@ -2,6 +2,8 @@
 #include "core/GameManager.h"
 #include "core/Singleton.h"
 
+using namespace core;
+
 namespace {
 
 using engine::LogLevel;

@@ -15,6 +15,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "tests/support/TestTone.h"
 
+using namespace core;
+
 namespace {
 
 using engine::AudioClipPtr;

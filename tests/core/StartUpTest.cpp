@@ -6,6 +6,8 @@
 #include "core/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 
+using namespace core;
+
 namespace {
 
 using engine::GameObject;

@@ -7,6 +7,8 @@
 #include "engine/ui/UILabel.h"
 #include "mediation/QL.h"
 
+using namespace mediation;
+
 namespace {
 
 const std::string kSeparator = "\n----------------------------------\n";

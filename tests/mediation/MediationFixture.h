@@ -21,7 +21,7 @@ struct MediationHarness {
         world = std::make_unique<engine::World>(std::move(ownedClock));
         engine::PlayerPrefs::Use(&store);
         object = world->CreateObject("QLUtilities");
-        core = object->AddComponent<QLUtilities>();
+        core = object->AddComponent<mediation::QLUtilities>();
         first = object->AddComponent<FirstNetwork>();
         second = object->AddComponent<SecondNetwork>();
         third = object->AddComponent<ThirdNetwork>();
@@ -31,22 +31,23 @@ struct MediationHarness {
     MediationHarness(const MediationHarness&) = delete;
     MediationHarness& operator=(const MediationHarness&) = delete;
 
-    static QLUtilities::AdNetworkList List(std::initializer_list<BasicAdNetwork*> adapters) {
-        QLUtilities::AdNetworkList list;
-        for (BasicAdNetwork* a : adapters) {
+    static mediation::QLUtilities::AdNetworkList List(
+        std::initializer_list<mediation::BasicAdNetwork*> adapters) {
+        mediation::QLUtilities::AdNetworkList list;
+        for (mediation::BasicAdNetwork* a : adapters) {
             list.emplace_back(a);
         }
         return list;
     }
 
-    std::optional<QLUtilities::AdNetworkList>& Prioritized(AdKindUnderTest kind) {
+    std::optional<mediation::QLUtilities::AdNetworkList>& Prioritized(AdKindUnderTest kind) {
         return kind == AdKindUnderTest::Interstitial ? core->interstitialImplementsPrioritized
                                                      : core->videoAdImplementsPrioritized;
     }
-    QLUtilities::AdNetworkList& Queue(AdKindUnderTest kind) {
+    mediation::QLUtilities::AdNetworkList& Queue(AdKindUnderTest kind) {
         return kind == AdKindUnderTest::Interstitial ? core->interstitialQueue : core->videoAdQueue;
     }
-    void SetBothLists(std::initializer_list<BasicAdNetwork*> adapters) {
+    void SetBothLists(std::initializer_list<mediation::BasicAdNetwork*> adapters) {
         core->interstitialImplementsPrioritized = List(adapters);
         core->videoAdImplementsPrioritized = List(adapters);
     }
@@ -65,7 +66,7 @@ struct MediationHarness {
     engine::FixedStepClock* clock = nullptr;
     std::unique_ptr<engine::World> world;
     engine::GameObject* object = nullptr;
-    QLUtilities* core = nullptr;
+    mediation::QLUtilities* core = nullptr;
     FirstNetwork* first = nullptr;
     SecondNetwork* second = nullptr;
     ThirdNetwork* third = nullptr;

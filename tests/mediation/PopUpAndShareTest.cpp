@@ -7,6 +7,8 @@
 #include "mediation/QLUtilities.h"
 #include "mediation/SocialSharing.h"
 
+using namespace mediation;
+
 namespace {
 
 class MessagePopUpTest : public ::testing::Test {

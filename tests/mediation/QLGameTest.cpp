@@ -6,6 +6,8 @@
 #include "mediation/QLConstants.h"
 #include "mediation/QLGame.h"
 
+using namespace mediation;
+
 namespace {
 
 // Each test is a fresh run of the process over its own store.

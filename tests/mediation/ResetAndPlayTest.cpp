@@ -8,6 +8,8 @@
 #include "engine/ui/UIWidget.h"
 #include "mediation/QLResetAndPlayComponents.h"
 
+using namespace mediation;
+
 namespace {
 
 enum TweenKind { Scale, Position, Rotation, Alpha, kKinds };

@@ -9,7 +9,7 @@ enum class AdKindUnderTest { Interstitial, Video };
 
 // An adapter whose loads end when the test says so. It keeps the two flags per kind as the contract
 // describes, counts what the core asks of it and reports to the QLUtilities on its own object.
-class ScriptedAdNetwork : public BasicAdNetwork {
+class ScriptedAdNetwork : public mediation::BasicAdNetwork {
     ENGINE_COMPONENT(ScriptedAdNetwork)
 
   public:
@@ -44,7 +44,7 @@ class ScriptedAdNetwork : public BasicAdNetwork {
         KindState& s = state(kind);
         s.requested = false;
         s.loaded = success;
-        QLUtilities* core = GetComponent<QLUtilities>();
+        mediation::QLUtilities* core = GetComponent<mediation::QLUtilities>();
         if (kind == AdKindUnderTest::Interstitial) {
             success ? core->InterstitialLoadSuccess(this) : core->InterstitialLoadFailed(this);
         } else {

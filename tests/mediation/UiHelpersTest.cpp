@@ -11,6 +11,8 @@
 #include "mediation/QL.h"
 #include "mediation/QLLogScrollViewScript.h"
 
+using namespace mediation;
+
 namespace {
 
 TEST(ColorUtilsTest, ParsesTheAcceptedSpellings) {

@@ -6,6 +6,8 @@
 
 #include "MediationFixture.h"
 
+using namespace mediation;
+
 namespace {
 
 constexpr AdKindUnderTest kKinds[] = {AdKindUnderTest::Interstitial, AdKindUnderTest::Video};

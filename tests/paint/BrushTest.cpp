@@ -5,6 +5,8 @@
 
 #include "tests/paint/CanvasFixtures.h"
 
+using namespace paint;
+
 namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;

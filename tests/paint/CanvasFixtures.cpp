@@ -2,6 +2,8 @@
 
 #include <utility>
 
+using namespace paint;
+
 void ExposedCanvas::RunFill(FillOp op, int x, int y) {
     switch (op) {
         case FillOp::FloodFill:

@@ -20,6 +20,9 @@
 #include "tests/paint/CanvasFixtures.h"
 #include "tests/support/TestTone.h"
 
+using namespace core;
+using namespace paint;
+
 namespace {
 
 using engine::InputEvent;

@@ -5,6 +5,8 @@
 
 #include "tests/paint/CanvasFixtures.h"
 
+using namespace paint;
+
 namespace {
 
 struct NamedPicture {

@@ -5,6 +5,8 @@
 #include <queue>
 #include <stdexcept>
 
+using namespace paint;
+
 namespace {
 
 float Lerp01(float a, float b, float t) {

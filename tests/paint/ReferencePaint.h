@@ -30,10 +30,10 @@ bool FillReadsMask(FillOp op);
 
 // Breadth-first region growth with two FIFO queues, neighbours below, right, left, above; the start must lie
 // inside the canvas.
-void ReferenceFill(PaintCanvas& canvas, FillOp op, int x, int y);
+void ReferenceFill(paint::PaintCanvas& canvas, FillOp op, int x, int y);
 
 // The circle brush as a loop over the 2r x 2r square of offsets, testing each offset and each pixel.
-void ReferenceDrawCircle(PaintCanvas& canvas, int x, int y);
-void ReferenceDrawPatternCircle(PaintCanvas& canvas, int x, int y);
+void ReferenceDrawCircle(paint::PaintCanvas& canvas, int x, int y);
+void ReferenceDrawPatternCircle(paint::PaintCanvas& canvas, int x, int y);
 // The image brush pixel by pixel; the brush must fit inside the canvas after placement.
-void ReferenceDrawCustomBrush(PaintCanvas& canvas, int px, int py);
+void ReferenceDrawCustomBrush(paint::PaintCanvas& canvas, int px, int py);

@@ -5,6 +5,8 @@
 
 #include "tests/paint/CanvasFixtures.h"
 
+using namespace paint;
+
 // Counts the allocations made through operator new while `gCounting` is set. Every plain and nothrow form is
 // replaced, so that each allocation is released by its own kind.
 namespace {

@@ -10,6 +10,8 @@
 #include "engine/ui/UITexture.h"
 #include "panels/MyScrollView.h"
 
+using namespace panels;
+
 using engine::GameObject;
 
 namespace {

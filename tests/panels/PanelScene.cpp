@@ -16,6 +16,9 @@
 #include "engine/render/Texture2D.h"
 #include "tests/support/TestTone.h"
 
+using namespace core;
+using namespace mediation;
+
 namespace {
 
 // A very short mono 16-bit tone as a WAV file named "click".

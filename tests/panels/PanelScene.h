@@ -20,7 +20,7 @@
 #include "mediation/QLUtilities.h"
 
 // An ad network whose ads are ready when the test says so; the test also ends the shows.
-class TestAdNetwork : public BasicAdNetwork {
+class TestAdNetwork : public mediation::BasicAdNetwork {
     ENGINE_COMPONENT(TestAdNetwork)
   public:
     int interstitialRequests = 0;
@@ -67,9 +67,9 @@ class PanelScene : public ::testing::Test {
     // Loads the scene; `addPanels` creates the panel objects (below `camera` or anywhere) and registers them
     // with Register(). One step later the controller has pushed its initial state.
     void Build(const PanelAdder& addPanels,
-               GameNavigationController::Mode mode = GameNavigationController::Mode::Objects);
+               core::GameNavigationController::Mode mode = core::GameNavigationController::Mode::Objects);
     // Panels are created inactive, as in the game's scene, so that each starts when it is first shown.
-    void Register(BasePanel* panel) {
+    void Register(core::BasePanel* panel) {
         panel->gameObject()->SetActive(false);
         panelList.emplace_back(panel);
     }
@@ -89,20 +89,20 @@ class PanelScene : public ::testing::Test {
     int ClickSounds() const;
     void ClearSounds();
 
-    std::vector<GameState> Stack() const { return navigation->navigationStack; }
+    std::vector<core::GameState> Stack() const { return navigation->navigationStack; }
     // The panels whose objects are active, by state.
-    std::vector<GameState> VisiblePanels() const;
+    std::vector<core::GameState> VisiblePanels() const;
 
     engine::PrefsStore store{""};
     std::filesystem::path assets;
     std::filesystem::path previousAssets;
     std::unique_ptr<engine::World> world;
-    GameManager* game = nullptr;
-    GameNavigationController* navigation = nullptr;
-    QLUtilities* mediation = nullptr;
-    SoundManager* sound = nullptr;
+    core::GameManager* game = nullptr;
+    core::GameNavigationController* navigation = nullptr;
+    mediation::QLUtilities* mediation = nullptr;
+    core::SoundManager* sound = nullptr;
     engine::GameObject* banner = nullptr;
     TestAdNetwork* ads = nullptr;
-    std::vector<engine::Ref<BasePanel>> panelList;
+    std::vector<engine::Ref<core::BasePanel>> panelList;
     std::vector<std::string> openedUrls;
 };

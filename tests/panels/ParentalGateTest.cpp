@@ -8,6 +8,8 @@
 
 #include "engine/World.h"
 
+using namespace panels;
+
 namespace {
 
 // Reads "What is seven times four?" the way a grown-up does.

@@ -9,6 +9,9 @@
 #include "engine/ui/UITexture.h"
 #include "panels/SandwichMaking.h"
 
+using namespace core;
+using namespace panels;
+
 using engine::GameObject;
 using engine::Ref;
 

@@ -8,6 +8,10 @@
 #include "panels/MainMenuPanel.h"
 #include "panels/MeatSelection.h"
 
+using namespace core;
+using namespace mediation;
+using namespace panels;
+
 using engine::GameObject;
 using engine::Ref;
 

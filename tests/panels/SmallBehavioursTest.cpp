@@ -20,6 +20,8 @@
 #include "panels/SetRenderQueue.h"
 #include "panels/SpriteAnimation.h"
 
+using namespace panels;
+
 using engine::GameObject;
 using engine::Ref;
 using engine::World;

@@ -16,6 +16,11 @@
 #include "engine/ui/UITexture.h"
 #include "panels/Toppings.h"
 
+using namespace core;
+using namespace mediation;
+using namespace paint;
+using namespace panels;
+
 using engine::GameObject;
 using engine::Ref;
 

@@ -15,6 +15,8 @@
 #include "tools/soak/HeadlessGame.h"
 #include "tools/soak/SceneCensus.h"
 
+using namespace core;
+
 namespace {
 
 constexpr std::uint32_t kSeed = 20261223;

@@ -25,6 +25,8 @@
 #include "tests/support/TestVideo.h"
 #include "tests/tools/ServerProcess.h"
 
+using namespace mediation;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
+using namespace core;
+
 GameSession::Options HeadlessGame::Prepare(const std::filesystem::path& dataDir, unsigned adSeed) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     GameManager::applicationIsQuitting = false;

@@ -4,6 +4,10 @@
 #include "core/GameNavigationController.h"
 #include "panels/Toppings.h"
 
+using namespace core;
+using namespace paint;
+using namespace panels;
+
 namespace {
 
 std::size_t CountTree(const engine::GameObject& o) {

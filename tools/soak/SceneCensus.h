@@ -12,7 +12,7 @@ struct SceneCensus {
     // Active panel copies under "Camera" that cover the whole screen (pop-ups left out).
     std::size_t visiblePanels = 0;
     // The screen on top of the navigation stack, when there is a controller.
-    std::optional<GameState> screen;
+    std::optional<core::GameState> screen;
     // Whether the eating canvas takes bites now.
     bool eating = false;
     // Eaten (fully transparent) pixels of the eating canvas, counted on every 8th row and column.

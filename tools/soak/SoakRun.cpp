@@ -12,6 +12,8 @@
 #include "tools/soak/ProcessMemory.h"
 #include "tools/soak/SceneCensus.h"
 
+using namespace core;
+
 namespace {
 
 // Stock is taken this long after the shapes screen is back, before the road taps the next shape.

@@ -38,15 +38,16 @@ class AdapterFixture : public ::testing::Test {
         world = std::make_unique<engine::World>();
         service = std::make_unique<sdk::AdService>(*world, std::move(settings));
         object = world->CreateObject("QLUtilities");
-        core = object->AddComponent<QLUtilities>();
-        QLUtilities::SetInstance(core);
+        core = object->AddComponent<mediation::QLUtilities>();
+        mediation::QLUtilities::SetInstance(core);
         adapter = object->AddComponent<Adapter>();
         core->interstitialImplementsPrioritized =
-            QLUtilities::AdNetworkList{engine::Ref<BasicAdNetwork>(adapter)};
-        core->videoAdImplementsPrioritized = QLUtilities::AdNetworkList{engine::Ref<BasicAdNetwork>(adapter)};
+            mediation::QLUtilities::AdNetworkList{engine::Ref<mediation::BasicAdNetwork>(adapter)};
+        core->videoAdImplementsPrioritized =
+            mediation::QLUtilities::AdNetworkList{engine::Ref<mediation::BasicAdNetwork>(adapter)};
     }
     void TearDown() override {
-        QLUtilities::SetInstance(nullptr);
+        mediation::QLUtilities::SetInstance(nullptr);
         engine::PlayerPrefs::Use(nullptr);
         service.reset();
         world.reset();
@@ -63,9 +64,10 @@ class AdapterFixture : public ::testing::Test {
     }
     // How many times the mediation log carried exactly `text`.
     int Logged(const std::string& text) const { return log.Count("QLINFO - \"" + text + "\""); }
-    bool Queued(const QLUtilities::AdNetworkList& queue) const {
-        return std::any_of(queue.begin(), queue.end(),
-                           [&](const engine::Ref<BasicAdNetwork>& a) { return a.get() == adapter; });
+    bool Queued(const mediation::QLUtilities::AdNetworkList& queue) const {
+        return std::any_of(queue.begin(), queue.end(), [&](const engine::Ref<mediation::BasicAdNetwork>& a) {
+            return a.get() == adapter;
+        });
     }
     void CloseAd() {
         ASSERT_NE(service->shownAd(), nullptr);
@@ -77,6 +79,6 @@ class AdapterFixture : public ::testing::Test {
     std::unique_ptr<engine::World> world;
     std::unique_ptr<sdk::AdService> service;
     engine::GameObject* object = nullptr;
-    QLUtilities* core = nullptr;
+    mediation::QLUtilities* core = nullptr;
     Adapter* adapter = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "mediation/QLIronSourceImplementation.h"
 #include "sdk/IronSource.h"
 
+using namespace mediation;
+
 namespace {
 
 class QLIronSourceTest : public AdapterFixture<QLIronSourceImplementation> {

@@ -6,6 +6,8 @@
 #include "mediation/QLVantorAdsImplementation.h"
 #include "sdk/VantorAds.h"
 
+using namespace mediation;
+
 namespace {
 
 class QLVantorAdsTest : public AdapterFixture<QLVantorAdsImplementation> {

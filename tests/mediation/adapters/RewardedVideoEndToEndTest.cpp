@@ -6,6 +6,8 @@
 #include "mediation/QLVantorAdsImplementation.h"
 #include "sdk/AdLayout.h"
 
+using namespace mediation;
+
 namespace {
 
 // The mediation object as the game has it: the core and both adapters, IronSource first.

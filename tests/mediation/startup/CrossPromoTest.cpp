@@ -14,6 +14,8 @@
 #include "mediation/QLCrossPromoBannerCanvasScript.h"
 #include "mediation/QLCrossPromoPlacement.h"
 
+using namespace mediation;
+
 namespace {
 
 std::string ReadFile(const std::filesystem::path& file) {

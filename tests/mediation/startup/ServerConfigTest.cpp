@@ -10,6 +10,8 @@
 
 #include "MediationServerSuite.h"
 
+using namespace mediation;
+
 namespace {
 
 std::vector<std::string> ClassNames(const std::optional<QLUtilities::AdNetworkList>& list) {

@@ -11,6 +11,8 @@
 #include "engine/video/VideoPlayer.h"
 #include "mediation/QLCrossPromoBannerCanvasScript.h"
 
+using namespace mediation;
+
 Reply FullReply() {
     return {
         {"submissionMode", "0"},

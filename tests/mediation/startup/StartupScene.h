@@ -68,7 +68,7 @@ class StartupScene {
     std::string LogText() const;
 
     std::filesystem::path cacheFolder() const { return data.path() / "data"; }
-    engine::GameObject* Placement(CrossPromoAdType type) const;
+    engine::GameObject* Placement(mediation::CrossPromoAdType type) const;
 
     engine::LogCapture log;
     engine::PrefsStore store{""};
@@ -80,9 +80,9 @@ class StartupScene {
     std::unique_ptr<engine::HttpService> http;
 
     engine::GameObject* root = nullptr;
-    QLUtilities* q = nullptr;
-    QLIronSourceImplementation* ironSource = nullptr;
-    QLVantorAdsImplementation* vantor = nullptr;
+    mediation::QLUtilities* q = nullptr;
+    mediation::QLIronSourceImplementation* ironSource = nullptr;
+    mediation::QLVantorAdsImplementation* vantor = nullptr;
     engine::GameObject* bannerCanvas = nullptr;
     engine::GameObject* videoHolder = nullptr;
     engine::UILabel* holderLabel = nullptr;

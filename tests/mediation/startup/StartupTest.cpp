@@ -11,6 +11,8 @@
 #include "engine/ui/UIImage.h"
 #include "mediation/QLGame.h"
 
+using namespace mediation;
+
 namespace {
 
 class StartupTest : public MediationServerSuite {

@@ -9,6 +9,8 @@
 #include "MediationServerSuite.h"
 #include "tests/mediation/ScriptedAdNetwork.h"
 
+using namespace mediation;
+
 namespace {
 
 class TestOnlyNetwork final : public ScriptedAdNetwork {
