@@ -27,6 +27,7 @@
 #include "sdk/AdService.h"
 #include "sdk/IronSource.h"
 #include "sdk/VantorAds.h"
+#include "tests/support/GateAnswer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
@@ -39,23 +40,7 @@ namespace {
 // The game's screen buttons are drawn about this big (before the screens shrink above the ad strip).
 constexpr float kGameButtonSize = 120;
 
-// Reads "What is seven times four?" the way a grown-up does.
-int AnswerTo(const std::string& question) {
-    static const std::map<std::string, int> numbers = {{"two", 2}, {"three", 3}, {"four", 4},  {"five", 5},
-                                                       {"six", 6}, {"seven", 7}, {"eight", 8}, {"nine", 9}};
-    std::istringstream in(question);
-    std::string what, is, a, times, b;
-    in >> what >> is >> a >> times >> b;
-    if (!b.empty()) {
-        b.pop_back();  // the question mark
-    }
-    auto x = numbers.find(a), y = numbers.find(b);
-    if (x == numbers.end() || y == numbers.end()) {
-        ADD_FAILURE() << "not two numbers in words: " << question;
-        return -1;
-    }
-    return x->second * y->second;
-}
+using test_support::AnswerTo;
 
 class ChildDirected : public ::testing::Test {
   protected:

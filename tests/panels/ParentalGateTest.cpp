@@ -7,27 +7,13 @@
 #include <string>
 
 #include "engine/World.h"
+#include "tests/support/GateAnswer.h"
 
 using namespace panels;
 
 namespace {
 
-// Reads "What is seven times four?" the way a grown-up does.
-int AnswerTo(const std::string& question) {
-    static const std::map<std::string, int> numbers = {{"two", 2}, {"three", 3}, {"four", 4},  {"five", 5},
-                                                       {"six", 6}, {"seven", 7}, {"eight", 8}, {"nine", 9}};
-    std::istringstream in(question);
-    std::string what, is, a, times, b;
-    in >> what >> is >> a >> times >> b;
-    b.pop_back();  // the question mark
-    EXPECT_EQ(times, "times") << question;
-    auto x = numbers.find(a), y = numbers.find(b);
-    if (x == numbers.end() || y == numbers.end()) {
-        ADD_FAILURE() << "not two numbers in words: " << question;
-        return -1;
-    }
-    return x->second * y->second;
-}
+using test_support::AnswerTo;
 
 class ParentalGateTest : public ::testing::Test {
   protected:
