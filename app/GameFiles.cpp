@@ -58,12 +58,6 @@ GameFiles GameFiles::Locate(const std::filesystem::path& executableFolder, const
     return files;
 }
 
-std::filesystem::path GameFiles::ExecutableFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
-}
-
 std::string GameFiles::Missing() const {
     if (!shippedFolder) {
         std::vector<std::filesystem::path> looked;

@@ -25,7 +25,6 @@ struct GameFiles {
 
     static GameFiles Locate(const std::filesystem::path& executableFolder,
                             const Getenv& getenv = std::getenv);
-    static std::filesystem::path ExecutableFolder();
 
     // One line naming the first missing piece and where it was looked for; empty when all are there.
     std::string Missing() const;

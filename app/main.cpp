@@ -70,13 +70,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::ProcessSignals::Install();
-    const GameFiles files = GameFiles::Locate(GameFiles::ExecutableFolder());
+    const GameFiles files = GameFiles::Locate(engine::Application::executableFolder());
     if (std::string missing = files.Missing(); !missing.empty()) {
         std::cerr << "stackchomp: " << missing << "\n";
         return 2;
     }
     GameSession::Options options;
-    for (const auto& layer : files.SettingsLayers(cl->settingsFile)) {
+    const auto settingsLayers = files.SettingsLayers(cl->settingsFile);
+    for (const auto& layer : settingsLayers) {
         if (!options.settings.Merge(layer, &error)) {
             std::cerr << "stackchomp: " << error << "\n";
             return 2;
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
         engine::Application::SetPersistentDataPath(*cl->dataDir);
     }
     engine::Resources::SetRoot(files.assetsFolder);
-    engine::Log::Info("Game files: settings " + files.SettingsLayers(cl->settingsFile).front().string() +
-                      ", assets " + files.assetsFolder.string() +
+    engine::Log::Info("Game files: settings " + settingsLayers.front().string() + ", assets " +
+                      files.assetsFolder.string() +
                       (files.userSettings ? ", user settings " + files.userSettings->string() : ""));
     UseDesktopOpener(cl->headless);
 

@@ -128,12 +128,22 @@ void Application::SetPersistentDataPath(std::filesystem::path path) {
     State().dataPath = std::move(path);
 }
 
+std::optional<std::filesystem::path> Application::executablePath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::nullopt : std::optional(exe);
+}
+
+std::filesystem::path Application::executableFolder() {
+    const auto exe = executablePath();
+    return exe ? exe->parent_path() : std::filesystem::current_path();
+}
+
 std::string Application::productName() {
     auto& s = State();
     if (s.productName.empty()) {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        s.productName = ec ? "app" : exe.filename().string();
+        const auto exe = executablePath();
+        s.productName = exe ? exe->filename().string() : "app";
     }
     return s.productName;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class Application {
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
     // The application's folder name for its data; the executable's file name until one is given.
+    // The running executable (from /proc/self/exe), if it can be read; its folder, else the working folder.
+    static std::optional<std::filesystem::path> executablePath();
+    static std::filesystem::path executableFolder();
     static std::string productName();
     static void SetProductName(std::string name);
 

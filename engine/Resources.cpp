@@ -4,18 +4,14 @@
 
 #include <cstdlib>
 
+#include "engine/Application.h"
+
 namespace engine {
 namespace {
 
 std::optional<std::filesystem::path>& Root() {
     static std::optional<std::filesystem::path> root;
     return root;
-}
-
-std::filesystem::path ExecutableDirectory() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
 }  // namespace
@@ -25,7 +21,7 @@ std::filesystem::path Resources::root() {
         if (const char* dir = std::getenv("SC_ASSETS_DIR"); dir && *dir) {
             Root() = dir;
         } else {
-            Root() = ExecutableDirectory() / "assets";
+            Root() = Application::executableFolder() / "assets";
         }
     }
     return *Root();

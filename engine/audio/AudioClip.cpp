@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -24,14 +25,32 @@ AudioClip::~AudioClip() {
     }
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadStreamed(std::string_view resourcePath) {
+namespace {
+
+std::optional<std::filesystem::path> FindClipFile(std::string_view resourcePath) {
     auto file = Resources::Find(resourcePath, {".wav", ".ogg"});
     if (!file) {
         Log::Warning("AudioClip not found: \"" + std::string(resourcePath) + "\"");
+    }
+    return file;
+}
+
+bool DeviceReadyFor(const std::filesystem::path& file) {
+    if (!AudioDevice::Open()) {
+        Log::Warning("AudioClip not loaded (no audio): \"" + file.string() + "\"");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadStreamed(std::string_view resourcePath) {
+    auto file = FindClipFile(resourcePath);
+    if (!file) {
         return nullptr;
     }
-    if (!AudioDevice::Open()) {
-        Log::Warning("AudioClip not loaded (no audio): \"" + file->string() + "\"");
+    if (!DeviceReadyFor(*file)) {
         return nullptr;
     }
     Mix_Music* music = Mix_LoadMUS(file->string().c_str());
@@ -43,9 +62,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadStreamed(std::string_view resourcePath
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
-    auto file = Resources::Find(resourcePath, {".wav", ".ogg"});
+    auto file = FindClipFile(resourcePath);
     if (!file) {
-        Log::Warning("AudioClip not found: \"" + std::string(resourcePath) + "\"");
         return nullptr;
     }
     auto clip = LoadFile(*file);
@@ -56,8 +74,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view resourcePath) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file) {
-    if (!AudioDevice::Open()) {
-        Log::Warning("AudioClip not loaded (no audio): \"" + file.string() + "\"");
+    if (!DeviceReadyFor(file)) {
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());

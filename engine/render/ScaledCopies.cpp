@@ -8,14 +8,18 @@
 namespace engine {
 namespace {
 
-constexpr Uint32 kOpaqueFormat =
-    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
-
 std::size_t SurfaceBytes(const SDL_Surface* s) {
     return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
 }
 
 }  // namespace
+
+std::uint32_t PictureTextureFormat(bool opaque) {
+    if (!opaque) {
+        return SDL_PIXELFORMAT_RGBA32;
+    }
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
+}
 
 ScaledCopies::~ScaledCopies() {
     for (auto& [key, entry] : entries_) {
@@ -56,9 +60,8 @@ SDL_Surface* ScaledCopies::Stretch(FrameBlend::TexelView texels, SDL_Rect src, i
 }
 
 SDL_Texture* ScaledCopies::Upload(SDL_Surface* pixels, bool opaque) const {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, opaque ? kOpaqueFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32),
-                          SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, PictureTextureFormat(opaque),
+                                             SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;

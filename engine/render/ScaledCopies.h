@@ -17,6 +17,11 @@ struct SDL_Texture;
 
 namespace engine {
 
+// The renderer texture format of a picture: an opaque one carries no alpha, so that SDL copies it with its
+// fast path; the rest are RGBA32 like the frame. Shared by the cache's own copies and the stretched ones,
+// which must agree.
+std::uint32_t PictureTextureFormat(bool opaque);
+
 // Pictures drawn at another size than their own, stretched once (bilinearly, by the very function SDL's
 // software renderer stretches each such copy with) and then copied at their own size every frame: the frame
 // is the same, without a stretch and a scratch surface per draw. A stretched copy keeps what its draws use:

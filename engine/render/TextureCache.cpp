@@ -10,8 +10,6 @@ namespace engine {
 namespace {
 
 // RGBA bytes with the alpha byte ignored.
-constexpr Uint32 kOpaqueFormat =
-    SDL_BYTEORDER == SDL_LIL_ENDIAN ? SDL_PIXELFORMAT_XBGR8888 : SDL_PIXELFORMAT_RGBX8888;
 // Texels turned over for an upload go through a buffer of about this size, a band of rows at a time.
 constexpr std::size_t kUploadBandBytes = 256 * 1024;
 
@@ -110,9 +108,8 @@ SDL_Texture* TextureCache::Get(const Texture2D& texture) {
     // it by the widget's alpha, many times faster than a blend by per-pixel alpha.
     if (!sameSize || entry.opaque != entry.textureOpaque) {
         SDL_DestroyTexture(entry.texture);
-        entry.texture = SDL_CreateTexture(
-            renderer_, entry.opaque ? kOpaqueFormat : static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32),
-            SDL_TEXTUREACCESS_STATIC, w, h);
+        entry.texture =
+            SDL_CreateTexture(renderer_, PictureTextureFormat(entry.opaque), SDL_TEXTUREACCESS_STATIC, w, h);
         entry.width = w;
         entry.height = h;
         entry.textureOpaque = entry.opaque;
