@@ -301,6 +301,19 @@ void PaintCanvas::DrawPoint(int pixel) {
     }
 }
 
+void PaintCanvas::ClearRect(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, texWidth), y1 = std::min(y1, texHeight);
+    if (x1 <= x0 || y1 <= y0 || pixels.size() < static_cast<std::size_t>(texWidth) * texHeight * 4) {
+        return;
+    }
+    for (int y = y0; y < y1; ++y) {
+        const auto row = pixels.begin() + static_cast<std::ptrdiff_t>((x0 + y * texWidth) * 4);
+        std::fill(row, row + static_cast<std::ptrdiff_t>((x1 - x0) * 4), std::uint8_t{0});
+    }
+    MarkChanged(x0, y0, x1, y1);
+}
+
 void PaintCanvas::MarkChanged(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0);
     x1 = std::min(x1, texWidth), y1 = std::min(y1, texHeight);

@@ -57,6 +57,9 @@ class PaintCanvas {
     void DrawPoint(int pixel);
     void DrawPoint(int x, int y);
     void DrawLine(engine::Vec2 start, engine::Vec2 end);
+    // The pixels [x0, x1) x [y0, y1), clipped to the canvas, become fully transparent; like a brush, this
+    // widens the changed box, so the next upload shows it.
+    void ClearRect(int x0, int y0, int x1, int y1);
 
     bool CompareThreshold(std::uint8_t a, std::uint8_t b) const;
 

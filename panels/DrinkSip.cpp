@@ -53,14 +53,7 @@ bool DrinkSip::PutDrinkOnTop() {
     const float y1 = std::ceil(std::max(corners[0].y, corners[2].y) + halfH);
     screenArea_ = {x0, y0, x1 - x0, y1 - y0};
     // The snapshot of the drink gives way to the drink itself, which can change.
-    for (int y = std::max(0, static_cast<int>(y0)); y < std::min(paint->texHeight, static_cast<int>(y1));
-         ++y) {
-        for (int x = std::max(0, static_cast<int>(x0)); x < std::min(paint->texWidth, static_cast<int>(x1));
-             ++x) {
-            std::fill_n(paint->pixels.begin() + static_cast<std::ptrdiff_t>((x + y * paint->texWidth) * 4), 4,
-                        std::uint8_t{0});
-        }
-    }
+    paint->ClearRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
     paint->textureNeedsUpdate = true;
     if (shown < emptyGlasses.size() && emptyGlasses[shown]) {
         emptyGlasses[shown]->SetActive(true);

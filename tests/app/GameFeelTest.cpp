@@ -384,6 +384,8 @@ TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
                   (static_cast<int>(x) + static_cast<int>(y) * canvas->texWidth) * 4 + 3)],
               0)
         << "the drink itself shows through the canvas";
+    EXPECT_EQ(canvas->tex->GetPixel32(static_cast<int>(x), static_cast<int>(y)).a, 0)
+        << "and through the canvas's texture, not only its bytes";
 
     float height = full.height;
     for (int n = 1; n <= DrinkSip::kSips + 1; ++n) {
