@@ -13,6 +13,14 @@ bool BasicAdNetwork::StoredConsent() {
     return core && core->USERCONSENT();
 }
 
+std::optional<std::string> BasicAdNetwork::ChildFlag() {
+    QLUtilities* core = QLUtilities::Instance();
+    if (!core || !core->CHILD_DIRECTED) {
+        return std::nullopt;
+    }
+    return core->TreatUserAsChild() ? "true" : "false";
+}
+
 QLUtilities* BasicAdNetwork::Core() const {
     QLUtilities* core = GetComponent<QLUtilities>();
     if (!core) {

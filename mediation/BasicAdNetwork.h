@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 
@@ -60,6 +62,9 @@ class BasicAdNetwork : public engine::Component {
     // The user's stored consent answer; without the core's instance there is no answer, and no answer is
     // no consent.
     static bool StoredConsent();
+    // In the child-directed mode, "true" or "false" for the networks' child-directed and under-age flags
+    // (told before they start); nothing with the mode off.
+    static std::optional<std::string> ChildFlag();
     // The QLUtilities on this adapter's object, which its callbacks go to; logs and gives null without one.
     QLUtilities* Core() const;
 };

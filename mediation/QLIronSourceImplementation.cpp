@@ -11,10 +11,9 @@ void QLIronSourceImplementation::InitializeAdNetwork() {
     appKey = appKeyAndroid;
     sdk::IronSource& agent = sdk::IronSource::Agent();
     agent.SetConsent(StoredConsent());
-    if (QLUtilities* core = QLUtilities::Instance(); core && core->CHILD_DIRECTED) {
-        const char* child = core->TreatUserAsChild() ? "true" : "false";
-        agent.SetMetaData(std::string(sdk::IronSource::kChildDirectedKey), child);
-        agent.SetMetaData(std::string(sdk::IronSource::kUnderAgeKey), child);
+    if (const auto child = ChildFlag()) {
+        agent.SetMetaData(std::string(sdk::IronSource::kChildDirectedKey), *child);
+        agent.SetMetaData(std::string(sdk::IronSource::kUnderAgeKey), *child);
     }
     agent.Init(appKey);
     agent.ValidateIntegration();

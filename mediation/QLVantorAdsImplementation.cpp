@@ -11,11 +11,10 @@ void QLVantorAdsImplementation::InitializeAdNetwork() {
     sdk::VantorMetaData gdpr("gdpr");
     gdpr.Set("consent", StoredConsent() ? "true" : "false");
     ads.SetMetaData(gdpr);
-    if (QLUtilities* core = QLUtilities::Instance(); core && core->CHILD_DIRECTED) {
-        const char* child = core->TreatUserAsChild() ? "true" : "false";
+    if (const auto child = ChildFlag()) {
         sdk::VantorMetaData privacy{std::string(sdk::VantorAds::kPrivacyCategory)};
-        privacy.Set(std::string(sdk::VantorAds::kChildDirectedKey), child);
-        privacy.Set(std::string(sdk::VantorAds::kUnderAgeKey), child);
+        privacy.Set(std::string(sdk::VantorAds::kChildDirectedKey), *child);
+        privacy.Set(std::string(sdk::VantorAds::kUnderAgeKey), *child);
         ads.SetMetaData(privacy);
     }
     ads.Initialize(ANDROIDID, TEST_MODE);

@@ -167,7 +167,7 @@ void QLWaterfall::InterstitialLoadFailed(QLUtilities& ql, BasicAdNetwork* adapte
     }
     if (!RequestBelow(ql.interstitialImplementsPrioritized, *adapter, kInterstitial) &&
         ql.interstitialQueue.empty()) {
-        RetryLater(ql, interstitialRetry_, "interstitial");
+        RetryLater(ql, interstitialRetry_, "interstitial", &QLWaterfall::RequestTopPriorityInterstitial);
     }
 }
 
@@ -190,11 +190,11 @@ void QLWaterfall::VideoAdLoadFailed(QLUtilities& ql, BasicAdNetwork* adapter) {
     }
     std::erase(ql.videoAdQueue, engine::Ref<BasicAdNetwork>(adapter));
     if (!RequestBelow(ql.videoAdImplementsPrioritized, *adapter, kVideo) && ql.videoAdQueue.empty()) {
-        RetryLater(ql, videoRetry_, "rewarded video");
+        RetryLater(ql, videoRetry_, "rewarded video", &QLWaterfall::RequestTopPriorityVideoAd);
     }
 }
 
-void QLWaterfall::RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName) {
+void QLWaterfall::RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName, Request request) {
     if (!ql.retryFailedLoads || retry.pending) {
         return;
     }
@@ -203,17 +203,13 @@ void QLWaterfall::RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view
     retry.nextDelay = std::min(delay * 2, kLongestRetrySeconds);
     QL::Log("Every " + std::string(kindName) + " network failed; asking again in " +
             FormatNumber(static_cast<float>(delay)) + " s");
-    ql.StartCoroutine(RetryAfter(ql, retry, delay));
+    ql.StartCoroutine(RetryAfter(ql, retry, delay, request));
 }
 
-engine::Routine QLWaterfall::RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds) {
+engine::Routine QLWaterfall::RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds, Request request) {
     co_await engine::WaitForSeconds{seconds};
     retry.pending = false;
-    if (&retry == &interstitialRetry_) {
-        RequestTopPriorityInterstitial(ql);
-    } else {
-        RequestTopPriorityVideoAd(ql);
-    }
+    (this->*request)(ql);
 }
 
 void QLWaterfall::ShowInterstitialAd(QLUtilities& ql, bool rateControlled, engine::Action completeAction) {

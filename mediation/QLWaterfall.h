@@ -62,8 +62,10 @@ class QLWaterfall {
     };
 
     // Starts the next retry of a kind whose every network failed, unless one is already waiting.
-    void RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName);
-    engine::Routine RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds);
+    using Request = void (QLWaterfall::*)(QLUtilities&);
+    // Runs `request` again after the retry's next delay, unless retries are off or one is pending.
+    void RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName, Request request);
+    engine::Routine RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds, Request request);
     engine::Routine SetAudioPausedWithDelay(bool paused);
     // Resumes the audio if `showing` marks an open show, and closes it.
     void EndShow(QLUtilities& ql, bool& showing);

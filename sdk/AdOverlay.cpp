@@ -134,8 +134,7 @@ void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& bann
     if (banner) {
         bannerObject->transform.localPosition = UiCentre(AdLayout::Banner(banner->edge));
         LabelAt(root, "Banner/Text")->text =
-            banner->network + " - " +
-            std::string(banner->personalised ? FullScreenAd::kTitle : FullScreenAd::kNonPersonalisedTitle);
+            banner->network + " - " + std::string(FullScreenAd::TitleFor(banner->personalised));
     }
 }
 

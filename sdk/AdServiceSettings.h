@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sdk/AdFormat.h"
+#include "sdk/AdLayout.h"
 
 namespace sdk {
 
@@ -22,9 +23,9 @@ struct AdServiceSettings {
     double failureRate = 0.0;         // share of shows of a ready ad that fail to play
     double countdownSeconds = 5.0;    // length of a full-screen test ad
     double refetchSeconds = 2.0;      // wait before an automatic fetch is tried again after no fill
-    float closeButtonSize = 72;       // side of the full-screen ad's close button, in screen pixels
-    bool closeWhenFinished = false;   // unattended runs: an ad closes by itself when its countdown is over
-    std::uint64_t seed = 0;           // 0: seeded from the clock
+    float closeButtonSize = AdLayout::kCloseButtonSize;  // side of the full-screen ad's close button, in px
+    bool closeWhenFinished = false;  // unattended runs: an ad closes by itself when its countdown is over
+    std::uint64_t seed = 0;          // 0: seeded from the clock
     std::vector<VantorPlacementSetting> vantorPlacements = {{"video", AdFormat::Interstitial},
                                                             {"rewardedVideo", AdFormat::RewardedVideo}};
 };

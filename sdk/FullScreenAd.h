@@ -20,7 +20,10 @@ class FullScreenAd {
     const std::string& network() const { return network_; }
     AdFormat format() const { return format_; }
     bool personalised() const { return personalised_; }
-    std::string_view title() const { return personalised_ ? kTitle : kNonPersonalisedTitle; }
+    static constexpr std::string_view TitleFor(bool personalised) {
+        return personalised ? kTitle : kNonPersonalisedTitle;
+    }
+    std::string_view title() const { return TitleFor(personalised_); }
     double remainingSeconds() const { return remaining_; }
     bool countdownOver() const { return remaining_ <= 0; }
     bool closed() const { return closed_; }
