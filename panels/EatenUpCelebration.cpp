@@ -45,9 +45,10 @@ void EatenUpCelebration::Update() {
             return;
         }
     }
-    // Bites come from presses; the canvas is counted again only in a frame with one or just after it.
+    // A bite comes with a press (a held mouse button bites no more); the canvas is counted again only in a
+    // frame with one or just after it.
     const engine::InputState& input = world().input();
-    const bool pressing = input.GetMouseButton(0) || input.GetMouseButtonUp(0) || input.touchCount() > 0;
+    const bool pressing = input.GetMouseButtonDown(0) || input.touchCount() > 0;
     const bool recount = pressing || pressedLastFrame_;
     pressedLastFrame_ = pressing;
     if (recount && eatenShare() >= kEatenUpShare) {
