@@ -87,7 +87,7 @@ GameObject* BuildFrying(const Screens& s) {
     GameObject* pointer = Picture(o, "Pointer", "fx/pointer", {440, -115}, 7, false)->gameObject();
     pointer->AddComponent<ScaleUpDown>();
     GameObject* particles = Sparkles(o, "Particles", {0, -60}, 8, 0, false);
-    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {540, -240}, 8,
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {570, -240}, 8,
                                        Action::Bind<&Frying::NextBtnClicked>(panel), false)
                               ->gameObject();
     nextBtn->AddComponent<ScaleUpDown>();

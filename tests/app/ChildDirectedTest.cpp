@@ -19,6 +19,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIWidget.h"
 #include "mediation/QLUtilities.h"
@@ -41,6 +42,26 @@ namespace {
 constexpr float kGameButtonSize = 120;
 
 using test_support::AnswerTo;
+
+// Where every shown button picture is drawn, tappable or not (a switch that has done its work stays on
+// screen), in the frame coordinates of ScreenLayout.
+std::vector<LaidOut> ButtonPictures(const engine::World& world) {
+    std::vector<LaidOut> out;
+    for (const engine::UIWidget* w : world.FindObjectsOfType<engine::UIWidget>()) {
+        const std::string& name = w->gameObject()->name;
+        if (!w->isActiveAndEnabled() || !name.ends_with("Btn")) {
+            continue;
+        }
+        const auto corners = w->worldCorners();
+        const float halfWidth = static_cast<float>(engine::Screen::width()) * 0.5f;
+        const float halfHeight = static_cast<float>(engine::Screen::height()) * 0.5f;
+        out.push_back({name,
+                       {corners[0].x + halfWidth, corners[0].y + halfHeight, corners[2].x - corners[0].x,
+                        corners[2].y - corners[0].y},
+                       false});
+    }
+    return out;
+}
 
 class ChildDirected : public ::testing::Test {
   protected:
@@ -244,8 +265,8 @@ struct LayoutCase {
 
 class ChildLayout : public ChildDirected, public ::testing::WithParamInterface<LayoutCase> {};
 
-// On every screen of the road no control a player can tap meets an ad, one ad shows at a time, and the
-// eating screen's rating passes the gate.
+// On every screen of the road no control a player can tap meets an ad or lies over another button's
+// picture, one ad shows at a time, and the eating screen's rating passes the gate.
 TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     test_support::ServerProcess server{
         {"--config", GetParam().configDir, "--media", SC_ASSETS_DIR "/server"}};
@@ -285,6 +306,15 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
             }
         }
         EXPECT_LE(ads, 1) << screen << "\n" << FormatLayout(layout);
+        // A control drawn over another button's picture (one that has done its work, too) hides it.
+        for (const LaidOut& picture : ButtonPictures(session.world())) {
+            for (const LaidOut& control : layout) {
+                EXPECT_TRUE(control.ad || control.name == picture.name ||
+                            !Overlap(control.rect, picture.rect))
+                    << screen << ": " << control.name << " lies over the picture of " << picture.name << "\n"
+                    << FormatLayout(layout);
+            }
+        }
         if (session.ads().shownAd()) {
             // The way out of a full-screen ad is no smaller than the game's own screen buttons.
             engine::GameObject* close = session.world().Find("Close");
