@@ -13,6 +13,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UITexture.h"
 #include "mediation/QLUtilities.h"
+#include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
 #include "tests/support/TempFolder.h"
 
@@ -89,6 +90,12 @@ TEST_F(NewKind, ReachesTheGamesTablesAndGetsTheLastTabAndAButtonRow) {
     making->TabClicked(making->categoryTabs.back().get());
     EXPECT_TRUE(making->categoryGrids.back()->activeSelf());
     EXPECT_FALSE(making->categoryGrids.front()->activeSelf());
+    // Three items fill less than a page: neither page arrow shows.
+    session_->world().StepSeconds(2);
+    auto* pager = making->categoryGrids.back()->GetComponentInChildren<MyScrollView>();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_FALSE(pager->previousArrow->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(pager->nextArrow->gameObject()->activeInHierarchy());
 }
 
 TEST_F(NewKind, ItsButtonsPlaceItsLayerOrOfferTheUnlock) {
