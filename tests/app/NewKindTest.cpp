@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -67,8 +69,9 @@ TEST_F(NewKind, ReachesTheGamesTablesAndGetsTheLastTabAndAButtonRow) {
     EXPECT_FALSE(table[1].isLocked);
     EXPECT_TRUE(table[2].isLocked);
 
-    ASSERT_EQ(making->categoryTabs.size(), 9u);
-    ASSERT_EQ(making->categoryGrids.size(), 9u);
+    const auto tabs = static_cast<std::size_t>(std::ranges::distance(catalogue::StackingKinds()));
+    ASSERT_EQ(making->categoryTabs.size(), tabs);
+    ASSERT_EQ(making->categoryGrids.size(), tabs);
     EXPECT_EQ(making->categoryTabs.back()->name, "PepperTab");
     EXPECT_EQ(making->categoryGrids.back()->name, "PepperItems");
     const auto& row = making->Buttons("pepper");
