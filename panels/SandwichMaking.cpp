@@ -111,8 +111,8 @@ void SandwichMaking::Update() {
 void SandwichMaking::IngredientClicked(engine::GameObject* item) {
     const core::CatalogueKind* rowKind = nullptr;
     for (const core::CatalogueKind& kind : core::catalogue::StackingKinds()) {
-        if (std::ranges::find(Buttons(kind.kind), item, &engine::Ref<engine::GameObject>::get) !=
-            Buttons(kind.kind).end()) {
+        const auto& row = Buttons(kind.kind);
+        if (std::ranges::find(row, item, &engine::Ref<engine::GameObject>::get) != row.end()) {
             rowKind = &kind;
             break;
         }
