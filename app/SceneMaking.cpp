@@ -1,4 +1,5 @@
-#include <array>
+#include <iterator>
+#include <string>
 
 #include "app/BurgerCarrier.h"
 #include "app/Scene.h"
@@ -8,7 +9,6 @@
 #include "app/SceneOverlayMenu.h"
 #include "core/Catalogue.h"
 #include "core/DataProvider.h"
-#include "engine/Assert.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIScrollView.h"
@@ -49,30 +49,9 @@ constexpr ControlsLayout kFullFrameControls{{-530, 25}, 4, {110, 98}, 1, {1.8f, 
 // least 96 frame pixels, and the tabs take three columns to fit between the back button and the tray.
 constexpr ControlsLayout kShrunkScreenControls{{-452, 40}, 3, {118, 118}, 1.125f, {2.9f, 0.65f}, 1.36f, 55};
 
-// How the panel's fields and handlers of one stacking kind meet its catalogue table; the tabs go in this
-// order.
-struct Kind {
-    const char* name;  // the tab's and the grid's name
-    std::string_view kind;
-    Action (*bindClick)(SandwichMaking*);  // the kind's click handler bound to a panel
-    std::vector<Ref<GameObject>> SandwichMaking::*buttons;
-    Ref<engine::UITexture> SandwichMaking::*layerTemplate;
-};
-
 // A picture for a kind's hidden template until the first layer replaces it: item 01 (on bread 01).
 std::string FirstPicture(const CatalogueKind& table) {
     return "items/" + std::string(table.kind) + (table.layer.perBread ? "/01/01" : "/01");
-}
-
-template <void (SandwichMaking::*Method)(GameObject*)>
-Action Handler(SandwichMaking* panel) {
-    return Action::Bind<Method>(panel);
-}
-
-const CatalogueKind& Table(const Kind& k) {
-    const CatalogueKind* table = catalogue::Find(k.kind);
-    SC_ASSERT(table && table->layer.stacks, "the assembly screen names a kind that does not stack");
-    return *table;
 }
 
 // One kind's scrolling row of ingredient buttons with its two page arrows.
@@ -144,29 +123,12 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     panel->breadDownPiece = Picture(sandwich, "BreadDown", "bread/" + bread + "/Down", {0, -345}, 10);
     GameObject* layers = Node(sandwich, "Layers");
 
-    const std::array<Kind, 8> kinds = {{
-        {"Salad", "salad", &Handler<&SandwichMaking::SaladItemClicked>, &SandwichMaking::salads,
-         &SandwichMaking::saladTxt},
-        {"Sauce", "sauce", &Handler<&SandwichMaking::SauceItemClicked>, &SandwichMaking::sauces,
-         &SandwichMaking::sauceTxt},
-        {"Meat", "meat", &Handler<&SandwichMaking::MeatItemClicked>, &SandwichMaking::meats,
-         &SandwichMaking::meatTxt},
-        {"Cheese", "cheese", &Handler<&SandwichMaking::CheeseItemClicked>, &SandwichMaking::cheese,
-         &SandwichMaking::cheeseTxt},
-        {"Onion", "onion", &Handler<&SandwichMaking::OnionItemClicked>, &SandwichMaking::onions,
-         &SandwichMaking::onionTxt},
-        {"Veg", "veg", &Handler<&SandwichMaking::VegItemClicked>, &SandwichMaking::vegtables,
-         &SandwichMaking::vegTxt},
-        {"Cucumber", "cucumber", &Handler<&SandwichMaking::CucumberItemClicked>, &SandwichMaking::cucumber,
-         &SandwichMaking::cucumberTxt},
-        {"Olive", "olive", &Handler<&SandwichMaking::OliveItemClicked>, &SandwichMaking::olives,
-         &SandwichMaking::oliveTxt},
-    }};
-    for (const Kind& k : kinds) {
-        panel->*k.layerTemplate =
-            Picture(layers, std::string(k.name) + "Txt", FirstPicture(Table(k)), {0, 0}, 11, false);
+    for (const CatalogueKind& kind : catalogue::StackingKinds()) {
+        Ref<engine::UITexture>& layerTemplate = panel->LayerTemplate(kind.kind);
+        layerTemplate =
+            Picture(layers, catalogue::Capitalised(kind.kind) + "Txt", FirstPicture(kind), {0, 0}, 11, false);
         // Every copy lands with a small bounce when it is placed.
-        (panel->*k.layerTemplate)->gameObject()->AddComponent<LandingBounce>();
+        layerTemplate->gameObject()->AddComponent<LandingBounce>();
     }
     engine::UITexture* up = Picture(sandwich, "BreadUp", "bread/" + bread + "/Up", {0, 190}, 12, false);
     panel->breadUpPiece = up;
@@ -190,24 +152,27 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     GameObject* sideGrid = Node(o, "SideGrid", layout.tabsCentre);
     Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1)->gameObject()->transform.localScale = {
         layout.tabColumnScale.x, layout.tabColumnScale.y, 1};
-    const int tabColumns = (static_cast<int>(kinds.size()) + layout.tabRows - 1) / layout.tabRows;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        const Kind& k = kinds[i];
-        GameObject* strip = ItemStrip(buttonsGrid, k.name, DataProvider::GetData(k.kind), k.bindClick(panel),
-                                      panel->*k.buttons, layout);
+    const int kindCount = static_cast<int>(std::ranges::distance(catalogue::StackingKinds()));
+    const int tabColumns = (kindCount + layout.tabRows - 1) / layout.tabRows;
+    int i = 0;
+    for (const CatalogueKind& kind : catalogue::StackingKinds()) {
+        const std::string name = catalogue::Capitalised(kind.kind);
+        GameObject* strip = ItemStrip(buttonsGrid, name, DataProvider::BuildTable(kind),
+                                      Action::Bind<&SandwichMaking::IngredientClicked>(panel),
+                                      panel->Buttons(kind.kind), layout);
         SetArrowThresholds(strip, o);
         strip->SetActive(i == 0);
-        const auto column = static_cast<float>(static_cast<int>(i) / layout.tabRows);
-        const auto row = static_cast<float>(static_cast<int>(i) % layout.tabRows);
+        const auto column = static_cast<float>(i / layout.tabRows);
+        const auto row = static_cast<float>(i % layout.tabRows);
         const engine::Vec2 at{layout.tabStep.x * (column - static_cast<float>(tabColumns - 1) / 2),
                               layout.tabStep.y * (static_cast<float>(layout.tabRows - 1) / 2 - row)};
-        GameObject* tab =
-            PictureButton(sideGrid, std::string(k.name) + "Tab", std::string(Table(k).tabPicture), at, 3,
-                          Action::Bind<&SandwichMaking::TabClicked>(panel))
-                ->gameObject();
+        GameObject* tab = PictureButton(sideGrid, name + "Tab", std::string(kind.tabPicture), at, 3,
+                                        Action::Bind<&SandwichMaking::TabClicked>(panel))
+                              ->gameObject();
         tab->transform.localScale = {layout.tabScale, layout.tabScale, 1};
         panel->categoryTabs.emplace_back(tab);
         panel->categoryGrids.emplace_back(strip);
+        ++i;
     }
     panel->sideGrid = sideGrid;
     panel->buttonsGrid = buttonsGrid;
@@ -225,9 +190,8 @@ GameObject* BuildSandwichMaking(const Screens& s) {
                  Action::Bind<&SandwichMaking::PrevBtnClicked>(panel));
     OverlayMenu(o);
     std::vector<GameObject*> hintTargets = {panel->nextBtn.get()};
-    for (const auto* strip : {&panel->salads, &panel->sauces, &panel->meats, &panel->cheese, &panel->onions,
-                              &panel->vegtables, &panel->cucumber, &panel->olives}) {
-        hintTargets.push_back(strip->front().get());
+    for (const CatalogueKind& kind : catalogue::StackingKinds()) {
+        hintTargets.push_back(panel->Buttons(kind.kind).front().get());
     }
     IdleHand(o, hintTargets);
     panel->confettiParticles =

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <ranges>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "core/SoundManager.h"
 
 namespace core {
 
@@ -16,6 +20,7 @@ struct CatalogueLayer {
     float x = 0;
     bool resizeToPicture = false;
     float scale = 1;
+    SoundManager::IngredientFamily plop = SoundManager::IngredientFamily::Crunchy;  // sounds as it lands
 };
 
 struct CatalogueKind {
@@ -32,6 +37,19 @@ namespace catalogue {
 std::span<const CatalogueKind> Kinds();
 // The table of a kind word, or null when the catalogue has none.
 const CatalogueKind* Find(std::string_view kind);
+
+// The kinds with a layer, in catalogue order, which is the order of the assembly screen's tabs.
+inline auto StackingKinds() {
+    return Kinds() | std::views::filter([](const CatalogueKind& k) { return k.layer.stacks; });
+}
+
+// The kind word with a capital first letter, as the object and handler names of a kind spell it ("veg"
+// gives "Veg": "VegTab", "VegItemClicked").
+std::string Capitalised(std::string_view kind);
+
+// For tests: the tables of another catalogue (one generated from a fixture file) until the next call; an
+// empty span brings back the game's own.
+void Use(std::span<const CatalogueKind> kinds);
 
 }  // namespace catalogue
 

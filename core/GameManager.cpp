@@ -6,17 +6,36 @@
 
 namespace core {
 
+namespace {
+
+struct NamedTable {
+    std::string_view kind;
+    std::vector<LockUnlockItems> GameManager::*list;
+};
+
+constexpr NamedTable kNamedTables[] = {
+    {"bread", &GameManager::breadsList}, {"shape", &GameManager::shapesList},
+    {"meat", &GameManager::meatList},    {"cheese", &GameManager::cheeseList},
+    {"olive", &GameManager::olivesList}, {"sauce", &GameManager::sauceList},
+    {"salad", &GameManager::saladList},  {"onion", &GameManager::onionList},
+    {"veg", &GameManager::vegList},      {"cucumber", &GameManager::cucumberList},
+};
+
+}  // namespace
+
 void GameManager::GetData() {
-    breadsList = DataProvider::GetBreadsData();
-    shapesList = DataProvider::GetMeatShapeData();
-    meatList = DataProvider::GetMeatData();
-    saladList = DataProvider::GetSaladData();
-    sauceList = DataProvider::GetSaucesData();
-    cheeseList = DataProvider::GetCheeseData();
-    cucumberList = DataProvider::GetCucumberData();
-    onionList = DataProvider::GetOnionData();
-    olivesList = DataProvider::GetOlivesData();
-    vegList = DataProvider::GetVegtableData();
+    for (const CatalogueKind& kind : catalogue::Kinds()) {
+        Table(kind.kind) = DataProvider::BuildTable(kind);
+    }
+}
+
+std::vector<LockUnlockItems>& GameManager::Table(std::string_view kind) {
+    for (const NamedTable& named : kNamedTables) {
+        if (named.kind == kind) {
+            return this->*named.list;
+        }
+    }
+    return otherTables.try_emplace(std::string(kind)).first->second;
 }
 
 void GameManager::PauseGame() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/LockUnlockItems.h"
@@ -10,7 +13,7 @@
 
 namespace core {
 
-// The game in progress: the ten catalogue tables, the player's choices while a burger is built, and the
+// The game in progress: the catalogue's tables, the player's choices while a burger is built, and the
 // pause and sound-toggle flags.
 class GameManager : public Singleton<GameManager> {
     ENGINE_COMPONENT(GameManager)
@@ -22,6 +25,7 @@ class GameManager : public Singleton<GameManager> {
     std::string meatName;                      // the chosen meat shape
     engine::Ref<engine::GameObject> sandwich;  // the assembled burger, handed from assembly to toppings
 
+    // The tables of the kinds the game had when these names were given; Table() finds them by kind word.
     std::vector<LockUnlockItems> breadsList;
     std::vector<LockUnlockItems> shapesList;
     std::vector<LockUnlockItems> meatList;
@@ -32,6 +36,8 @@ class GameManager : public Singleton<GameManager> {
     std::vector<LockUnlockItems> onionList;
     std::vector<LockUnlockItems> vegList;
     std::vector<LockUnlockItems> cucumberList;
+    // The tables of every other kind of the catalogue, by kind word.
+    std::map<std::string, std::vector<LockUnlockItems>, std::less<>> otherTables;
 
     // The burger snapshot being eaten; the toppings panel destroys the previous one before storing a new one.
     engine::TexturePtr burgerImage;
@@ -39,8 +45,10 @@ class GameManager : public Singleton<GameManager> {
     bool isPaused = false;
     bool isSoundPaused = false;  // shown by the overlay menu's sound button; in memory only
 
-    // Rebuilds the ten tables from the store (this also writes the default unlocks).
+    // Rebuilds every catalogue table from the store (this also writes the default unlocks).
     void GetData();
+    // The table of a kind word: its named list above, or its entry in otherTables.
+    std::vector<LockUnlockItems>& Table(std::string_view kind);
 
     void PauseGame();
     void UnPauseGame();

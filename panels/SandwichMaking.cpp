@@ -1,5 +1,6 @@
 #include "panels/SandwichMaking.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Catalogue.h"
@@ -15,18 +16,32 @@
 
 namespace panels {
 
-// One ingredient kind's button handler: the kind word names its pictures and its catalogue layer.
-struct SandwichMaking::LayerKind {
-    std::string_view handler;
-    std::string_view kind;
-    engine::Ref<engine::UITexture> SandwichMaking::*templateWidget;
-    core::SoundManager::IngredientFamily family;  // the plop a tap on this kind makes
-};
-
 namespace {
 
 // Every layer raises `offset` by this after it is placed; the kind's lift makes up the rest of its height.
 constexpr float kLayerStep = 10;
+
+struct NamedKind {
+    std::string_view kind;
+    engine::Ref<engine::UITexture> SandwichMaking::*layerTemplate;
+    std::vector<engine::Ref<engine::GameObject>> SandwichMaking::*buttons;
+};
+
+constexpr NamedKind kNamedKinds[] = {
+    {"salad", &SandwichMaking::saladTxt, &SandwichMaking::salads},
+    {"sauce", &SandwichMaking::sauceTxt, &SandwichMaking::sauces},
+    {"meat", &SandwichMaking::meatTxt, &SandwichMaking::meats},
+    {"cheese", &SandwichMaking::cheeseTxt, &SandwichMaking::cheese},
+    {"onion", &SandwichMaking::onionTxt, &SandwichMaking::onions},
+    {"veg", &SandwichMaking::vegTxt, &SandwichMaking::vegtables},
+    {"cucumber", &SandwichMaking::cucumberTxt, &SandwichMaking::cucumber},
+    {"olive", &SandwichMaking::oliveTxt, &SandwichMaking::olives},
+};
+
+const NamedKind* FindNamed(std::string_view kind) {
+    auto found = std::ranges::find(kNamedKinds, kind, &NamedKind::kind);
+    return found == std::end(kNamedKinds) ? nullptr : &*found;
+}
 
 }  // namespace
 
@@ -36,14 +51,14 @@ void SandwichMaking::VisitRefs(engine::RefVisitor& v) {
     v(itemClone);
     v(breadDownPiece);
     v(breadUpPiece);
-    v(saladTxt);
-    v(sauceTxt);
-    v(meatTxt);
-    v(cheeseTxt);
-    v(vegTxt);
-    v(onionTxt);
-    v(oliveTxt);
-    v(cucumberTxt);
+    for (const NamedKind& named : kNamedKinds) {
+        v(this->*named.layerTemplate);
+        v(this->*named.buttons);
+    }
+    for (auto& [kind, widgets] : otherKinds) {
+        v(widgets.layerTemplate);
+        v(widgets.buttons);
+    }
     v(sandwich);
     v(sideGrid);
     v(buttonsGrid);
@@ -51,16 +66,22 @@ void SandwichMaking::VisitRefs(engine::RefVisitor& v) {
     v(nextBtn);
     v(deleteBtn);
     v(confettiParticles);
-    v(salads);
-    v(sauces);
-    v(meats);
-    v(cheese);
-    v(onions);
-    v(olives);
-    v(cucumber);
-    v(vegtables);
     v(categoryTabs);
     v(categoryGrids);
+}
+
+engine::Ref<engine::UITexture>& SandwichMaking::LayerTemplate(std::string_view kind) {
+    if (const NamedKind* named = FindNamed(kind)) {
+        return this->*named->layerTemplate;
+    }
+    return otherKinds.try_emplace(std::string(kind)).first->second.layerTemplate;
+}
+
+std::vector<engine::Ref<engine::GameObject>>& SandwichMaking::Buttons(std::string_view kind) {
+    if (const NamedKind* named = FindNamed(kind)) {
+        return this->*named->buttons;
+    }
+    return otherKinds.try_emplace(std::string(kind)).first->second.buttons;
 }
 
 void SandwichMaking::Start() {
@@ -74,14 +95,9 @@ void SandwichMaking::Start() {
     const std::string bread = "bread/" + game->sandwichName;
     panels::ShowPicture(breadDownPiece, bread + "/Down", true, "breadDownPiece");
     panels::ShowPicture(breadUpPiece, bread + "/Up", true, "breadUpPiece");
-    applyGameStateOnDecorationList(salads, game->saladList);
-    applyGameStateOnDecorationList(sauces, game->sauceList);
-    applyGameStateOnDecorationList(meats, game->meatList);
-    applyGameStateOnDecorationList(cheese, game->cheeseList);
-    applyGameStateOnDecorationList(onions, game->onionList);
-    applyGameStateOnDecorationList(olives, game->olivesList);
-    applyGameStateOnDecorationList(cucumber, game->cucumberList);
-    applyGameStateOnDecorationList(vegtables, game->vegList);
+    for (const core::CatalogueKind& kind : core::catalogue::StackingKinds()) {
+        applyGameStateOnDecorationList(Buttons(kind.kind), game->Table(kind.kind));
+    }
 }
 
 void SandwichMaking::Update() {
@@ -92,56 +108,50 @@ void SandwichMaking::Update() {
     }
 }
 
-void SandwichMaking::SauceItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"SauceItemClicked", "sauce", &SandwichMaking::sauceTxt,
-                                 core::SoundManager::IngredientFamily::Saucy};
-    PlaceLayer(item, k);
+void SandwichMaking::IngredientClicked(engine::GameObject* item) {
+    const core::CatalogueKind* rowKind = nullptr;
+    for (const core::CatalogueKind& kind : core::catalogue::StackingKinds()) {
+        const auto& row = Buttons(kind.kind);
+        if (std::ranges::find(row, item, &engine::Ref<engine::GameObject>::get) != row.end()) {
+            rowKind = &kind;
+            break;
+        }
+    }
+    if (!engine::Check(rowKind != nullptr, engine::LogLevel::Warning,
+                       "the button is in no ingredient row; the click is ignored")) {
+        return;
+    }
+    PlaceLayer(item, rowKind->kind);
 }
 
 void SandwichMaking::SaladItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"SaladItemClicked", "salad", &SandwichMaking::saladTxt,
-                                 core::SoundManager::IngredientFamily::Leafy};
-    PlaceLayer(item, k);
+    PlaceLayer(item, "salad");
 }
-
+void SandwichMaking::SauceItemClicked(engine::GameObject* item) {
+    PlaceLayer(item, "sauce");
+}
 void SandwichMaking::MeatItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"MeatItemClicked", "meat", &SandwichMaking::meatTxt,
-                                 core::SoundManager::IngredientFamily::Meaty};
-    PlaceLayer(item, k);
+    PlaceLayer(item, "meat");
 }
-
 void SandwichMaking::CheeseItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"CheeseItemClicked", "cheese", &SandwichMaking::cheeseTxt,
-                                 core::SoundManager::IngredientFamily::Cheesy};
-    PlaceLayer(item, k);
+    PlaceLayer(item, "cheese");
 }
-
 void SandwichMaking::OnionItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"OnionItemClicked", "onion", &SandwichMaking::onionTxt,
-                                 core::SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, k);
+    PlaceLayer(item, "onion");
 }
-
 void SandwichMaking::VegItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"VegItemClicked", "veg", &SandwichMaking::vegTxt,
-                                 core::SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, k);
+    PlaceLayer(item, "veg");
 }
-
 void SandwichMaking::CucumberItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"CucumberItemClicked", "cucumber", &SandwichMaking::cucumberTxt,
-                                 core::SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, k);
+    PlaceLayer(item, "cucumber");
 }
-
 void SandwichMaking::OliveItemClicked(engine::GameObject* item) {
-    static constexpr LayerKind k{"OliveItemClicked", "olive", &SandwichMaking::oliveTxt,
-                                 core::SoundManager::IngredientFamily::Crunchy};
-    PlaceLayer(item, k);
+    PlaceLayer(item, "olive");
 }
 
-void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kind) {
-    const std::string handler = "SandwichMaking." + std::string(kind.handler);
+void SandwichMaking::PlaceLayer(engine::GameObject* button, std::string_view kind) {
+    // The log names the handler of the kind, as when each kind had its own.
+    const std::string handler = "SandwichMaking." + core::catalogue::Capitalised(kind) + "ItemClicked";
     core::LockUnlockItems* item = RecordClickedItem(button, handler);
     if (!item) {
         return;
@@ -150,16 +160,16 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kin
         OfferUnlockVideo(handler);
         return;
     }
-    engine::UITexture* widget = (this->*kind.templateWidget).get();
+    engine::UITexture* widget = LayerTemplate(kind).get();
     if (!widget) {
-        engine::Log::Warning(handler + ": the " + std::string(kind.kind) +
+        engine::Log::Warning(handler + ": the " + std::string(kind) +
                              " template is not set; no layer is placed");
         return;
     }
-    const core::CatalogueKind* table = core::catalogue::Find(kind.kind);
+    const core::CatalogueKind* table = core::catalogue::Find(kind);
     SC_ASSERT(table && table->layer.stacks, "an ingredient handler names a kind that does not stack");
     const core::CatalogueLayer& layerKind = table->layer;
-    std::string path = "items/" + std::string(kind.kind) + "/";
+    std::string path = "items/" + std::string(kind) + "/";
     if (layerKind.perBread) {
         core::GameManager* game = panels::Game(handler);
         path += (game ? game->sandwichName : std::string()) + "/";
@@ -167,7 +177,7 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kin
     path += button->name;
 
     offset += layerKind.lift;
-    panels::ShowPicture(widget, path, layerKind.resizeToPicture, kind.kind);
+    panels::ShowPicture(widget, path, layerKind.resizeToPicture, kind);
     engine::GameObject* templateObject = widget->gameObject();
     engine::GameObject* layer = world().Instantiate(templateObject, templateObject->parent(), false);
     itemClone = layer;
@@ -180,7 +190,7 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, const LayerKind& kin
     offset += kLayerStep;
     offsetToRemove.push_back(static_cast<int>(layerKind.lift + kLayerStep));
     panels::SetShown(doneBtn, true, "doneBtn");
-    panels::PlayIngredientSound(kind.family);
+    panels::PlayIngredientSound(layerKind.plop);
     ShowParticles();
 }
 
@@ -209,8 +219,8 @@ void SandwichMaking::TabClicked(engine::GameObject* tab) {
     while (index < categoryTabs.size() && categoryTabs[index].get() != tab) {
         ++index;
     }
-    if (!tab || index >= categoryTabs.size() || index >= categoryGrids.size()) {
-        engine::Log::Warning("SandwichMaking.TabClicked: the tab has no grid in categoryTabs/categoryGrids");
+    if (!engine::Check(tab && index < categoryTabs.size() && index < categoryGrids.size(),
+                       engine::LogLevel::Warning, "the tab has no grid in categoryTabs/categoryGrids")) {
         return;
     }
     panels::PlayButtonClickSound();
@@ -240,16 +250,15 @@ void SandwichMaking::DoneBtnClicked() {
     panels::SetShown(deleteBtn, false, "deleteBtn");
     panels::SetShown(doneBtn, false, "doneBtn");
     panels::SetShown(nextBtn, true, "nextBtn");
-    if (!breadUpPiece) {
-        engine::Log::Warning("SandwichMaking.DoneBtnClicked: 'breadUpPiece' is not set; no top bun drops");
+    if (!engine::Check(static_cast<bool>(breadUpPiece), engine::LogLevel::Warning,
+                       "'breadUpPiece' is not set; no top bun drops")) {
         return;
     }
     engine::GameObject* bun = breadUpPiece->gameObject();
-    if (auto* drop = bun->GetComponent<engine::TweenPosition>()) {
+    auto* drop = bun->GetComponent<engine::TweenPosition>();
+    if (engine::Check(drop != nullptr, engine::LogLevel::Warning,
+                      "the top bun has no TweenPosition; it is shown in place")) {
         drop->to.y = offset + kLayerStep;
-    } else {
-        engine::Log::Warning(
-            "SandwichMaking.DoneBtnClicked: the top bun has no TweenPosition; it is shown in place");
     }
     bun->SetActive(true);
 }

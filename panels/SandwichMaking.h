@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +19,12 @@ namespace panels {
 // hands the burger object to the game manager and moves on to the toppings.
 //
 // Scene: the bun widgets (the top bun's object carries a TweenPosition that plays when it is shown), one
-// hidden template widget per ingredient kind under a parent inside `sandwich`, the eight ingredient button
-// rows (each button with a LockUnlockItems and its lock overlay; its object name names the picture), the
-// tab column, the button grids, the done/next/delete buttons and the confetti template. Bind the ingredient
-// buttons to the eight ...ItemClicked handlers, the tabs to TabClicked (with categoryTabs and
-// categoryGrids set) or ItemsClicked, and the buttons to DoneBtnClicked, DeleteBtnClicked, ShowNextPanel and
-// PrevBtnClicked.
+// hidden template widget per stacking kind of the catalogue under a parent inside `sandwich`, one
+// ingredient button row per stacking kind (each button with a LockUnlockItems and its lock overlay; its
+// object name names the picture), the tab column, the button grids, the done/next/delete buttons and the
+// confetti template. Bind the ingredient buttons to IngredientClicked (or their kind's ...ItemClicked),
+// the tabs to TabClicked (with categoryTabs and categoryGrids set) or ItemsClicked, and the buttons to
+// DoneBtnClicked, DeleteBtnClicked, ShowNextPanel and PrevBtnClicked.
 class SandwichMaking : public ItemSelectionPanel {
     ENGINE_COMPONENT(SandwichMaking)
   public:
@@ -42,7 +45,8 @@ class SandwichMaking : public ItemSelectionPanel {
     // --- scene references ---
     engine::Ref<engine::UITexture> breadDownPiece;
     engine::Ref<engine::UITexture> breadUpPiece;
-    // Hidden templates, one per kind; a layer is a copy under the template's parent.
+    // Hidden templates, one per kind; a layer is a copy under the template's parent. LayerTemplate()
+    // finds them by kind word.
     engine::Ref<engine::UITexture> saladTxt, sauceTxt, meatTxt, cheeseTxt, vegTxt, onionTxt, oliveTxt,
         cucumberTxt;
     engine::Ref<engine::GameObject> sandwich;  // buns and layers; handed on to the toppings
@@ -50,12 +54,25 @@ class SandwichMaking : public ItemSelectionPanel {
     engine::Ref<engine::GameObject> buttonsGrid;
     engine::Ref<engine::GameObject> doneBtn, nextBtn, deleteBtn;
     engine::Ref<engine::GameObject> confettiParticles;  // template of the effect after each placement
-    // Ingredient buttons per kind, in catalogue order.
+    // Ingredient buttons per kind, in catalogue order. Buttons() finds them by kind word.
     std::vector<engine::Ref<engine::GameObject>> salads, sauces, meats, cheese, onions, olives, cucumber,
         vegtables;
+    // The template and the buttons of every other stacking kind, by kind word.
+    struct KindWidgets {
+        engine::Ref<engine::UITexture> layerTemplate;
+        std::vector<engine::Ref<engine::GameObject>> buttons;
+    };
+    std::map<std::string, KindWidgets, std::less<>> otherKinds;
     // Optional wiring for TabClicked: tab i shows grid i and hides the others.
     std::vector<engine::Ref<engine::GameObject>> categoryTabs, categoryGrids;
 
+    // A kind's template and button row: its named fields above, or its entry in otherKinds.
+    engine::Ref<engine::UITexture>& LayerTemplate(std::string_view kind);
+    std::vector<engine::Ref<engine::GameObject>>& Buttons(std::string_view kind);
+
+    // An ingredient button of any kind: a layer of the kind whose row holds the button.
+    void IngredientClicked(engine::GameObject* item);
+    // The same for a button of one kind.
     void SaladItemClicked(engine::GameObject* item);
     void SauceItemClicked(engine::GameObject* item);
     void MeatItemClicked(engine::GameObject* item);
@@ -88,8 +105,7 @@ class SandwichMaking : public ItemSelectionPanel {
     void Update() override;
 
   private:
-    struct LayerKind;
-    void PlaceLayer(engine::GameObject* button, const LayerKind& kind);
+    void PlaceLayer(engine::GameObject* button, std::string_view kind);
 };
 
 }  // namespace panels

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/GameManager.h"
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Renderer.h"
@@ -150,23 +151,23 @@ void Toppings::StartEating() {
     if (!game) {
         return;
     }
-    if (!tex) {
-        engine::Log::Warning("Toppings.StartEating: no snapshot was taken; eating does not start");
+    if (!engine::Check(tex != nullptr, engine::LogLevel::Warning,
+                       "no snapshot was taken; eating does not start")) {
         return;
     }
     if (game->burgerImage) {
         game->burgerImage->Destroy();
     }
     game->burgerImage = std::make_shared<engine::Texture2D>(*tex);
-    if (!mpaint) {
-        engine::Log::Warning("Toppings.StartEating: 'mpaint' is not set; there is no canvas to eat from");
-    } else if (auto* canvas = mpaint->GetComponent<engine::Renderer>()) {
-        canvas->material()->SetMainTexture(game->burgerImage);
-        mpaint->InitializeEverything();
-        mpaint->ReadCurrentCustomBrush();
-    } else {
-        engine::Log::Warning(
-            "Toppings.StartEating: the canvas object has no renderer; there is nothing to eat");
+    if (engine::Check(static_cast<bool>(mpaint), engine::LogLevel::Warning,
+                      "'mpaint' is not set; there is no canvas to eat from")) {
+        auto* canvas = mpaint->GetComponent<engine::Renderer>();
+        if (engine::Check(canvas != nullptr, engine::LogLevel::Warning,
+                          "the canvas object has no renderer; there is nothing to eat")) {
+            canvas->material()->SetMainTexture(game->burgerImage);
+            mpaint->InitializeEverything();
+            mpaint->ReadCurrentCustomBrush();
+        }
     }
     game->firstSessionPlayed(true);
     panels::SetShown(nextBtn, false, "nextBtn");

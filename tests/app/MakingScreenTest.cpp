@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "app/GameSession.h"
+#include "core/Catalogue.h"
 #include "core/GameNavigationController.h"
 #include "engine/Application.h"
 #include "mediation/QLUtilities.h"
@@ -48,15 +51,22 @@ class MakingScreen : public ::testing::Test {
 };
 
 TEST_F(MakingScreen, EveryStripHidesTheArrowThatLeadsNowhere) {
-    ASSERT_EQ(making->categoryTabs.size(), 8u);
-    for (std::size_t i = 0; i < making->categoryTabs.size(); ++i) {
+    ASSERT_EQ(making->categoryTabs.size(),
+              static_cast<std::size_t>(std::ranges::distance(catalogue::StackingKinds())));
+    std::size_t i = 0;
+    for (const CatalogueKind& kind : catalogue::StackingKinds()) {
         making->TabClicked(making->categoryTabs[i].get());
         auto* pager = making->categoryGrids[i]->GetComponentInChildren<MyScrollView>();
+        ++i;
         ASSERT_NE(pager, nullptr);
-        SCOPED_TRACE(making->categoryGrids[i]->name);
+        SCOPED_TRACE(kind.kind);
+        const bool pages = kind.count > pager->elementsPerPage;
         Settle();
         EXPECT_FALSE(Shown(pager->previousArrow)) << "first page";
-        EXPECT_TRUE(Shown(pager->nextArrow)) << "first page of more than one";
+        EXPECT_EQ(Shown(pager->nextArrow), pages) << "first page";
+        if (!pages) {
+            continue;  // a strip of one page has no arrow to follow
+        }
         for (int page = 0; page < 3; ++page) {
             pager->NextPage();
         }

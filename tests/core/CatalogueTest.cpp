@@ -1,10 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "CoreFixture.h"
@@ -19,36 +17,21 @@ namespace {
 
 using Table = std::vector<LockUnlockItems>;
 
-// A getter and its GameManager field with the kind word they stand for; the counts and default unlocks are
-// the catalogue's.
+// A catalogue table as the tests expect it: its kind word, count and default unlocks.
 struct TableCase {
-    std::function<Table()> build;
-    std::vector<LockUnlockItems> GameManager::*field;
     std::string kind;
     int count;
     int unlocked;
 };
 
-TableCase Case(std::function<Table()> build, std::vector<LockUnlockItems> GameManager::*field,
-               const std::string& kind) {
-    const CatalogueKind* table = catalogue::Find(kind);
-    EXPECT_TRUE(table) << "the catalogue has no " << kind << " table";
-    return {std::move(build), field, kind, table ? table->count : 0, table ? table->unlocked : 0};
-}
-
 const std::vector<TableCase>& Tables() {
-    static const std::vector<TableCase> tables = {
-        Case(DataProvider::GetBreadsData, &GameManager::breadsList, "bread"),
-        Case(DataProvider::GetMeatShapeData, &GameManager::shapesList, "shape"),
-        Case(DataProvider::GetMeatData, &GameManager::meatList, "meat"),
-        Case(DataProvider::GetSaladData, &GameManager::saladList, "salad"),
-        Case(DataProvider::GetOlivesData, &GameManager::olivesList, "olive"),
-        Case(DataProvider::GetSaucesData, &GameManager::sauceList, "sauce"),
-        Case(DataProvider::GetCheeseData, &GameManager::cheeseList, "cheese"),
-        Case(DataProvider::GetCucumberData, &GameManager::cucumberList, "cucumber"),
-        Case(DataProvider::GetOnionData, &GameManager::onionList, "onion"),
-        Case(DataProvider::GetVegtableData, &GameManager::vegList, "veg"),
-    };
+    static const std::vector<TableCase> tables = [] {
+        std::vector<TableCase> cases;
+        for (const CatalogueKind& kind : catalogue::Kinds()) {
+            cases.push_back({std::string(kind.kind), kind.count, kind.unlocked});
+        }
+        return cases;
+    }();
     return tables;
 }
 
@@ -74,11 +57,44 @@ void ExpectFreshTable(const Table& table, const TableCase& c) {
 
 class Catalogue : public coretest::CoreFixture {};
 
-TEST_F(Catalogue, EveryCatalogueTableHasItsGetterAndTheGameUnlocksTheFirstTwoOfEach) {
-    ASSERT_EQ(catalogue::Kinds().size(), Tables().size());
+TEST_F(Catalogue, TheGameUnlocksTheFirstTwoOfEveryTable) {
+    ASSERT_FALSE(Tables().empty());
     for (const TableCase& c : Tables()) {
         EXPECT_EQ(c.unlocked, 2) << c.kind;
         EXPECT_GT(c.count, c.unlocked) << c.kind;
+    }
+}
+
+// The getters and lists named before the tables came from the catalogue stay each its kind's table.
+TEST_F(Catalogue, EveryNamedGetterAndListIsItsKindsTable) {
+    struct Named {
+        Table (*build)();
+        Table GameManager::*list;
+        const char* kind;
+    };
+    const Named named[] = {
+        {DataProvider::GetBreadsData, &GameManager::breadsList, "bread"},
+        {DataProvider::GetMeatShapeData, &GameManager::shapesList, "shape"},
+        {DataProvider::GetMeatData, &GameManager::meatList, "meat"},
+        {DataProvider::GetSaladData, &GameManager::saladList, "salad"},
+        {DataProvider::GetOlivesData, &GameManager::olivesList, "olive"},
+        {DataProvider::GetSaucesData, &GameManager::sauceList, "sauce"},
+        {DataProvider::GetCheeseData, &GameManager::cheeseList, "cheese"},
+        {DataProvider::GetCucumberData, &GameManager::cucumberList, "cucumber"},
+        {DataProvider::GetOnionData, &GameManager::onionList, "onion"},
+        {DataProvider::GetVegtableData, &GameManager::vegList, "veg"},
+    };
+    GameManager manager;
+    manager.GetData();
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.kind);
+        const CatalogueKind* table = catalogue::Find(n.kind);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(&manager.Table(n.kind), &(manager.*n.list));
+        const Table built = n.build();
+        ASSERT_EQ(built.size(), static_cast<std::size_t>(table->count));
+        EXPECT_EQ(built.front().name, n.kind);
+        EXPECT_EQ((manager.*n.list).size(), built.size());
     }
 }
 
@@ -86,13 +102,13 @@ TEST_F(Catalogue, FreshInstallGetDataFillsEveryTableAndStoresExactlyTheDefaultUn
     GameManager manager;
     int flushesBefore = store.flushCount();
     manager.GetData();
-    EXPECT_EQ(store.flushCount() - flushesBefore, 10);
+    EXPECT_EQ(store.flushCount() - flushesBefore, static_cast<int>(Tables().size()));
 
     int storedKeys = 0;
     int defaultUnlocks = 0;
     for (const TableCase& c : Tables()) {
         defaultUnlocks += c.unlocked;
-        ExpectFreshTable(manager.*c.field, c);
+        ExpectFreshTable(manager.Table(c.kind), c);
         for (int n = 1; n <= c.count; ++n) {
             std::string key = Id(n) + "_" + c.kind;
             if (store.HasKey(key)) {
@@ -103,7 +119,6 @@ TEST_F(Catalogue, FreshInstallGetDataFillsEveryTableAndStoresExactlyTheDefaultUn
         }
     }
     EXPECT_EQ(storedKeys, defaultUnlocks);
-    EXPECT_EQ(defaultUnlocks, 20);
 }
 
 TEST_F(Catalogue, EveryBuildRewritesTheTwoDefaultUnlocksWhateverTheStoreHeld) {
@@ -111,7 +126,7 @@ TEST_F(Catalogue, EveryBuildRewritesTheTwoDefaultUnlocksWhateverTheStoreHeld) {
         store.SetString("01_" + c.kind, "false");
         store.DeleteKey("02_" + c.kind);
         int flushesBefore = store.flushCount();
-        Table table = c.build();
+        Table table = DataProvider::GetData(c.kind);
         EXPECT_EQ(store.flushCount() - flushesBefore, 1) << c.kind;
         ExpectFreshTable(table, c);
         EXPECT_EQ(store.GetString("01_" + c.kind), "True");

@@ -1,11 +1,14 @@
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "CoreFixture.h"
+#include "core/Catalogue.h"
 #include "core/GameManager.h"
 
 using namespace core;
@@ -14,6 +17,10 @@ namespace {
 
 using engine::GameObject;
 using engine::World;
+
+std::size_t ItemCount(std::string_view kind) {
+    return static_cast<std::size_t>(catalogue::Find(kind)->count);
+}
 
 class GameManagerScene : public coretest::CoreFixture {
   protected:
@@ -27,8 +34,8 @@ class GameManagerScene : public coretest::CoreFixture {
 TEST_F(GameManagerScene, CreationBuildsTheTablesAndSurvivesSceneLoads) {
     GameManager* manager = nullptr;
     world.LoadScene([&](World& w) { manager = AddManager(w, "GameManager"); });
-    EXPECT_EQ(manager->breadsList.size(), 4u);
-    EXPECT_EQ(manager->vegList.size(), 8u);
+    EXPECT_EQ(manager->breadsList.size(), ItemCount("bread"));
+    EXPECT_EQ(manager->vegList.size(), ItemCount("veg"));
     EXPECT_EQ(store.GetString("02_cucumber"), "True");
     world.LoadScene([](World& w) { w.CreateObject("Other"); });
     EXPECT_EQ(GameManager::Instance(), manager);
@@ -68,7 +75,7 @@ TEST_F(GameManagerScene, ReadingInstanceWithoutAManagerCreatesOneWithItsTables) 
     GameManager* created = GameManager::Instance();
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->gameObject()->name, "(singleton) GameManager");
-    EXPECT_EQ(created->saladList.size(), 11u);
+    EXPECT_EQ(created->saladList.size(), ItemCount("salad"));
     EXPECT_TRUE(log.Contains("[Singleton] An instance of GameManager is needed in the scene"));
     EXPECT_EQ(world.FindObjectsOfType<GameManager>().size(), 1u);
 }

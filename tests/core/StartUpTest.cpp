@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 #include "core/BasePanel.h"
+#include "core/Catalogue.h"
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/Player.h"
@@ -48,7 +49,8 @@ TEST_F(StartUp, TheGameSceneComesUpOnTheMainMenuWhateverTheOrderOfItsObjects) {
     });
     world.Step();
 
-    EXPECT_EQ(GameManager::Instance()->shapesList.size(), 4u);
+    EXPECT_EQ(GameManager::Instance()->shapesList.size(),
+              static_cast<std::size_t>(catalogue::Find("shape")->count));
     EXPECT_NE(SoundManager::Instance(), nullptr);
     GameNavigationController* navigation = GameNavigationController::Instance();
     ASSERT_NE(navigation, nullptr);

@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-LAYER_FIELDS = {"lift": 0, "x": 0, "fit": False, "scale": 1, "per_bread": False}
+LAYER_FIELDS = {"plop": "", "lift": 0, "x": 0, "fit": False, "scale": 1, "per_bread": False}
 
 
 def kind_entry(table):
@@ -31,8 +31,11 @@ def kind_entry(table):
         if unknown:
             raise ValueError(f"{kind}: unknown layer fields {sorted(unknown)}")
         l = {**LAYER_FIELDS, **layer}
+        # Any lower-case word; the compiler refuses one that names no IngredientFamily.
+        if not re.fullmatch(r"[a-z]+", l["plop"]):
+            raise ValueError(f"{kind}: the layer needs its plop, the sound family of a placed layer")
         layer_text = (f"{{true, {cpp_bool(l['per_bread'])}, {cpp_float(l['lift'])}, {cpp_float(l['x'])}, "
-                      f"{cpp_bool(l['fit'])}, {cpp_float(l['scale'])}}}")
+                      f"{cpp_bool(l['fit'])}, {cpp_float(l['scale'])}, {cpp_plop(l['plop'])}}}")
     else:
         layer_text = "{}"
     tab = table.get("tab", "")
@@ -41,6 +44,10 @@ def kind_entry(table):
 
 def cpp_bool(value):
     return "true" if value else "false"
+
+
+def cpp_plop(word):
+    return f"::core::SoundManager::IngredientFamily::{word.capitalize()}"
 
 
 def cpp_float(value):
