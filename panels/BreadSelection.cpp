@@ -12,21 +12,21 @@ void BreadSelection::Start() {
 }
 
 void BreadSelection::ItemClicked(engine::GameObject* item) {
-    core::LockUnlockItems* bread = RecordClickedItem(item, "BreadSelection.ItemClicked");
+    core::LockUnlockItems* bread = RecordClickedItem(item);
     if (!bread) {
         return;
     }
     if (bread->isLocked) {
-        OfferUnlockVideo("BreadSelection.ItemClicked");
+        OfferUnlockVideo();
         return;
     }
-    core::GameManager* game = panels::Game("BreadSelection.ItemClicked");
+    core::GameManager* game = panels::Game();
     if (!game) {
         return;
     }
     panels::PlayButtonClickSound();
     game->sandwichName = item->name;
-    panels::PushPanel(core::GameState::MeatSelection, "BreadSelection.ItemClicked");
+    panels::PushPanel(core::GameState::MeatSelection);
 }
 
 }  // namespace panels

@@ -132,12 +132,12 @@ void Frying::ShowNextBtn() {
 
 void Frying::NextBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PushPanel(core::GameState::Making, "Frying.NextBtnClicked");
+    panels::PushPanel(core::GameState::Making);
 }
 
 void Frying::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(core::GameState::MeatSelection, "Frying.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::MeatSelection);
 }
 
 }  // namespace panels

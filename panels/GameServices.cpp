@@ -13,14 +13,14 @@ namespace panels {
 
 namespace {
 
-void LogMissing(std::string_view caller, std::string_view what) {
-    engine::Log::Warning(std::string(caller) + ": there is no " + std::string(what) +
+void LogMissing(const Caller& caller, std::string_view what) {
+    engine::Log::Warning(caller.name() + ": there is no " + std::string(what) +
                          " in the scene; the call is skipped");
 }
 
 }  // namespace
 
-core::GameManager* Game(std::string_view caller) {
+core::GameManager* Game(Caller caller) {
     core::GameManager* game = core::GameManager::Instance();
     if (!game) {
         LogMissing(caller, "GameManager");
@@ -28,7 +28,7 @@ core::GameManager* Game(std::string_view caller) {
     return game;
 }
 
-core::GameNavigationController* Navigation(std::string_view caller) {
+core::GameNavigationController* Navigation(Caller caller) {
     core::GameNavigationController* navigation = core::GameNavigationController::Instance();
     if (!navigation) {
         LogMissing(caller, "GameNavigationController");
@@ -36,7 +36,7 @@ core::GameNavigationController* Navigation(std::string_view caller) {
     return navigation;
 }
 
-mediation::QLUtilities* Mediation(std::string_view caller) {
+mediation::QLUtilities* Mediation(Caller caller) {
     mediation::QLUtilities* mediation = mediation::QLUtilities::Instance();
     if (!mediation) {
         LogMissing(caller, "QLUtilities");
@@ -62,49 +62,49 @@ void PlayIngredientSound(core::SoundManager::IngredientFamily family) {
     }
 }
 
-void PushPanel(core::GameState state, std::string_view caller) {
+void PushPanel(core::GameState state, Caller caller) {
     if (core::GameNavigationController* navigation = Navigation(caller)) {
         navigation->PushPanel(state);
     }
 }
 
-void PopMenuToState(core::GameState state, std::string_view caller) {
+void PopMenuToState(core::GameState state, Caller caller) {
     if (core::GameNavigationController* navigation = Navigation(caller)) {
         navigation->PopMenuToState(state);
     }
 }
 
-void HideCrossPromo(std::string_view caller) {
+void HideCrossPromo(Caller caller) {
     if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->HideCrossPromo();
     }
 }
 
-void HideAdPlacements(std::string_view caller) {
+void HideAdPlacements(Caller caller) {
     if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->HideAdPlacements();
     }
 }
 
-void RestoreAdPlacements(std::string_view caller) {
+void RestoreAdPlacements(Caller caller) {
     if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->RestoreAdPlacements();
     }
 }
 
-void ShowCrossPromo(std::string_view caller) {
+void ShowCrossPromo(Caller caller) {
     if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowCrossPromo();
     }
 }
 
-void ShowRateControlledInterstitial(std::string_view caller) {
+void ShowRateControlledInterstitial(Caller caller) {
     if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowInterstitialAd(true, {});
     }
 }
 
-void ShowRewardedVideo(engine::Action reward, std::string_view caller, engine::Action notAvailable) {
+void ShowRewardedVideo(engine::Action reward, Caller caller, engine::Action notAvailable) {
     if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowVideoAd(std::move(reward), std::move(notAvailable));
     }

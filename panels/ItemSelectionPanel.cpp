@@ -45,15 +45,14 @@ void ItemSelectionPanel::NoVideoToUnlock() {
     panels::ShakePadlock(itemToUnlock.get());
 }
 
-core::LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* button,
-                                                             std::string_view handler) {
+core::LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* button, Caller handler) {
     if (!button) {
-        engine::Log::Warning(std::string(handler) + ": called without a button; the click is ignored");
+        engine::Log::Warning(handler.name() + ": called without a button; the click is ignored");
         return nullptr;
     }
     auto* item = button->GetComponent<core::LockUnlockItems>();
     if (!item) {
-        engine::Log::Warning(std::string(handler) + ": button '" + button->name +
+        engine::Log::Warning(handler.name() + ": button '" + button->name +
                              "' has no LockUnlockItems; the click is ignored");
         return nullptr;
     }
@@ -61,8 +60,8 @@ core::LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject*
     return item;
 }
 
-void ItemSelectionPanel::OfferUnlockVideo(std::string_view handler) {
-    panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), handler,
+void ItemSelectionPanel::OfferUnlockVideo(Caller handler) {
+    panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), std::move(handler),
                               engine::Action::Bind<&ItemSelectionPanel::NoVideoToUnlock>(this));
 }
 

@@ -7,6 +7,7 @@
 #include "core/LockUnlockItems.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "panels/GameServices.h"
 
 namespace panels {
 
@@ -36,9 +37,9 @@ class ItemSelectionPanel : public core::BasePanel {
   protected:
     // Makes the clicked button's item the one to unlock and returns it; nullptr (logged) when the button
     // is missing or carries no item.
-    core::LockUnlockItems* RecordClickedItem(engine::GameObject* button, std::string_view handler);
+    core::LockUnlockItems* RecordClickedItem(engine::GameObject* button, Caller handler = {});
     // Asks for a rewarded video whose completion calls RewardUser on this panel.
-    void OfferUnlockVideo(std::string_view handler);
+    void OfferUnlockVideo(Caller handler = {});
 };
 
 }  // namespace panels

@@ -11,7 +11,7 @@ void MainMenuPanel::Start() {
 
 void MainMenuPanel::PlayBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PushPanel(core::GameState::MeatSelection, "MainMenuPanel.PlayBtnClicked");
+    panels::PushPanel(core::GameState::MeatSelection);
 }
 
 void MainMenuPanel::RateUsBtnClicked() {

@@ -14,30 +14,30 @@ void MeatSelection::Start() {
 }
 
 void MeatSelection::ShowAd() {
-    panels::ShowRateControlledInterstitial("MeatSelection.ShowAd");
+    panels::ShowRateControlledInterstitial();
 }
 
 void MeatSelection::ItemClicked(engine::GameObject* item) {
-    core::LockUnlockItems* shape = RecordClickedItem(item, "MeatSelection.ItemClicked");
+    core::LockUnlockItems* shape = RecordClickedItem(item);
     if (!shape) {
         return;
     }
     if (shape->isLocked) {
-        OfferUnlockVideo("MeatSelection.ItemClicked");
+        OfferUnlockVideo();
         return;
     }
-    core::GameManager* game = panels::Game("MeatSelection.ItemClicked");
+    core::GameManager* game = panels::Game();
     if (!game) {
         return;
     }
     panels::PlayButtonClickSound();
     game->meatName = item->name;
-    panels::PushPanel(core::GameState::Frying, "MeatSelection.ItemClicked");
+    panels::PushPanel(core::GameState::Frying);
 }
 
 void MeatSelection::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(core::GameState::MainMenu, "MeatSelection.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::MainMenu);
 }
 
 }  // namespace panels

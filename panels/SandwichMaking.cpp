@@ -244,7 +244,7 @@ void SandwichMaking::DeleteBtnClicked() {
 
 void SandwichMaking::DoneBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::ShowCrossPromo("SandwichMaking.DoneBtnClicked");
+    panels::ShowCrossPromo();
     panels::SetShown(sideGrid, false, "sideGrid");
     panels::SetShown(buttonsGrid, false, "buttonsGrid");
     panels::SetShown(deleteBtn, false, "deleteBtn");
@@ -265,15 +265,15 @@ void SandwichMaking::DoneBtnClicked() {
 
 void SandwichMaking::ShowNextPanel() {
     panels::PlayButtonClickSound();
-    if (core::GameManager* game = panels::Game("SandwichMaking.ShowNextPanel")) {
+    if (core::GameManager* game = panels::Game()) {
         game->sandwich = sandwich;
     }
-    panels::PushPanel(core::GameState::Toppings, "SandwichMaking.ShowNextPanel");
+    panels::PushPanel(core::GameState::Toppings);
 }
 
 void SandwichMaking::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(core::GameState::Frying, "SandwichMaking.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::Frying);
 }
 
 void SandwichMaking::RewardUser() {

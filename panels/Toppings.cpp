@@ -86,7 +86,7 @@ void Toppings::StartTakingImage() {
         panels::SetShown(thingsToTurnOff[i], false, "thingsToTurnOff[" + std::to_string(i) + "]");
     }
     // Ads are not part of the burger; they come back once the frame is read.
-    panels::HideAdPlacements("Toppings.StartTakingImage");
+    panels::HideAdPlacements();
     adPlacementsHidden_ = true;
     StartCoroutine(CaptureScreenshot());
     StartCoroutine(StartEatingAfterDelay());
@@ -147,7 +147,7 @@ engine::Routine Toppings::StartEatingAfterDelay() {
 }
 
 void Toppings::StartEating() {
-    core::GameManager* game = panels::Game("Toppings.StartEating");
+    core::GameManager* game = panels::Game();
     if (!game) {
         return;
     }
@@ -178,22 +178,22 @@ void Toppings::StartEating() {
     for (const char* child : {"sandwich(Clone)", "adons"}) {
         panels::SetShown(gameObject()->FindChild(child), false, child);
     }
-    panels::ShowCrossPromo("Toppings.StartEating");
+    panels::ShowCrossPromo();
     ShowAd();
 }
 
 void Toppings::ShowAd() {
-    panels::ShowRateControlledInterstitial("Toppings.ShowAd");
+    panels::ShowRateControlledInterstitial();
 }
 
 void Toppings::HomeBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(core::GameState::MeatSelection, "Toppings.HomeBtnClicked");
+    panels::PopMenuToState(core::GameState::MeatSelection);
 }
 
 void Toppings::PrevBtnClicked() {
     panels::PlayButtonClickSound();
-    panels::PopMenuToState(core::GameState::Making, "Toppings.PrevBtnClicked");
+    panels::PopMenuToState(core::GameState::Making);
 }
 
 void Toppings::RateUsBtnClicked() {
