@@ -14,30 +14,12 @@
 #include <vector>
 
 #include "app/GameFiles.h"
+#include "bench/app/PageCache.h"
 #include "tools/soak/HeadlessGame.h"
 
 extern char** environ;
 
 namespace {
-
-void DropFromPageCache(const std::filesystem::path& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    close(fd);
-}
-
-void DropFolderFromPageCache(const std::filesystem::path& folder) {
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec)) {
-            DropFromPageCache(it->path());
-        }
-    }
-}
 
 // This process's environment without the variables that would point the game at other assets or at the
 // user's settings.
@@ -87,8 +69,8 @@ std::optional<ColdStart::Run> ColdStart::Measure(std::string* error) const {
     }
     std::vector<std::string> env = ChildEnvironment(root);
     const auto unset = [](const char*) -> const char* { return nullptr; };
-    DropFolderFromPageCache(GameFiles::Locate(game.parent_path(), unset).assetsFolder);
-    DropFromPageCache(game);
+    PageCache::Drop(GameFiles::Locate(game.parent_path(), unset).assetsFolder);
+    PageCache::Drop(game);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,13 +1,13 @@
 // The whole game timed in one run:
 //   game_perf [--startups N] [--burgers N] [--game PATH] [--window] [--window-idle SECONDS] [--window-only]
 // Start-up to the first frame, once as the first session of this process and --startups times as a fresh
-// process of the game (PATH, by default the one built beside this benchmark) on a fresh data folder with
-// its files dropped from the page cache. Then the burger road headless at a fixed step: the frame time on
-// every screen, while eating and while a full-screen ad shows, the cost of one bite and the peak memory;
-// as medians with their quartiles and 95th percentile, and as ratios between figures of this same run.
-// With --window the same road in a real window, each frame's present included (run it under xvfb-run
-// without a GPU), and the fresh-process start-up in a window too. With --window-idle, the game left on
-// the main menu in a window at the normal frame pacing: the CPU it takes per second of wall time, and how
+// process of the game (PATH, by default the one built beside this benchmark), each on a fresh data folder
+// with the game's files dropped from the page cache first. Then the burger road headless at a fixed step: the
+// frame time on every screen, while eating and while a full-screen ad shows, the cost of one bite and the
+// peak memory; as medians with their quartiles and 95th percentile, and as ratios between figures of this
+// same run. With --window the same road in a real window, each frame's present included (run it under
+// xvfb-run without a GPU), and the fresh-process start-up in a window too. With --window-idle, the game left
+// on the main menu in a window at the normal frame pacing: the CPU it takes per second of wall time, and how
 // many of its frames were shown. --window-only leaves out the headless parts.
 // The run fails (status 1) when what it measured does not cover what it claims: a screen of the road not
 // reached, a bite missing or not shown, a draw through SDL's generic per-pixel blit, a child process that
@@ -26,6 +26,8 @@
 #include "app/GameSession.h"
 #include "bench/app/ColdStart.h"
 #include "bench/app/FrameStats.h"
+#include "bench/app/PageCache.h"
+#include "engine/Resources.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIEventSystem.h"
 #include "tools/soak/HeadlessGame.h"
@@ -62,12 +64,14 @@ struct FirstStartUp {
     std::int64_t residentKb = 0;
 };
 
-// The first session of this process, on a fresh store: nothing of an earlier session is cached.
+// The first session of this process, on a fresh store and with the asset files out of the page cache:
+// nothing of an earlier session is cached.
 FirstStartUp MeasureFirstStartUp() {
     FirstStartUp s;
     const std::filesystem::path dir = FreshFolder();
     {
         GameSession::Options options = HeadlessGame::Prepare(dir);
+        PageCache::Drop(engine::Resources::root());
         const auto start = Clock::now();
         GameSession session(options);
         session.Step();
@@ -305,6 +309,10 @@ void PrintPresented(const Road& road) {
     }
     std::printf("frame with a bite          %s of %zu\n", road.bites.shownMs.Summary().c_str(),
                 road.bites.ms.count());
+    const double eatingShownMs =
+        road.byPhase.contains("eating") ? road.byPhase.at("eating").shownMs.median() : 0;
+    std::printf("one bite (bite frame - eating frame, presented, medians)  %.3f\n",
+                road.bites.shownMs.median() - eatingShownMs);
 }
 
 void PrintRatios(const Road& road) {
