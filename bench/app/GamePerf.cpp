@@ -212,6 +212,7 @@ Road MeasureRoad(int burgers, bool window) {
         session.Play(std::move(*script), dir / "shots");
         engine::World& world = session.world();
         std::size_t bitten = 0;
+        std::size_t frames = 0;
         while (!world.quitRequested()) {
             const std::uint64_t presented = session.display().framesPresented();
             const auto start = Clock::now();
@@ -221,6 +222,9 @@ Road MeasureRoad(int burgers, bool window) {
             const SceneCensus census = SceneCensus::Of(world);
             const std::string phase = PhaseOf(world, census, session.ads());
             r.all.Add(ms, shown);
+            if (++frames == 1) {
+                continue;  // it builds and uploads all the first screen shows: start-up, measured apart
+            }
             if (phase == "eating" && IsBite(world, census, bitten)) {
                 r.bites.Add(ms, shown);
             } else {
