@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UIEventSystem.h"
 
 namespace paint {
 
@@ -422,6 +423,10 @@ void EatingPaint::MouseStroke() {
     if (input.GetKeyDown(engine::Key::U)) {
         DoUndo();
     }
+    if (input.GetMouseButtonDown(0) && isPaintEnable && OnAControl(pointer)) {
+        isPaintEnable = false;  // until the release, as after a bite
+        return;
+    }
     if (input.GetMouseButtonDown(0) && isPaintEnable) {
         if (undoEnabled) {
             undoPixels = pixels;
@@ -468,6 +473,10 @@ void EatingPaint::MouseStroke() {
     }
 }
 
+bool EatingPaint::OnAControl(Vec2 screenPosition) const {
+    return engine::UIEventSystem::HitTest(world(), screenPosition) != nullptr;
+}
+
 void EatingPaint::TouchPaint() {
     const engine::InputState& input = world().input();
     for (int i = 0; i < input.touchCount(); ++i) {
@@ -479,6 +488,14 @@ void EatingPaint::TouchPaint() {
         }
         const auto slot = static_cast<std::size_t>(f);
         const bool began = touch.phase == engine::TouchPhase::Began;
+        if (began) {
+            fingerOnAControl_[slot] = OnAControl(touch.position);
+        }
+        if (fingerOnAControl_[slot]) {
+            fingerOnAControl_[slot] =
+                touch.phase != engine::TouchPhase::Ended && touch.phase != engine::TouchPhase::Canceled;
+            continue;
+        }
         if (began) {
             if (undoEnabled) {
                 undoPixels = pixels;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     void UploadTexture(const std::vector<std::uint8_t>& bytes);
     void UpdateTexture();
     bool CastRay(engine::Vec2 screenPosition);
+    // Whether a press at this screen point lands on one of the screen's buttons: the press is the button's
+    // and takes no bite.
+    bool OnAControl(engine::Vec2 screenPosition) const;
     engine::Vec2 HitCanvasPosition() const;
     void Stamp(engine::Vec2 at, bool pointerFill);
     void DrawLineByMode(engine::Vec2 from, engine::Vec2 to);
@@ -113,6 +117,8 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     // The pointer path up to the release: the undo copy, the stroke and the press's one bite. It may end
     // early when a ray misses the canvas.
     void MouseStroke();
+
+    std::array<bool, kFingerSlots> fingerOnAControl_{};  // per finger, from its touch on a button to its lift
 };
 
 }  // namespace paint

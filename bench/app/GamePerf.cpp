@@ -28,8 +28,6 @@
 #include "bench/app/FrameStats.h"
 #include "bench/app/PageCache.h"
 #include "engine/Resources.h"
-#include "engine/ui/UIButton.h"
-#include "engine/ui/UIEventSystem.h"
 #include "tools/soak/HeadlessGame.h"
 #include "tools/soak/ProcessMemory.h"
 #include "tools/soak/SceneCensus.h"
@@ -119,14 +117,10 @@ std::string PhaseOf(const engine::World& world, const SceneCensus& census, const
     return std::string(GameStateName(*census.screen));
 }
 
-// Whether the frame just drawn took a bite: a press that ate into the canvas off the screen's buttons (a
-// press on the Home button eats into the canvas beneath it too).
+// Whether the frame just drawn took a bite: a press that ate into the canvas (a press on a button is the
+// button's and eats nothing).
 bool IsBite(engine::World& world, const SceneCensus& census, std::size_t bittenBefore) {
-    if (!world.input().GetMouseButtonDown(0) || census.bittenSamples <= bittenBefore) {
-        return false;
-    }
-    const engine::GameObject* under = engine::UIEventSystem::HitTest(world, world.input().mousePosition());
-    return !under || !under->GetComponent<engine::UIButton>();
+    return world.input().GetMouseButtonDown(0) && census.bittenSamples > bittenBefore;
 }
 
 struct Frames {

@@ -384,6 +384,43 @@ TEST_F(EatingScene, APressReleasedInTheSameFrameBitesAndSoDoesTheNext) {
     }
 }
 
+// The eating screen's own buttons (home, rate) lie over the canvas: a press on one is the button's.
+TEST_F(EatingScene, APressOnAButtonOverTheCanvasTakesNoBite) {
+    const Picture snapshot(1280, 720, {200, 150, 100, 255});
+    StartEating(snapshot);
+    engine::GameObject* button = world.CreateObject("HomeBtn");
+    button->transform.SetPosition({-440, 260, 0});  // the screen's (200, 620)
+    button->AddComponent<engine::BoxCollider>()->size = {100, 100, 0};
+    const Vec2 onButton{200, 620};
+
+    Frame(InputEvent::Type::PointerDown, onButton);
+    Frame(InputEvent::Type::PointerMove, {400, 300});  // held and dragged off the button
+    Frame(InputEvent::Type::PointerUp, {400, 300});
+    EXPECT_EQ(paint->pixels, snapshot.bytes);
+    EXPECT_EQ(BiteSounds(), 0);
+
+    Frame(InputEvent::Type::PointerDown, {260, 620});  // beside the button
+    Frame(InputEvent::Type::PointerUp, {260, 620});
+    EXPECT_EQ(CanvasPixel(*paint, 260, 620), kClear);
+    EXPECT_EQ(CanvasPixel(*paint, 200, 620), snapshot.At(200, 620));
+    EXPECT_EQ(BiteSounds(), 1);
+
+    // So with fingers: one that lands on the button eats nothing until it is lifted; another one eats.
+    paint->enableMouse = false;
+    paint->enableTouch = true;
+    const auto beforeFingers = paint->pixels;
+    Touch(InputEvent::Type::TouchDown, 1, onButton);
+    world.Step();
+    Touch(InputEvent::Type::TouchMove, 1, {400, 300});
+    world.Step();
+    EXPECT_EQ(paint->pixels, beforeFingers) << "a finger that landed on the button ate";
+    Touch(InputEvent::Type::TouchUp, 1, {400, 300});
+    Touch(InputEvent::Type::TouchDown, 2, {600, 300});
+    world.Step();
+    EXPECT_EQ(CanvasPixel(*paint, 600, 300), kClear);
+    EXPECT_EQ(CanvasPixel(*paint, 400, 300), snapshot.At(400, 300));
+}
+
 TEST_F(EatingScene, APressOutsideTheCanvasMakesNoSoundAndDraggingInStampsEveryFrame) {
     StartEating(Picture(1280, 720, kWhite), 8);
     canvas->transform.SetPosition({0, 400, 0});  // the canvas now starts 400 pixels up the screen
