@@ -127,6 +127,39 @@ inline void PixelAlphaOverFour(const std::uint8_t* s, std::uint8_t* d) {
     out = _mm_or_si128(_mm_and_si128(clear, frame), _mm_andnot_si128(clear, out));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
 }
+
+// x / 255 in each 16-bit lane, exact for the products of two bytes.
+inline __m128i Div255Lanes(__m128i x) {
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Picture's arithmetic for the four texels from `s` over the four frame pixels from `d`, `mod` in the
+// 16-bit lanes of one texel's channels, twice. Each step is taken for every texel: dividing by 255 a
+// product with 255, which the one-texel code skips, changes nothing.
+inline void ModulatedOverFour(const std::uint8_t* s, std::uint8_t* d, __m128i mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i all255 = _mm_set1_epi16(255);
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i frame = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const auto blend = [&](__m128i s16, __m128i d16, __m128i& clear) {
+        const __m128i m = Div255Lanes(_mm_mullo_epi16(s16, mod));
+        // The modulated alpha in all four lanes of its texel.
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        clear = _mm_cmpeq_epi16(a, zero);
+        const __m128i from = Div255Lanes(_mm_mullo_epi16(m, _mm_or_si128(a, alphaLane)));
+        return _mm_add_epi16(from, Div255Lanes(_mm_mullo_epi16(d16, _mm_xor_si128(a, all255))));
+    };
+    __m128i clearLow, clearHigh;
+    const __m128i low = blend(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(frame, zero), clearLow);
+    const __m128i high = blend(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(frame, zero), clearHigh);
+    const __m128i clear = _mm_packs_epi16(clearLow, clearHigh);
+    const __m128i out = _mm_packus_epi16(low, high);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_or_si128(_mm_and_si128(clear, frame), _mm_andnot_si128(clear, out)));
+}
 #endif
 
 }  // namespace
@@ -202,10 +235,19 @@ void Picture(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect sr
     }
     const PixelRect& dst = placed.dst;
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+#if defined(__SSE2__)
+    const __m128i mod16 = _mm_set_epi16(mod.a, mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r);
+#endif
     for (int row = 0; row < dst.h; ++row) {
         const std::uint8_t* s = placed.TexelRow(picture, row);
         std::uint8_t* d = Row(frame, dst.x, dst.y + row);
-        for (int x = 0; x < dst.w; ++x, s += 4, d += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= dst.w; x += 4, s += 16, d += 16) {
+            ModulatedOverFour(s, d, mod16);
+        }
+#endif
+        for (; x < dst.w; ++x, s += 4, d += 4) {
             std::uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
             if (tinted) {
                 r = Div255(r * mod.r);

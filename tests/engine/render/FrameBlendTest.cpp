@@ -98,6 +98,7 @@ TEST(FrameBlend, CopiesAndSolidsMatchSdlByteForByteWithoutItsGenericBlit) {
         {"tinted label", 40, 20, false, {10, 8, 40, 20}, {0.3f, 0.6f, 0.9f, 1}, false},
         {"faded picture", 40, 20, false, {50, 30, 40, 20}, {1, 1, 1, 0.45f}, false},
         {"tinted and faded", 40, 20, false, {3, 3, 40, 20}, {0.8f, 0.2f, 0.5f, 0.7f}, false},
+        {"tinted and faded, odd width", 37, 20, false, {10, 30, 37, 20}, {0.6f, 0.9f, 0.3f, 0.8f}, false},
         {"tinted opaque picture", 30, 30, true, {20, 10, 30, 30}, {0.5f, 0.9f, 0.1f, 1}, false},
         {"fractional position", 40, 20, false, {10.6f, 8.4f, 40, 20}, {0.3f, 0.6f, 0.9f, 0.8f}, false},
         {"partly off the frame", 40, 20, false, {-12.5f, 50, 40, 20}, {0.9f, 0.9f, 0.2f, 0.6f}, false},
