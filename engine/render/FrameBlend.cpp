@@ -293,8 +293,20 @@ void Opaque(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src
     }
     const PixelRect& dst = placed.dst;
     for (int row = 0; row < dst.h; ++row) {
-        std::memcpy(Row(frame, dst.x, dst.y + row), placed.TexelRow(picture, row),
-                    static_cast<std::size_t>(dst.w) * 4);
+        const std::uint8_t* s = placed.TexelRow(picture, row);
+        std::uint8_t* d = Row(frame, dst.x, dst.y + row);
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; x + 4 <= dst.w; x += 4, s += 16, d += 16) {
+            const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(texels, alphaBytes));
+        }
+#endif
+        for (; x < dst.w; ++x, s += 4, d += 4) {
+            std::memcpy(d, s, 3);
+            d[3] = 255;
+        }
     }
 }
 

@@ -45,7 +45,7 @@ inline constexpr bool kPixelAlphaIsSdls = false;
 // copied, clear ones leave the frame as it is), several texels at a time.
 void PixelAlpha(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY);
 
-// Like Picture unmodulated for a picture whose texels are all opaque: SDL copies those as they are.
+// Like Picture unmodulated for a picture kept without alpha: SDL copies its texels with the alpha byte set.
 void Opaque(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY);
 
 }  // namespace FrameBlend

@@ -115,7 +115,7 @@ SDL_Texture* TextureCache::Get(const Texture2D& texture) {
     // it by the widget's alpha, many times faster than a blend by per-pixel alpha.
     if (!sameSize || entry.opaque != entry.textureOpaque) {
         SDL_DestroyTexture(entry.texture);
-        // Streaming, so that Uploaded can lock it; to the software renderer that is the same surface.
+        // Streaming, so that Readable can lock it; to the software renderer that is the same surface.
         entry.texture = SDL_CreateTexture(renderer_, PictureTextureFormat(entry.opaque),
                                           SDL_TEXTUREACCESS_STREAMING, w, h);
         entry.width = w;
@@ -156,15 +156,15 @@ FrameBlend::TexelView TextureCache::Texels(const Texture2D& texture) {
     return Source(entry, texture);
 }
 
-FrameBlend::TexelView TextureCache::Uploaded(const Texture2D& texture) {
-    SDL_Texture* copy = copiesReadable_ ? Get(texture) : nullptr;
+FrameBlend::TexelView TextureCache::Readable(SDL_Texture* copy) const {
     void* pixels = nullptr;
-    int pitch = 0;
-    if (!copy || SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) {
+    int pitch = 0, w = 0, h = 0;
+    if (!copiesReadable_ || !copy || SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) != 0 ||
+        SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) {
         return {};
     }
     SDL_UnlockTexture(copy);
-    return {static_cast<const std::uint8_t*>(pixels), pitch, texture.width(), texture.height()};
+    return {static_cast<const std::uint8_t*>(pixels), pitch, w, h};
 }
 
 const ScaledCopies::Copy* TextureCache::Scaled(const Texture2D& texture, SDL_Rect src, int width, int height,

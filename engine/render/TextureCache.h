@@ -41,9 +41,9 @@ class TextureCache {
     // The texels themselves, for drawing them without the renderer; empty for a texture that is not
     // drawable.
     FrameBlend::TexelView Texels(const Texture2D& texture);
-    // The texels of the renderer copy (Get), top row first: what the renderer draws, the changes applied so
-    // far. Empty for a texture that is not drawable, or when the renderer keeps its copies out of reach.
-    FrameBlend::TexelView Uploaded(const Texture2D& texture);
+    // The texels of a renderer copy made here (Get, Scaled), top row first: what the renderer draws, the
+    // changes applied so far. Empty for no copy, or when the renderer keeps its copies out of reach.
+    FrameBlend::TexelView Readable(SDL_Texture* copy) const;
     // The texels `src` (origin top-left) stretched to width x height, with `part` present.
     const ScaledCopies::Copy* Scaled(const Texture2D& texture, SDL_Rect src, int width, int height,
                                      ScaledCopies::Part part);
