@@ -139,7 +139,10 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
             if (blendsItself) {
                 BlendItself(*texture, pictureOpaque, cache_.Texels(*texture), src, dst, tint);
             } else {
-                Copy(cache_.Get(*texture), src, dst, tint, opaque);
+                SDL_Texture* copy = cache_.Get(*texture);
+                if (!CopyItself(copy, src, dst, tint)) {
+                    Copy(copy, src, dst, tint, opaque);
+                }
             }
             return;
         }
@@ -155,7 +158,7 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
                     const FrameBlend::TexelView texels{static_cast<const std::uint8_t*>(copy->pixels->pixels),
                                                        copy->pixels->pitch, copy->pixels->w, copy->pixels->h};
                     BlendItself(*texture, pictureOpaque, texels, whole, at, tint);
-                } else {
+                } else if (!CopyItself(copy->texture, whole, at, tint)) {
                     Copy(copy->texture, whole, at, tint, opaque);
                 }
                 return;
@@ -213,6 +216,37 @@ void DrawContext::BlendItself(const Texture2D& texture, bool opaque, FrameBlend:
     }
     SDL_RenderFlush(renderer_);
     FrameBlend::Picture(frame_, pixelClip_, texels, {src.x, src.y, src.w, src.h}, at.x, at.y, mod);
+}
+
+bool DrawContext::CopyItself(SDL_Texture* copy, SDL_Rect src, SDL_FRect dst, Color tint) {
+    // A modulated copy is SDL's or BlendItself's.
+    if (!FrameBlend::kPixelAlphaIsSdls || Byte(tint.r) != 255 || Byte(tint.g) != 255 || Byte(tint.b) != 255 ||
+        Byte(tint.a) != 255) {
+        return false;
+    }
+    // The software renderer places copies at truncated whole pixels, and stretches one whose truncated
+    // size differs from the source's.
+    const PixelRect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                       static_cast<int>(dst.h)};
+    Uint32 format = 0;
+    if (at.w != src.w || at.h != src.h || !copy ||
+        SDL_QueryTexture(copy, &format, nullptr, nullptr, nullptr) != 0 ||
+        (format != PictureTextureFormat(true) && format != PictureTextureFormat(false))) {
+        return false;
+    }
+    // From the renderer's own copy, which shows the changes applied so far and no others.
+    const FrameBlend::TexelView texels = cache_.Readable(copy);
+    if (!texels.top) {
+        return false;
+    }
+    SDL_RenderFlush(renderer_);
+    const PixelRect part{src.x, src.y, src.w, src.h};
+    if (format == PictureTextureFormat(true)) {
+        FrameBlend::Opaque(frame_, pixelClip_, texels, part, at.x, at.y);
+    } else {
+        FrameBlend::PixelAlpha(frame_, pixelClip_, texels, part, at.x, at.y);
+    }
+    return true;
 }
 
 void DrawContext::DrawTriangles(const Texture2D* texture, std::span<const Vec2> points,

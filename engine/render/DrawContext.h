@@ -60,6 +60,10 @@ class DrawContext {
     void BlendItself(const Texture2D& texture, bool opaque, FrameBlend::TexelView texels, SDL_Rect src,
                      SDL_FRect dst, Color tint);
 
+    // Draws an unmodulated copy of a renderer copy made by the cache at that copy's own size itself,
+    // exactly as SDL would and several times faster; false when SDL must draw it.
+    bool CopyItself(SDL_Texture* copy, SDL_Rect src, SDL_FRect dst, Color tint);
+
     SDL_Renderer* renderer_;
     SDL_Surface* frame_;
     TextureCache& cache_;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::FrameBlend {
 namespace {
 
@@ -43,6 +47,121 @@ std::uint8_t* Row(SDL_Surface* frame, int x, int y) {
            static_cast<std::size_t>(x) * 4;
 }
 
+// Where the texels `src` of a picture drawn with their top-left at (dstX, dstY) land: the frame rectangle
+// left after clipping, and the texel drawn at its top-left.
+struct Placement {
+    PixelRect dst;
+    int firstColumn = 0, firstRow = 0;
+
+    const std::uint8_t* TexelRow(TexelView picture, int row) const {
+        return picture.top + picture.rowStep * (firstRow + row) +
+               static_cast<std::ptrdiff_t>(firstColumn) * 4;
+    }
+};
+
+bool Place(const SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY,
+           Placement& placed) {
+    // Keep the source inside the picture, moving the destination with it.
+    const int sx0 = std::max(src.x, 0), sy0 = std::max(src.y, 0);
+    const int sx1 = std::min(src.x + src.w, picture.width), sy1 = std::min(src.y + src.h, picture.height);
+    const int x = dstX + (sx0 - src.x), y = dstY + (sy0 - src.y);
+    PixelRect dst{x, y, sx1 - sx0, sy1 - sy0};
+    if (!frame || !picture.top || dst.w <= 0 || dst.h <= 0 || !Clip(frame, clip, dst)) {
+        return false;
+    }
+    placed = {dst, sx0 + (dst.x - x), sy0 + (dst.y - y)};
+    return true;
+}
+
+// SDL's MMX blit by per-pixel alpha: each channel (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel's
+// source factor 255; an opaque texel is copied and a clear one skipped.
+inline void PixelAlphaOver(const std::uint8_t* s, std::uint8_t* d) {
+    const std::uint32_t a = s[3];
+    if (a == 0) {
+        return;
+    }
+    if (a == 255) {
+        std::memcpy(d, s, 4);
+        return;
+    }
+    const std::uint32_t keep = 255 - a;
+    for (int c = 0; c < 3; ++c) {
+        d[c] = static_cast<std::uint8_t>((s[c] * a >> 8) + (d[c] * keep >> 8));
+    }
+    d[3] = static_cast<std::uint8_t>((a * 255 >> 8) + (d[3] * keep >> 8));
+}
+
+#if defined(__SSE2__)
+// PixelAlphaOver for the four texels from `s` over the four frame pixels from `d`.
+inline void PixelAlphaOverFour(const std::uint8_t* s, std::uint8_t* d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i alpha = _mm_and_si128(texels, alphaBytes);
+    const __m128i opaque = _mm_cmpeq_epi32(alpha, alphaBytes);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+    if (_mm_movemask_epi8(opaque) == 0xffff) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), texels);
+        return;
+    }
+    if (_mm_movemask_epi8(clear) == 0xffff) {
+        return;
+    }
+    const __m128i frame = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    // Each texel's alpha in the four 16-bit lanes of its channels.
+    __m128i a = _mm_srli_epi32(texels, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i all255 = _mm_set1_epi16(255);
+    const auto blend = [&](__m128i s16, __m128i d16, __m128i a16) {
+        const __m128i from = _mm_srli_epi16(_mm_mullo_epi16(s16, _mm_or_si128(a16, alphaLane)), 8);
+        const __m128i kept = _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_xor_si128(a16, all255)), 8);
+        return _mm_add_epi16(from, kept);
+    };
+    const __m128i low =
+        blend(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(frame, zero), _mm_unpacklo_epi32(a, a));
+    const __m128i high =
+        blend(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(frame, zero), _mm_unpackhi_epi32(a, a));
+    __m128i out = _mm_packus_epi16(low, high);
+    out = _mm_or_si128(_mm_and_si128(opaque, texels), _mm_andnot_si128(opaque, out));
+    out = _mm_or_si128(_mm_and_si128(clear, frame), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+}
+
+// x / 255 in each 16-bit lane, exact for the products of two bytes.
+inline __m128i Div255Lanes(__m128i x) {
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Picture's arithmetic for the four texels from `s` over the four frame pixels from `d`, `mod` in the
+// 16-bit lanes of one texel's channels, twice. Each step is taken for every texel: dividing by 255 a
+// product with 255, which the one-texel code skips, changes nothing.
+inline void ModulatedOverFour(const std::uint8_t* s, std::uint8_t* d, __m128i mod) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i all255 = _mm_set1_epi16(255);
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i frame = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const auto blend = [&](__m128i s16, __m128i d16, __m128i& clear) {
+        const __m128i m = Div255Lanes(_mm_mullo_epi16(s16, mod));
+        // The modulated alpha in all four lanes of its texel.
+        const __m128i a =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        clear = _mm_cmpeq_epi16(a, zero);
+        const __m128i from = Div255Lanes(_mm_mullo_epi16(m, _mm_or_si128(a, alphaLane)));
+        return _mm_add_epi16(from, Div255Lanes(_mm_mullo_epi16(d16, _mm_xor_si128(a, all255))));
+    };
+    __m128i clearLow, clearHigh;
+    const __m128i low = blend(_mm_unpacklo_epi8(texels, zero), _mm_unpacklo_epi8(frame, zero), clearLow);
+    const __m128i high = blend(_mm_unpackhi_epi8(texels, zero), _mm_unpackhi_epi8(frame, zero), clearHigh);
+    const __m128i clear = _mm_packs_epi16(clearLow, clearHigh);
+    const __m128i out = _mm_packus_epi16(low, high);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_or_si128(_mm_and_si128(clear, frame), _mm_andnot_si128(clear, out)));
+}
+#endif
+
 }  // namespace
 
 void Solid(SDL_Surface* frame, PixelRect clip, PixelRect dst, Color32 color) {
@@ -74,7 +193,24 @@ void Solid(SDL_Surface* frame, PixelRect clip, PixelRect dst, Color32 color) {
     };
     for (int y = dst.y; y < dst.y + dst.h; ++y) {
         std::uint8_t* d = Row(frame, dst.x, y);
-        for (int x = 0; x < dst.w; ++x, d += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        // The same in eight 16-bit lanes, four pixels at a time.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i keep16 = _mm_set1_epi16(static_cast<short>(keep));
+        const __m128i add8 = _mm_set1_epi32(static_cast<int>(addWord));
+        const auto kept16 = [&](__m128i lanes) {
+            const __m128i product = _mm_mullo_epi16(lanes, keep16);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, one), _mm_srli_epi16(product, 8)), 8);
+        };
+        for (; x + 4 <= dst.w; x += 4, d += 16) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i kept =
+                _mm_packus_epi16(kept16(_mm_unpacklo_epi8(p, zero)), kept16(_mm_unpackhi_epi8(p, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi8(kept, add8));
+        }
+#endif
+        for (; x < dst.w; ++x, d += 4) {
             std::uint32_t p = 0;
             std::memcpy(&p, d, 4);
             p = addWord + (keptLanes(p & 0x00ff00ffu) | (keptLanes((p >> 8) & 0x00ff00ffu) << 8));
@@ -93,20 +229,25 @@ TexelView TexelView::Of(const Texture2D& texture) {
 
 void Picture(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY,
              Color32 mod) {
-    // Keep the source inside the picture, moving the destination with it.
-    const int sx0 = std::max(src.x, 0), sy0 = std::max(src.y, 0);
-    const int sx1 = std::min(src.x + src.w, picture.width), sy1 = std::min(src.y + src.h, picture.height);
-    PixelRect dst{dstX + (sx0 - src.x), dstY + (sy0 - src.y), sx1 - sx0, sy1 - sy0};
-    if (!frame || mod.a == 0 || dst.w <= 0 || dst.h <= 0 || !Clip(frame, clip, dst)) {
+    Placement placed;
+    if (mod.a == 0 || !Place(frame, clip, picture, src, dstX, dstY, placed)) {
         return;
     }
-    const int firstColumn = sx0 + (dst.x - (dstX + (sx0 - src.x)));
-    const int firstRow = sy0 + (dst.y - (dstY + (sy0 - src.y)));
+    const PixelRect& dst = placed.dst;
     const bool tinted = mod.r != 255 || mod.g != 255 || mod.b != 255;
+#if defined(__SSE2__)
+    const __m128i mod16 = _mm_set_epi16(mod.a, mod.b, mod.g, mod.r, mod.a, mod.b, mod.g, mod.r);
+#endif
     for (int row = 0; row < dst.h; ++row) {
-        const std::uint8_t* s = picture.top + picture.rowStep * (firstRow + row) + firstColumn * 4;
+        const std::uint8_t* s = placed.TexelRow(picture, row);
         std::uint8_t* d = Row(frame, dst.x, dst.y + row);
-        for (int x = 0; x < dst.w; ++x, s += 4, d += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= dst.w; x += 4, s += 16, d += 16) {
+            ModulatedOverFour(s, d, mod16);
+        }
+#endif
+        for (; x < dst.w; ++x, s += 4, d += 4) {
             std::uint32_t r = s[0], g = s[1], b = s[2], a = s[3];
             if (tinted) {
                 r = Div255(r * mod.r);
@@ -120,6 +261,51 @@ void Picture(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect sr
                 continue;  // leaves the frame as it is
             }
             BlendOver(d, r, g, b, a);
+        }
+    }
+}
+
+void PixelAlpha(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY) {
+    Placement placed;
+    if (!Place(frame, clip, picture, src, dstX, dstY, placed)) {
+        return;
+    }
+    const PixelRect& dst = placed.dst;
+    for (int row = 0; row < dst.h; ++row) {
+        const std::uint8_t* s = placed.TexelRow(picture, row);
+        std::uint8_t* d = Row(frame, dst.x, dst.y + row);
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= dst.w; x += 4, s += 16, d += 16) {
+            PixelAlphaOverFour(s, d);
+        }
+#endif
+        for (; x < dst.w; ++x, s += 4, d += 4) {
+            PixelAlphaOver(s, d);
+        }
+    }
+}
+
+void Opaque(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY) {
+    Placement placed;
+    if (!Place(frame, clip, picture, src, dstX, dstY, placed)) {
+        return;
+    }
+    const PixelRect& dst = placed.dst;
+    for (int row = 0; row < dst.h; ++row) {
+        const std::uint8_t* s = placed.TexelRow(picture, row);
+        std::uint8_t* d = Row(frame, dst.x, dst.y + row);
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; x + 4 <= dst.w; x += 4, s += 16, d += 16) {
+            const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(texels, alphaBytes));
+        }
+#endif
+        for (; x < dst.w; ++x, s += 4, d += 4) {
+            std::memcpy(d, s, 3);
+            d[3] = 255;
         }
     }
 }

@@ -34,5 +34,19 @@ void Solid(SDL_Surface* frame, PixelRect clip, PixelRect dst, Color32 color);
 void Picture(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY,
              Color32 mod);
 
+// Whether PixelAlpha is what SDL draws here: its arithmetic is that of the MMX blit SDL picks on x86-64.
+#if defined(__x86_64__)
+inline constexpr bool kPixelAlphaIsSdls = true;
+#else
+inline constexpr bool kPixelAlphaIsSdls = false;
+#endif
+
+// Like Picture unmodulated, with the arithmetic of SDL's fast blit by per-pixel alpha (opaque texels are
+// copied, clear ones leave the frame as it is), several texels at a time.
+void PixelAlpha(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY);
+
+// Like Picture unmodulated for a picture kept without alpha: SDL copies its texels with the alpha byte set.
+void Opaque(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY);
+
 }  // namespace FrameBlend
 }  // namespace engine

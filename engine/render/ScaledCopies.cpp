@@ -60,8 +60,9 @@ SDL_Surface* ScaledCopies::Stretch(FrameBlend::TexelView texels, SDL_Rect src, i
 }
 
 SDL_Texture* ScaledCopies::Upload(SDL_Surface* pixels, bool opaque) const {
+    // Streaming like the picture's own copy, so that the cache can read it.
     SDL_Texture* texture = SDL_CreateTexture(renderer_, PictureTextureFormat(opaque),
-                                             SDL_TEXTUREACCESS_STATIC, pixels->w, pixels->h);
+                                             SDL_TEXTUREACCESS_STREAMING, pixels->w, pixels->h);
     if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -32,6 +33,12 @@ bool AllOpaque(FrameBlend::TexelView texels, PixelRect part) {
 }
 
 }  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    copiesReadable_ =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software";
+}
 
 TextureCache::~TextureCache() {
     for (auto& [key, entry] : entries_) {
@@ -108,8 +115,9 @@ SDL_Texture* TextureCache::Get(const Texture2D& texture) {
     // it by the widget's alpha, many times faster than a blend by per-pixel alpha.
     if (!sameSize || entry.opaque != entry.textureOpaque) {
         SDL_DestroyTexture(entry.texture);
-        entry.texture =
-            SDL_CreateTexture(renderer_, PictureTextureFormat(entry.opaque), SDL_TEXTUREACCESS_STATIC, w, h);
+        // Streaming, so that Readable can lock it; to the software renderer that is the same surface.
+        entry.texture = SDL_CreateTexture(renderer_, PictureTextureFormat(entry.opaque),
+                                          SDL_TEXTUREACCESS_STREAMING, w, h);
         entry.width = w;
         entry.height = h;
         entry.textureOpaque = entry.opaque;
@@ -146,6 +154,17 @@ FrameBlend::TexelView TextureCache::Texels(const Texture2D& texture) {
     Entry& entry = EntryOf(texture);
     entry.texelsRead = frame_;
     return Source(entry, texture);
+}
+
+FrameBlend::TexelView TextureCache::Readable(SDL_Texture* copy) const {
+    void* pixels = nullptr;
+    int pitch = 0, w = 0, h = 0;
+    if (!copiesReadable_ || !copy || SDL_QueryTexture(copy, nullptr, nullptr, &w, &h) != 0 ||
+        SDL_LockTexture(copy, nullptr, &pixels, &pitch) != 0) {
+        return {};
+    }
+    SDL_UnlockTexture(copy);
+    return {static_cast<const std::uint8_t*>(pixels), pitch, w, h};
 }
 
 const ScaledCopies::Copy* TextureCache::Scaled(const Texture2D& texture, SDL_Rect src, int width, int height,

@@ -26,7 +26,7 @@ namespace engine {
 // are decoded again if it is drawn again; the copies of other textures go with the texture.
 class TextureCache {
   public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -41,6 +41,9 @@ class TextureCache {
     // The texels themselves, for drawing them without the renderer; empty for a texture that is not
     // drawable.
     FrameBlend::TexelView Texels(const Texture2D& texture);
+    // The texels of a renderer copy made here (Get, Scaled), top row first: what the renderer draws, the
+    // changes applied so far. Empty for no copy, or when the renderer keeps its copies out of reach.
+    FrameBlend::TexelView Readable(SDL_Texture* copy) const;
     // The texels `src` (origin top-left) stretched to width x height, with `part` present.
     const ScaledCopies::Copy* Scaled(const Texture2D& texture, SDL_Rect src, int width, int height,
                                      ScaledCopies::Part part);
@@ -87,6 +90,8 @@ class TextureCache {
     static void Free(Entry& entry);
 
     SDL_Renderer* renderer_;
+    // SDL's software renderer keeps each copy as a surface in memory, which locking hands back.
+    bool copiesReadable_ = false;
     std::unordered_map<const Texture2D*, Entry> entries_;
     // Frames count from 1, so that 0 reads as never.
     std::uint64_t frame_ = 1;

@@ -1,6 +1,6 @@
-// DrawContext blends modulated pictures and solid colours itself and stretches pictures once; the frame must
-// be byte for byte what SDL's software renderer draws for the same copy, and no such draw may reach SDL's
-// generic blit.
+// DrawContext blends modulated pictures and solid colours itself, draws plain copies at a picture's own
+// size itself, and stretches pictures once; the frame must be byte for byte what SDL's software
+// renderer draws for the same copy, and no such draw may reach SDL's generic blit.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -93,11 +93,12 @@ struct Case {
     bool clipped;
 };
 
-TEST(FrameBlend, ModulatedCopiesAndSolidsMatchSdlByteForByteWithoutItsGenericBlit) {
+TEST(FrameBlend, CopiesAndSolidsMatchSdlByteForByteWithoutItsGenericBlit) {
     const Case cases[] = {
         {"tinted label", 40, 20, false, {10, 8, 40, 20}, {0.3f, 0.6f, 0.9f, 1}, false},
         {"faded picture", 40, 20, false, {50, 30, 40, 20}, {1, 1, 1, 0.45f}, false},
         {"tinted and faded", 40, 20, false, {3, 3, 40, 20}, {0.8f, 0.2f, 0.5f, 0.7f}, false},
+        {"tinted and faded, odd width", 37, 20, false, {10, 30, 37, 20}, {0.6f, 0.9f, 0.3f, 0.8f}, false},
         {"tinted opaque picture", 30, 30, true, {20, 10, 30, 30}, {0.5f, 0.9f, 0.1f, 1}, false},
         {"fractional position", 40, 20, false, {10.6f, 8.4f, 40, 20}, {0.3f, 0.6f, 0.9f, 0.8f}, false},
         {"partly off the frame", 40, 20, false, {-12.5f, 50, 40, 20}, {0.9f, 0.9f, 0.2f, 0.6f}, false},
@@ -110,6 +111,12 @@ TEST(FrameBlend, ModulatedCopiesAndSolidsMatchSdlByteForByteWithoutItsGenericBli
         {"stretched opaque picture, faded", 30, 30, true, {0, 0, 61, 45}, {1, 1, 1, 0.5f}, false},
         {"stretched opaque picture", 30, 30, true, {7, 3, 20, 50}, {1, 1, 1, 1}, false},
         {"stretched over the frame's edge", 40, 20, false, {-20, 30, 90, 50}, {0.5f, 0.5f, 1, 1}, false},
+        {"translucent solid, odd width", 1, 1, false, {3, 5, 37, 9}, {0.2f, 0.7f, 0.4f, 0.35f}, false},
+        {"picture by its own alpha", 37, 20, false, {10, 8, 37, 20}, {1, 1, 1, 1}, false},
+        {"own alpha, fractional, off the frame", 37, 20, false, {-7.5f, 50.25f, 37, 20}, {1, 1, 1, 1}, false},
+        {"own alpha under a clip", 37, 20, false, {20, 20, 37, 20}, {1, 1, 1, 1}, true},
+        {"opaque picture", 30, 30, true, {20.7f, 10, 30, 30}, {1, 1, 1, 1}, false},
+        {"opaque picture under a clip", 30, 30, true, {20, 10, 30, 30}, {1, 1, 1, 1}, true},
     };
     const TexturePtr background = Noise(kW, kH, false, 1);
     for (const Case& c : cases) {
