@@ -139,7 +139,7 @@ double CpuSeconds() {
 
 struct WindowIdle {
     double cpuPerSecond = 0;
-    std::uint64_t drawn = 0, shown = 0;
+    std::uint64_t drawn = 0, repainted = 0, shown = 0;
     bool hadWindow = false;
 };
 
@@ -169,6 +169,7 @@ WindowIdle MeasureWindowIdle(double seconds) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         w.cpuPerSecond = wall > 0 ? (CpuSeconds() - cpu0) / wall : 0;
         w.drawn = session.display().framesDrawn();
+        w.repainted = session.display().framesRepainted();
         w.shown = session.display().framesPresented();
     }
     std::filesystem::remove_all(dir);
@@ -236,9 +237,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "game_perf: no window could be opened for --window-idle\n");
             return 1;
         }
-        std::printf("window idle on the main menu  CPU %.1f %% of one core; %llu frames drawn, %llu shown\n",
-                    idle.cpuPerSecond * 100, static_cast<unsigned long long>(idle.drawn),
-                    static_cast<unsigned long long>(idle.shown));
+        std::printf(
+            "window idle on the main menu  CPU %.1f %% of one core; %llu frames drawn, %llu of them changed, "
+            "%llu shown\n",
+            idle.cpuPerSecond * 100, static_cast<unsigned long long>(idle.drawn),
+            static_cast<unsigned long long>(idle.repainted), static_cast<unsigned long long>(idle.shown));
     }
     if (road.genericBlits > 0) {
         std::fprintf(stderr, "game_perf: %llu draws of the road reached SDL's generic per-pixel blit\n",
