@@ -24,7 +24,6 @@ PixelRect Union(PixelRect a, PixelRect b);
 class DrawList {
   public:
     void Clear();
-    bool empty() const { return entries_.empty(); }
 
     // The clip of the draws added after it (frame pixels, origin top-left; nullopt: the whole frame).
     void SetClip(std::optional<Rect> frameRect);

@@ -86,7 +86,8 @@ class FrameRenderer {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextureCache> cache_;
     Repaint repaint_;
-    // The draws now in the frame, over their clear colour; none before the first frame.
+    // The draws now in the frame, over their clear colour (none before the first frame), and the list being
+    // made of the next, kept between frames for its storage.
     DrawList drawn_, listing_;
     std::optional<Color> drawnClear_;
     // What the last frames drew again, the newest last.
