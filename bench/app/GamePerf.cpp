@@ -242,7 +242,7 @@ double CpuSeconds() {
 
 struct WindowIdle {
     double cpuPerSecond = 0;
-    std::uint64_t drawn = 0, shown = 0;
+    std::uint64_t drawn = 0, repainted = 0, shown = 0;
     bool hadWindow = false;
     bool onMenu = false;  // the main menu, and nothing over it, when the time was up
 };
@@ -273,6 +273,7 @@ WindowIdle MeasureWindowIdle(double seconds) {
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         w.cpuPerSecond = wall > 0 ? (CpuSeconds() - cpu0) / wall : 0;
         w.drawn = session.display().framesDrawn();
+        w.repainted = session.display().framesRepainted();
         w.shown = session.display().framesPresented();
         w.onMenu = PhaseOf(world, SceneCensus::Of(world), session.ads()) == "MainMenu";
     }
@@ -439,9 +440,10 @@ int main(int argc, char** argv) {
             failed({"no window could be opened for --window-idle"});
         } else {
             std::printf(
-                "window idle on the main menu  CPU %.1f %% of one core; %llu frames drawn, %llu shown\n",
+                "window idle on the main menu  CPU %.1f %% of one core; %llu frames drawn, %llu of them "
+                "changed, %llu shown\n",
                 idle.cpuPerSecond * 100, static_cast<unsigned long long>(idle.drawn),
-                static_cast<unsigned long long>(idle.shown));
+                static_cast<unsigned long long>(idle.repainted), static_cast<unsigned long long>(idle.shown));
             if (idle.shown == 0) {
                 failed({"the idle window presented no frame"});
             }

@@ -29,6 +29,7 @@ Display::Display(World& world, DisplayOptions options) : world_(world) {
 Display::~Display() {
     if (window_) {
         Log::Info("Display: " + std::to_string(renderer_.framesDrawn()) + " frames drawn, " +
+                  std::to_string(renderer_.framesRepainted()) + " of them changed, " +
                   std::to_string(window_->framesPresented()) + " shown in the window");
     }
     world_.RemoveFrameListener(this);
@@ -59,6 +60,10 @@ void Display::RenderFrame() {
 
 std::uint64_t Display::framesDrawn() const {
     return renderer_.framesDrawn();
+}
+
+std::uint64_t Display::framesRepainted() const {
+    return renderer_.framesRepainted();
 }
 
 std::uint64_t Display::framesPresented() const {

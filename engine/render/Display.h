@@ -50,6 +50,9 @@ class Display : public FrameListener {
     // Draws the scene into the frame now.
     void RenderFrame();
     std::uint64_t framesDrawn() const;
+    // Frames whose pixels were drawn again, in whole or in part: a frame with the same draws as the one
+    // before is left as it is.
+    std::uint64_t framesRepainted() const;
     // Frames shown in the window so far; a frame equal to the one shown before is not shown again.
     std::uint64_t framesPresented() const;
     // Draws so far that SDL served with its generic per-pixel blit (see DrawContext::genericBlits).

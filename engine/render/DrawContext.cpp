@@ -7,6 +7,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ScaledCopies.h"
 #include "engine/render/TextureCache.h"
 
@@ -75,17 +76,48 @@ Vec2 DrawContext::SceneToFrame(int layer, Vec3 world) const {
 }
 
 void DrawContext::SetClip(std::optional<Rect> frameRect) {
+    if (record_) {
+        record_->SetClip(frameRect);
+        clip_ = frameRect;
+        return;
+    }
     if (frameRect == clip_) {
         return;
     }
     clip_ = frameRect;
-    if (!frameRect) {
+    ApplyClip();
+}
+
+void DrawContext::RecordInto(DrawList* list) {
+    record_ = list;
+    clip_.reset();
+    if (!record_) {
+        ApplyClip();
+    }
+}
+
+void DrawContext::RestrictTo(std::optional<PixelRect> part) {
+    part_ = part;
+    ApplyClip();
+}
+
+void DrawContext::ApplyClip() {
+    if (!clip_ && !part_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         pixelClip_ = {0, 0, width_, height_};
         return;
     }
-    SDL_Rect r{static_cast<int>(std::floor(frameRect->x)), static_cast<int>(std::floor(frameRect->y)),
-               static_cast<int>(std::ceil(frameRect->width)), static_cast<int>(std::ceil(frameRect->height))};
+    SDL_Rect r = part_ ? SDL_Rect{part_->x, part_->y, part_->w, part_->h} : SDL_Rect{0, 0, width_, height_};
+    if (clip_) {
+        const SDL_Rect clip{static_cast<int>(std::floor(clip_->x)), static_cast<int>(std::floor(clip_->y)),
+                            static_cast<int>(std::ceil(clip_->width)),
+                            static_cast<int>(std::ceil(clip_->height))};
+        if (!part_) {
+            r = clip;
+        } else if (!SDL_IntersectRect(&clip, &r, &r)) {
+            r = SDL_Rect{};
+        }
+    }
     if (r.w <= 0 || r.h <= 0) {
         // SDL treats an empty clip rectangle as "no clipping"; clip to a point outside the frame instead.
         r = SDL_Rect{-2, -2, 1, 1};
@@ -95,6 +127,10 @@ void DrawContext::SetClip(std::optional<Rect> frameRect) {
 }
 
 void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& c, Rect uv, Color tint) {
+    if (record_) {
+        record_->AddQuad(texture, c, uv, tint);
+        return;
+    }
     if (tint.a <= 0) {
         return;
     }
@@ -261,6 +297,10 @@ void DrawContext::DrawTriangles(const Texture2D* texture, std::span<const Vec2> 
             DrawQuad(texture, quad->corners, quad->uv, tint);
             return;
         }
+    }
+    if (record_) {
+        record_->AddTriangles(texture, points, uv, indices, tint);
+        return;
     }
     SDL_Texture* tex = texture ? cache_.Get(*texture) : nullptr;
     if (texture && !tex) {

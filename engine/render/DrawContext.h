@@ -19,6 +19,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Camera;
+class DrawList;
 class TextureCache;
 
 // What a Drawable draws with during one frame. Frame coordinates are pixels of the frame with the origin at
@@ -39,6 +40,13 @@ class DrawContext {
 
     // Restricts the following draws to a frame rectangle (nullopt: the whole frame).
     void SetClip(std::optional<Rect> frameRect);
+
+    // While set, the draws and clips are written into `list` instead of the frame. Either way the clip
+    // starts afresh as the whole frame.
+    void RecordInto(DrawList* list);
+    // Draws change only `part` of the frame (origin top-left) from now on, whatever their clip; nullopt:
+    // the whole frame.
+    void RestrictTo(std::optional<PixelRect> part);
 
     // corners: bottom-left, top-left, top-right, bottom-right; uv is the part of the texture shown
     // (origin bottom-left). A null texture fills with the tint.
@@ -69,7 +77,12 @@ class DrawContext {
     TextureCache& cache_;
     std::vector<const Camera*> cameras_;
     int width_, height_;
+    // Sets SDL's clip and pixelClip_ to the clip within the part drawn.
+    void ApplyClip();
+
+    DrawList* record_ = nullptr;
     std::optional<Rect> clip_;
+    std::optional<PixelRect> part_;
     PixelRect pixelClip_;
     std::uint64_t genericBlits_ = 0;
 };

@@ -52,9 +52,12 @@ void Collect(const GameObject* object, std::vector<Collected>& out, std::vector<
     }
 }
 
+// How many frames back ChangedSince can tell.
+constexpr std::size_t kRecentChanges = 16;
+
 }  // namespace
 
-FrameRenderer::FrameRenderer() {
+FrameRenderer::FrameRenderer(Repaint repaint) : repaint_(repaint) {
     frame_ = SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = frame_ ? SDL_CreateSoftwareRenderer(frame_) : nullptr;
     if (!renderer_) {
@@ -97,18 +100,64 @@ void FrameRenderer::Draw(const World& world, Color clearColor) {
     std::stable_sort(items.begin(), items.end(), [](const Collected& a, const Collected& b) {
         return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
     });
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b), 255);
-    SDL_RenderClear(renderer_);
     DrawContext context(renderer_, frame_, *cache_, cameras);
+    listing_.Clear();
+    context.RecordInto(&listing_);
     for (const Collected& item : items) {
         item.drawable->Draw(context);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);
-    genericBlits_ += context.genericBlits();
-    cache_->Prune();
+    context.RecordInto(nullptr);
+    const PixelRect whole{0, 0, frame_->w, frame_->h};
+    const bool fresh = repaint_ == Repaint::Whole || drawnClear_ != clearColor;
+    const PixelRect changed = fresh ? whole : listing_.ChangedFrom(drawn_, frame_->w, frame_->h);
+    if (changed.w > 0 && changed.h > 0) {
+        if (changed == whole) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
+                                   255);
+            SDL_RenderClear(renderer_);
+        } else {
+            // As the clear colours the frame, but only the part drawn again.
+            const SDL_Rect part{changed.x, changed.y, changed.w, changed.h};
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
+                                   255);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer_, &part);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            context.RestrictTo(changed);
+        }
+        listing_.Draw(context);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderFlush(renderer_);
+        genericBlits_ += context.genericBlits();
+        // Only a frame that drew counts towards letting go of the copies no draw used for a while.
+        cache_->Prune();
+        ++framesRepainted_;
+    }
+    std::swap(drawn_, listing_);
+    drawnClear_ = clearColor;
+    if (recentChanges_.size() == kRecentChanges) {
+        recentChanges_.erase(recentChanges_.begin());
+    }
+    recentChanges_.push_back(changed);
     ++framesDrawn_;
+}
+
+std::optional<PixelRect> FrameRenderer::ChangedSince(std::uint64_t drawn) const {
+    if (drawn >= framesDrawn_) {
+        return PixelRect{};
+    }
+    const std::uint64_t frames = framesDrawn_ - drawn;
+    if (frames > recentChanges_.size()) {
+        return std::nullopt;
+    }
+    PixelRect changed;
+    for (auto it = recentChanges_.end() - static_cast<std::ptrdiff_t>(frames); it != recentChanges_.end();
+         ++it) {
+        changed = Union(changed, *it);
+    }
+    return changed;
 }
 
 std::size_t FrameRenderer::uploadedTextureCount() const {
@@ -235,6 +284,28 @@ void FrameRenderer::Present(SDL_Renderer* output, SDL_Texture* frameTexture, int
     SDL_FRect dst{box.x, box.y, box.width, box.height};
     SDL_RenderCopyF(output, frameTexture, nullptr, &dst);
     SDL_RenderPresent(output);
+}
+
+std::optional<PixelRect> FrameRenderer::PresentPart(SDL_Renderer* output, SDL_Texture* frameTexture,
+                                                    PixelRect part, int outputWidth, int outputHeight) const {
+    const Rect box = LetterboxRect(outputWidth, outputHeight, frame_->w, frame_->h);
+    if (box.width != static_cast<float>(frame_->w) || box.height != static_cast<float>(frame_->h)) {
+        return std::nullopt;
+    }
+    const SDL_Rect src{part.x, part.y, part.w, part.h};
+    const auto* pixels = static_cast<const std::uint8_t*>(frame_->pixels) +
+                         static_cast<std::size_t>(part.y) * static_cast<std::size_t>(frame_->pitch) +
+                         static_cast<std::size_t>(part.x) * 4;
+    SDL_UpdateTexture(frameTexture, &src, pixels, frame_->pitch);
+    const SDL_Rect dst{static_cast<int>(box.x) + part.x, static_cast<int>(box.y) + part.y, part.w, part.h};
+    // The same pixels as Present gives there: the frame blended over black.
+    SDL_RenderSetClipRect(output, nullptr);
+    SDL_SetRenderDrawBlendMode(output, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
+    SDL_RenderFillRect(output, &dst);
+    SDL_RenderCopy(output, frameTexture, &src, &dst);
+    SDL_RenderFlush(output);
+    return PixelRect{dst.x, dst.y, dst.w, dst.h};
 }
 
 void FrameRenderer::PresentInto(SDL_Surface* target) const {

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Texture2D.h"
 
 struct SDL_Renderer;
@@ -19,9 +22,15 @@ class World;
 
 // Draws a World's scene into a 1280x720 RGBA frame with SDL's software renderer on an offscreen surface, so
 // that read-back is exact and needs no display, and scales and letterboxes that frame into any output.
+// Each frame's draws are first listed and set against the frame before's: only the part where they differ
+// is drawn again, and nothing when they are the same.
 class FrameRenderer {
   public:
-    FrameRenderer();
+    enum class Repaint {
+        Changes,  // only what changed
+        Whole,    // every frame in full, for checking the other against
+    };
+    explicit FrameRenderer(Repaint repaint = Repaint::Changes);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -33,7 +42,12 @@ class FrameRenderer {
 
     // Draws the scene of `world` over `clearColor` into the frame.
     void Draw(const World& world, Color clearColor);
+    // Frames drawn so far, and of those the ones whose pixels were drawn again, in whole or in part.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    std::uint64_t framesRepainted() const { return framesRepainted_; }
+    // The frame pixels (origin top-left) drawn again after frame `drawn` (a framesDrawn() value): an
+    // empty rectangle when none were, nullopt when the frame must be taken whole.
+    std::optional<PixelRect> ChangedSince(std::uint64_t drawn) const;
     // Draws so far that SDL served with its generic per-pixel blit (see DrawContext::genericBlits).
     std::uint64_t genericBlits() const { return genericBlits_; }
     // Textures with a renderer-side copy now.
@@ -60,6 +74,10 @@ class FrameRenderer {
     // Uploads the frame into `frameTexture` (RGBA32, the frame's size) and shows it letterboxed on black
     // in the `outputWidth` x `outputHeight` output of `output`.
     void Present(SDL_Renderer* output, SDL_Texture* frameTexture, int outputWidth, int outputHeight) const;
+    // Shows only `part` of the frame (origin top-left) so, where the frame is shown at its own size;
+    // returns the output rectangle it drew, nullopt (nothing drawn) where the frame is scaled.
+    std::optional<PixelRect> PresentPart(SDL_Renderer* output, SDL_Texture* frameTexture, PixelRect part,
+                                         int outputWidth, int outputHeight) const;
     // Scales and letterboxes the frame into `target` exactly as a window shows it.
     void PresentInto(SDL_Surface* target) const;
 
@@ -67,7 +85,15 @@ class FrameRenderer {
     SDL_Surface* frame_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextureCache> cache_;
+    Repaint repaint_;
+    // The draws now in the frame, over their clear colour (none before the first frame), and the list being
+    // made of the next, kept between frames for its storage.
+    DrawList drawn_, listing_;
+    std::optional<Color> drawnClear_;
+    // What the last frames drew again, the newest last.
+    std::vector<PixelRect> recentChanges_;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t framesRepainted_ = 0;
     std::uint64_t genericBlits_ = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <set>
 
 #include "engine/Log.h"
@@ -136,6 +135,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const FrameRenderer& fr
         w->renderer_ = ChooseWindowRenderer(w->window_);
     }
     if (w->renderer_) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(w->renderer_, &info);
+        w->intoWindowSurface_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         w->frameTexture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
     }
@@ -168,16 +170,23 @@ SdlWindow::~SdlWindow() {
 void SdlWindow::Present() {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    const std::uint8_t* pixels = frame_.pixels();
-    const std::size_t bytes =
-        static_cast<std::size_t>(frame_.pitch()) * static_cast<std::size_t>(frame_.height());
-    const bool unchanged = !needsPresent_ && ow == presentedWidth_ && oh == presentedHeight_ &&
-                           presented_.size() == bytes && std::memcmp(presented_.data(), pixels, bytes) == 0;
-    if (unchanged) {
+    const bool sameOutput = !needsPresent_ && ow == presentedWidth_ && oh == presentedHeight_;
+    const std::optional<PixelRect> changed = frame_.ChangedSince(presentedFrame_);
+    if (sameOutput && changed && (changed->w <= 0 || changed->h <= 0)) {
         return;
     }
-    frame_.Present(renderer_, frameTexture_, ow, oh);
-    presented_.assign(pixels, pixels + bytes);
+    // A GPU renderer's back buffer holds nothing of the frames shown before: it gets the whole frame.
+    const std::optional<PixelRect> shown =
+        sameOutput && changed && intoWindowSurface_
+            ? frame_.PresentPart(renderer_, frameTexture_, *changed, ow, oh)
+            : std::nullopt;
+    if (shown) {
+        const SDL_Rect rect{shown->x, shown->y, shown->w, shown->h};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    } else {
+        frame_.Present(renderer_, frameTexture_, ow, oh);
+    }
+    presentedFrame_ = frame_.framesDrawn();
     presentedWidth_ = ow;
     presentedHeight_ = oh;
     needsPresent_ = false;

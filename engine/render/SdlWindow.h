@@ -40,8 +40,9 @@ class SdlWindow {
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Shows the frame, unless it equals the one shown before at the same output size and the window has
-    // not asked for it again since.
+    // Shows the frame, unless no pixel of it was drawn again since it was last shown at the same output size
+    // and the window has not asked for it again since. Through SDL's software renderer only the part drawn
+    // again is shown, where the frame is shown at its own size.
     void Present();
     // Frames shown so far.
     std::uint64_t framesPresented() const { return framesPresented_; }
@@ -70,9 +71,11 @@ class SdlWindow {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frameTexture_ = nullptr;
+    // SDL's software renderer, which draws straight into the window's surface.
+    bool intoWindowSurface_ = false;
     bool fullscreen_ = false;
-    // The frame last shown and its output size.
-    std::vector<std::uint8_t> presented_;
+    // The frame last shown (as FrameRenderer::framesDrawn counts) and its output size.
+    std::uint64_t presentedFrame_ = 0;
     int presentedWidth_ = 0, presentedHeight_ = 0;
     bool needsPresent_ = true;
     std::uint64_t framesPresented_ = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -21,6 +22,7 @@
 #include "engine/PrefsStore.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIEventSystem.h"
+#include "engine/ui/UITexture.h"
 #include "engine/ui/UIWidget.h"
 #include "mediation/QLUtilities.h"
 #include "panels/ParentalGate.h"
@@ -82,6 +84,24 @@ class ChildDirected : public ::testing::Test {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             session.Step();
         }
+    }
+
+    // The promotion is placed in its strip some seconds of game time after its picture has come, and that
+    // download takes real time, which a headless frame that draws nothing new hardly does.
+    static void RunUntilThePromotionIsPlaced(GameSession& session) {
+        Run(session, 8);
+        auto placed = [] {
+            QLUtilities* ql = QLUtilities::Instance();
+            engine::GameObject* strip =
+                ql->bannerCanvas ? ql->bannerCanvas->FindChild("BannerBottom") : nullptr;
+            auto* picture = strip ? strip->GetComponent<engine::UITexture>() : nullptr;
+            return picture && picture->mainTexture && picture->mainTexture == ql->crossPromoImage;
+        };
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!placed() && std::chrono::steady_clock::now() < giveUp) {
+            session.Step();
+        }
+        ASSERT_TRUE(placed()) << "the promotion was never placed";
     }
 
     // Taps the object named `name` at the centre of its click area, as a player would; false when no such
@@ -154,7 +174,7 @@ class ChildDirected : public ::testing::Test {
 
 TEST_F(ChildDirected, EveryWayOutOfTheMenuWaitsForAGrownUp) {
     GameSession session(options_);
-    Run(session, 8);  // the promotion is placed 4 s after its download
+    RunUntilThePromotionIsPlaced(session);
     // As the frying screen does at its end; a promotion that stays on every screen stays from then on.
     QLUtilities::Instance()->ShowCrossPromo();
     session.Step();
@@ -186,7 +206,7 @@ TEST_F(ChildDirected, EveryWayOutOfTheMenuWaitsForAGrownUp) {
 // screen is left, the quit question does not come, no link opens.
 TEST_F(ChildDirected, TheBackKeyClosesTheGrownUpsPopUpsAndNothingElse) {
     GameSession session(options_);
-    Run(session, 8);
+    RunUntilThePromotionIsPlaced(session);
     QLUtilities::Instance()->ShowCrossPromo();  // a way out on every screen
     session.Step();
     auto pressBack = [&] {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Display.h"
+#include "engine/ui/UITexture.h"
 
 namespace platform_test {
 namespace {
@@ -223,6 +226,64 @@ TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
     world.StepFrames(3);  // pumped at the end of the first, shown in the second
     EXPECT_EQ(display.framesPresented(), settled + 2);
     EXPECT_EQ(display.framesDrawn(), 16u);
+}
+
+// The window is shown only where the frame changed; what it holds must stay the whole frame as shown.
+TEST_F(WindowTest, AWindowShownInPartsHoldsTheFrameAsShownWhole) {
+    Display display(world, DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720});
+    if (!display.hasWindow()) {
+        GTEST_SKIP() << "no video driver";
+    }
+    SDL_Window* window = nullptr;  // the only window open
+    for (Uint32 id = 1; id < 1000 && !window; ++id) {
+        window = SDL_GetWindowFromID(id);
+    }
+    ASSERT_NE(window, nullptr);
+    auto picture = [&](const char* name, int w, int h, Color32 c) {
+        auto texture = std::make_shared<Texture2D>(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                texture->SetPixel32(
+                    x, y, {static_cast<std::uint8_t>(c.r + x), c.g, static_cast<std::uint8_t>(c.b + y), c.a});
+            }
+        }
+        texture->Apply();
+        GameObject* o = world.CreateObject(name);
+        auto* widget = o->AddComponent<UITexture>();
+        widget->SetTexture(texture);
+        widget->width = w;
+        widget->height = h;
+        return widget;
+    };
+    picture("back", 1280, 720, {10, 60, 90, 255});
+    UITexture* mover = picture("mover", 80, 50, {100, 200, 0, 255});
+    UITexture* fader = picture("fader", 200, 120, {0, 0, 200, 180});
+    mover->depth = fader->depth = 1;
+    SDL_Surface* expected = nullptr;
+    std::uint64_t shown = 0;
+    for (int f = 0; f < 20; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        mover->transform().localPosition = {-400.0f + f * 23.5f, 100, 0};
+        fader->SetAlpha(f % 5 == 0 ? 0.3f : 0.8f);
+        world.Step();
+        EXPECT_GT(display.framesPresented(), shown) << "every frame changes";
+        shown = display.framesPresented();
+        SDL_Surface* window_surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(window_surface, nullptr);
+        if (!expected) {
+            expected = SDL_CreateRGBSurfaceWithFormat(0, window_surface->w, window_surface->h, 32,
+                                                      window_surface->format->format);
+        }
+        display.PresentInto(expected);
+        bool same = true;
+        for (int y = 0; y < expected->h && same; ++y) {
+            same = std::memcmp(static_cast<const Uint8*>(window_surface->pixels) + y * window_surface->pitch,
+                               static_cast<const Uint8*>(expected->pixels) + y * expected->pitch,
+                               static_cast<std::size_t>(expected->w) * 4) == 0;
+        }
+        ASSERT_TRUE(same);
+    }
+    SDL_FreeSurface(expected);
 }
 
 TEST_F(WindowTest, AWindowThatCannotOpenLeavesAHeadlessDisplay) {
