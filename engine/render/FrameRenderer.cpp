@@ -100,6 +100,13 @@ void FrameRenderer::Draw(const World& world, Color clearColor) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b), 255);
     SDL_RenderClear(renderer_);
+    std::vector<const Texture2D*> pictures;
+    for (const Collected& item : items) {
+        if (const Texture2D* picture = item.drawable->pictureToDraw()) {
+            pictures.push_back(picture);
+        }
+    }
+    cache_->DecodeAhead(pictures);
     DrawContext context(renderer_, frame_, *cache_, cameras);
     for (const Collected& item : items) {
         item.drawable->Draw(context);

@@ -116,8 +116,8 @@ SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
         decoded = load(rw);
         SDL_RWclose(rw);
     }
-    if (!decoded) {
-        return nullptr;
+    if (!decoded || decoded->format->format == SDL_PIXELFORMAT_RGBA32) {
+        return decoded;
     }
     // SDL_image hands out whatever layout the file had; pictures are always RGBA bytes.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -169,7 +169,7 @@ bool Texture2D::Reinitialize(int width, int height) {
     }
     width_ = width;
     height_ = height;
-    encoded_ = {};
+    encoded_.reset();
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     destroyed_ = false;
     Apply();
@@ -207,7 +207,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
         texture->width_ = static_cast<int>(BigEndian32(&bytes[16]));
         texture->height_ = static_cast<int>(BigEndian32(&bytes[20]));
         texture->pixels_.clear();
-        texture->encoded_ = std::move(bytes);
+        texture->encoded_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
         texture->name = file.stem().string();
         return texture;
     }
@@ -219,28 +219,35 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
 }
 
 void Texture2D::Decode() const {
-    if (encoded_.empty()) {
+    if (!encoded_) {
         return;
     }
-    std::vector<std::uint8_t> bytes = std::move(encoded_);
-    encoded_ = {};
+    const std::shared_ptr<const std::vector<std::uint8_t>> bytes = std::move(encoded_);
+    encoded_.reset();
     int w = 0, h = 0;
-    if (!DecodeImage(bytes, w, h, pixels_) || w != width_ || h != height_) {
+    if (!DecodeImage(*bytes, w, h, pixels_) || w != width_ || h != height_) {
         Log::Warning("Texture could not be decoded: \"" + name + "\"; it shows nothing");
         pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     }
 }
 
 SDL_Surface* Texture2D::DecodeCopy() const {
-    if (encoded_.empty()) {
+    if (!encoded_) {
         return nullptr;
     }
-    SDL_Surface* decoded = DecodeSurface(encoded_);
-    if (decoded && decoded->w == width_ && decoded->h == height_) {
+    if (SDL_Surface* decoded = DecodeCopyOf(*encoded_, width_, height_)) {
+        return decoded;
+    }
+    Decode();  // logs and holds transparent pixels
+    return nullptr;
+}
+
+SDL_Surface* Texture2D::DecodeCopyOf(std::span<const std::uint8_t> bytes, int width, int height) {
+    SDL_Surface* decoded = DecodeSurface(bytes);
+    if (decoded && decoded->w == width && decoded->h == height) {
         return decoded;
     }
     SDL_FreeSurface(decoded);
-    Decode();  // logs and holds transparent pixels
     return nullptr;
 }
 
@@ -263,7 +270,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     width_ = w;
     height_ = h;
     pixels_ = std::move(decoded);
-    encoded_ = {};
+    encoded_.reset();
     destroyed_ = false;
     Apply();
     return true;
@@ -395,7 +402,7 @@ std::optional<PixelRect> Texture2D::ChangedSince(std::uint64_t version) const {
 void Texture2D::Destroy() {
     destroyed_ = true;
     width_ = height_ = 0;
-    encoded_ = {};
+    encoded_.reset();
     pixels_.clear();
     pixels_.shrink_to_fit();
     Apply();
