@@ -104,6 +104,27 @@ ImageLoader LoaderFor(std::span<const std::uint8_t> bytes) {
     return nullptr;
 }
 
+// The RGBA32 copy of an RGB24 surface without a colour key: the bytes SDL's conversion gives, without its
+// generic per-pixel blit (the backgrounds are RGB files).
+SDL_Surface* OpaqueRgba(const SDL_Surface* rgb) {
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, rgb->w, rgb->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!rgba) {
+        return nullptr;
+    }
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* from =
+            static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch;
+        auto* to = static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgb->w; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+    return rgba;
+}
+
 // Decodes PNG or JPEG into a new RGBA32 surface (top row first); nullptr when the bytes do not decode.
 SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
     const ImageLoader load = LoaderFor(bytes);
@@ -120,7 +141,9 @@ SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
         return decoded;
     }
     // SDL_image hands out whatever layout the file had; pictures are always RGBA bytes.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(decoded)
+                            ? OpaqueRgba(decoded)
+                            : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     return rgba;
 }

@@ -1,6 +1,7 @@
-// Pictures decoded on the decoder's threads are exactly the pictures decoded on the calling thread, whatever
-// their file's pixel layout and in whatever order they are taken; bytes that do not decode to the picture's
-// size give nothing; jobs nobody takes are freed, and the decoder stops with jobs still queued.
+// Pictures decoded on the decoder's threads are exactly the pictures decoded on the calling thread, and as
+// SDL converts them, whatever their file's pixel layout and in whatever order they are taken; bytes that do
+// not decode to the picture's size give nothing; jobs nobody takes are freed, and the decoder stops with jobs
+// still queued.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(PictureDecoderTest, DecodesOnItsThreadsExactlyWhatThePictureDecodesHereIn
         const char* name;
         PictureDecoder::Bytes bytes;
         int width, height;
-        bool decodes;
+        std::uint32_t fileLayout;  // as SDL_image loads it; 0 when it does not decode
     };
     const PictureDecoder::Bytes rgba = Save("rgba", Gradient(61, 37, SDL_PIXELFORMAT_RGBA32));
     // The same picture with its image data spoilt: every chunk still in place, the data does not inflate.
@@ -91,11 +92,11 @@ TEST_F(PictureDecoderTest, DecodesOnItsThreadsExactlyWhatThePictureDecodesHereIn
     ASSERT_NE(idat, spoilt->end());
     std::fill(idat + 6, idat + 40, std::uint8_t{0xa5});
     const Case cases[] = {
-        {"RGBA", rgba, 61, 37, true},
-        {"RGB", Save("rgb", Gradient(50, 20, SDL_PIXELFORMAT_RGB24)), 50, 20, true},
-        {"palette", Save("palette", Palette(33, 17)), 33, 17, true},
-        {"spoilt image data", spoilt, 61, 37, false},
-        {"another size than the picture's", rgba, 62, 37, false},
+        {"RGBA", rgba, 61, 37, SDL_PIXELFORMAT_RGBA32},
+        {"RGB", Save("rgb", Gradient(50, 20, SDL_PIXELFORMAT_RGB24)), 50, 20, SDL_PIXELFORMAT_RGB24},
+        {"palette", Save("palette", Palette(33, 17)), 33, 17, SDL_PIXELFORMAT_INDEX8},
+        {"spoilt image data", spoilt, 61, 37, 0},
+        {"another size than the picture's", rgba, 62, 37, 0},
     };
     PictureDecoder decoder(3);
     constexpr int kCopies = 6;
@@ -112,9 +113,20 @@ TEST_F(PictureDecoderTest, DecodesOnItsThreadsExactlyWhatThePictureDecodesHereIn
         SCOPED_TRACE(c.name);
         SDL_Surface* here = Texture2D::DecodeCopyOf(*c.bytes, c.width, c.height);
         SDL_Surface* there = decoder.Take(*it->second);
-        ASSERT_EQ(there != nullptr, c.decodes);
-        ASSERT_EQ(here != nullptr, c.decodes);
-        if (c.decodes) {
+        const bool decodes = c.fileLayout != 0;
+        ASSERT_EQ(there != nullptr, decodes);
+        ASSERT_EQ(here != nullptr, decodes);
+        if (decodes) {
+            // Both as SDL_image and SDL's own conversion make them.
+            SDL_Surface* loaded =
+                IMG_Load_RW(SDL_RWFromConstMem(c.bytes->data(), static_cast<int>(c.bytes->size())), 1);
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_EQ(loaded->format->format, c.fileLayout);
+            SDL_Surface* reference = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+            ASSERT_NE(reference, nullptr);
+            EXPECT_TRUE(Rows(here) == Rows(reference));
+            SDL_FreeSurface(reference);
             EXPECT_EQ(there->format->format, static_cast<std::uint32_t>(SDL_PIXELFORMAT_RGBA32));
             EXPECT_EQ(there->w, c.width);
             EXPECT_TRUE(Rows(there) == Rows(here));
