@@ -89,6 +89,8 @@ void PictureDecoder::Work() {
     for (;;) {
         queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) {
+            // SDL keeps data per thread (the last error message) that only its own threads free at exit.
+            SDL_TLSCleanup();
             return;
         }
         const std::shared_ptr<Job> job = std::move(queue_.front());
