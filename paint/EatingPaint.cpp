@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/SoundManager.h"
 #include "engine/Log.h"
@@ -58,10 +59,18 @@ float Distance(Vec2 a, Vec2 b) {
 void EatingPaint::Awake() {
     useNewUI = false;
     paintCamera = world().FindObjectOfType<engine::Camera>();
-    InitializeEverything();
+    // Megabytes of buffers: not for a canvas that may never be shown.
+    if (enabled()) {
+        InitializeEverything();
+    } else {
+        buildOnStart_ = true;
+    }
 }
 
 void EatingPaint::Start() {
+    if (buildOnStart_) {
+        InitializeEverything();
+    }
     // Twice the screen height: strokes practically never join, so a press is one stamp.
     brushSize = static_cast<int>(2.0f * static_cast<float>(engine::Screen::height()));
 }
@@ -72,6 +81,7 @@ engine::Material* EatingPaint::CanvasMaterial() const {
 }
 
 void EatingPaint::InitializeEverything() {
+    buildOnStart_ = false;
     if (enableMouse && enableTouch) {
         Log::Warning(
             "You have enabled both Mouse & Touch, that can cause problems. Also UI hiding won't work..");
@@ -215,11 +225,17 @@ void EatingPaint::ReadClearingImage() {
     if (!picture || !tex) {
         return;
     }
-    // The picture's own bytes when it is of canvas size; otherwise read pixel by pixel, edge repeated.
-    clearPixels = picture->width() == texWidth && picture->height() == texHeight
-                      ? picture->pixels()
-                      : ReadImageBytes(*picture, texWidth, texHeight, false);
-    UploadTexture(clearPixels);
+    // The picture itself when it is of canvas size and nobody paints it (it is not the canvas texture);
+    // otherwise its pixels read one by one, edge repeated.
+    if (picture != tex && picture->width() == texWidth && picture->height() == texHeight) {
+        clearingImage = picture;
+    } else {
+        clearingImage = std::make_shared<engine::Texture2D>(texWidth, texHeight);
+        if (!clearingImage->LoadRawTextureData(ReadImageBytes(*picture, texWidth, texHeight, false))) {
+            return;
+        }
+    }
+    UploadTexture(std::as_const(*clearingImage).pixels());
 }
 
 void EatingPaint::ReadMaskImage() {
@@ -244,13 +260,15 @@ void EatingPaint::ClearImage() {
 }
 
 void EatingPaint::ClearImageWithImage() {
-    if (clearPixels.size() != pixels.size()) {
+    const std::vector<std::uint8_t>* clearing =
+        clearingImage ? &std::as_const(*clearingImage).pixels() : nullptr;
+    if (!clearing || clearing->size() != pixels.size()) {
         Log::Warning("ClearImageWithImage: there is no clearing image of the canvas size on '" +
                      gameObject()->name + "'");
         return;
     }
-    pixels = clearPixels;
-    UploadTexture(clearPixels);
+    pixels = *clearing;
+    UploadTexture(pixels);
 }
 
 void EatingPaint::ReassignFogImage() {

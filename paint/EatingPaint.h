@@ -55,7 +55,9 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     std::vector<std::uint8_t> undoPixels;
     bool undoEnabled = false;
     float scaleAdjust = 1.0f;
-    std::vector<std::uint8_t> clearPixels;
+    // The clearing image at canvas size: the material's picture itself when it has that size (it is not
+    // copied), else a resampled copy.
+    engine::TexturePtr clearingImage;
     engine::TexturePtr tex;  // the canvas texture, owned here
     engine::Touch touch;
     engine::Ref<engine::Camera> cam;
@@ -67,7 +69,9 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     bool textureNeedsUpdate = false;
     bool useNewUI = false;
 
-    // (Re)builds the canvas: size, quad, texture, clearing and mask images, undo and lock buffers.
+    // (Re)builds the canvas: size, quad, texture, clearing and mask images, undo and lock buffers. A canvas
+    // that is disabled when it wakes (a panel template, a canvas waiting for its picture) is built by the
+    // first call, or when it is first enabled.
     void InitializeEverything();
     void ReassignFogImage();
     void ClearImage();
@@ -119,6 +123,7 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     void MouseStroke();
 
     std::array<bool, kFingerSlots> fingerOnAControl_{};  // per finger, from its touch on a button to its lift
+    bool buildOnStart_ = false;
 };
 
 }  // namespace paint

@@ -57,6 +57,11 @@ void Toppings::VisitRefs(engine::RefVisitor& v) {
 
 void Toppings::Start() {
     panels::HideCrossPromo("Toppings");
+    // The canvas is built for the shown copy only, not in the template it was copied from. The celebration
+    // measures the burger against it before eating builds it again around the snapshot.
+    if (mpaint) {
+        mpaint->InitializeEverything();
+    }
     core::GameManager* game = panels::Game("Toppings");
     if (!game || !game->sandwich) {
         engine::Log::Warning("Toppings: GameManager.sandwich holds no burger; there is none to show");

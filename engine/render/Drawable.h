@@ -5,6 +5,7 @@
 namespace engine {
 
 class DrawContext;
+class Texture2D;
 
 // Order in the frame: lower render queue first, then layer (panel depth or sorting order), then depth; equal
 // keys keep scene order.
@@ -24,6 +25,9 @@ class Drawable {
     // Called on every collected drawable before the frame is sorted and drawn (labels rasterise here).
     virtual void PrepareDraw() {}
     virtual DrawKey drawKey() const = 0;
+    // The picture the next Draw will draw, if any: asked before the frame is drawn, so that the pictures
+    // not decoded yet can be decoded side by side.
+    virtual const Texture2D* pictureToDraw() const { return nullptr; }
     virtual void Draw(DrawContext& context) const = 0;
 };
 

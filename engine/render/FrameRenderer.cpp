@@ -100,6 +100,13 @@ void FrameRenderer::Draw(const World& world, Color clearColor) {
     std::stable_sort(items.begin(), items.end(), [](const Collected& a, const Collected& b) {
         return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
     });
+    std::vector<const Texture2D*> pictures;
+    for (const Collected& item : items) {
+        if (const Texture2D* picture = item.drawable->pictureToDraw()) {
+            pictures.push_back(picture);
+        }
+    }
+    cache_->DecodeAhead(pictures);
     DrawContext context(renderer_, frame_, *cache_, cameras);
     listing_.Clear();
     context.RecordInto(&listing_);

@@ -104,6 +104,27 @@ ImageLoader LoaderFor(std::span<const std::uint8_t> bytes) {
     return nullptr;
 }
 
+// The RGBA32 copy of an RGB24 surface without a colour key: the bytes SDL's conversion gives, without its
+// generic per-pixel blit (the backgrounds are RGB files).
+SDL_Surface* OpaqueRgba(const SDL_Surface* rgb) {
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, rgb->w, rgb->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!rgba) {
+        return nullptr;
+    }
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* from =
+            static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::ptrdiff_t>(y) * rgb->pitch;
+        auto* to = static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgb->w; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+    return rgba;
+}
+
 // Decodes PNG or JPEG into a new RGBA32 surface (top row first); nullptr when the bytes do not decode.
 SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
     const ImageLoader load = LoaderFor(bytes);
@@ -116,11 +137,13 @@ SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
         decoded = load(rw);
         SDL_RWclose(rw);
     }
-    if (!decoded) {
-        return nullptr;
+    if (!decoded || decoded->format->format == SDL_PIXELFORMAT_RGBA32) {
+        return decoded;
     }
     // SDL_image hands out whatever layout the file had; pictures are always RGBA bytes.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* rgba = decoded->format->format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(decoded)
+                            ? OpaqueRgba(decoded)
+                            : SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(decoded);
     return rgba;
 }
@@ -169,7 +192,7 @@ bool Texture2D::Reinitialize(int width, int height) {
     }
     width_ = width;
     height_ = height;
-    encoded_ = {};
+    encoded_.reset();
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     destroyed_ = false;
     Apply();
@@ -207,7 +230,7 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
         texture->width_ = static_cast<int>(BigEndian32(&bytes[16]));
         texture->height_ = static_cast<int>(BigEndian32(&bytes[20]));
         texture->pixels_.clear();
-        texture->encoded_ = std::move(bytes);
+        texture->encoded_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
         texture->name = file.stem().string();
         return texture;
     }
@@ -219,28 +242,35 @@ std::shared_ptr<Texture2D> Texture2D::LoadFile(const std::filesystem::path& file
 }
 
 void Texture2D::Decode() const {
-    if (encoded_.empty()) {
+    if (!encoded_) {
         return;
     }
-    std::vector<std::uint8_t> bytes = std::move(encoded_);
-    encoded_ = {};
+    const std::shared_ptr<const std::vector<std::uint8_t>> bytes = std::move(encoded_);
+    encoded_.reset();
     int w = 0, h = 0;
-    if (!DecodeImage(bytes, w, h, pixels_) || w != width_ || h != height_) {
+    if (!DecodeImage(*bytes, w, h, pixels_) || w != width_ || h != height_) {
         Log::Warning("Texture could not be decoded: \"" + name + "\"; it shows nothing");
         pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     }
 }
 
 SDL_Surface* Texture2D::DecodeCopy() const {
-    if (encoded_.empty()) {
+    if (!encoded_) {
         return nullptr;
     }
-    SDL_Surface* decoded = DecodeSurface(encoded_);
-    if (decoded && decoded->w == width_ && decoded->h == height_) {
+    if (SDL_Surface* decoded = DecodeCopyOf(*encoded_, width_, height_)) {
+        return decoded;
+    }
+    Decode();  // logs and holds transparent pixels
+    return nullptr;
+}
+
+SDL_Surface* Texture2D::DecodeCopyOf(std::span<const std::uint8_t> bytes, int width, int height) {
+    SDL_Surface* decoded = DecodeSurface(bytes);
+    if (decoded && decoded->w == width && decoded->h == height) {
         return decoded;
     }
     SDL_FreeSurface(decoded);
-    Decode();  // logs and holds transparent pixels
     return nullptr;
 }
 
@@ -263,7 +293,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     width_ = w;
     height_ = h;
     pixels_ = std::move(decoded);
-    encoded_ = {};
+    encoded_.reset();
     destroyed_ = false;
     Apply();
     return true;
@@ -395,7 +425,7 @@ std::optional<PixelRect> Texture2D::ChangedSince(std::uint64_t version) const {
 void Texture2D::Destroy() {
     destroyed_ = true;
     width_ = height_ = 0;
-    encoded_ = {};
+    encoded_.reset();
     pixels_.clear();
     pixels_.shrink_to_fit();
     Apply();

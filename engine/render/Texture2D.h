@@ -70,12 +70,18 @@ class Texture2D : public Object {
     }
 
     // False for a picture from a PNG file whose pixels nobody has asked for: it holds only the file's bytes.
-    bool holdsPixels() const { return encoded_.empty(); }
+    bool holdsPixels() const { return !encoded_; }
+    // Those bytes (nullptr for a picture that holds its pixels), shared: they stay readable on another
+    // thread whatever happens to the picture meanwhile.
+    std::shared_ptr<const std::vector<std::uint8_t>> encodedBytes() const { return encoded_; }
     // The pixels of a picture that does not hold them, decoded into a new RGBA32 surface, top row first,
     // that the caller frees; nothing is kept here, so that the renderer's copy can be the only one. When
     // the bytes do not decode, the picture holds transparent pixels from then on (logged once) and this
     // gives nullptr, as it does for a picture that holds its pixels.
     SDL_Surface* DecodeCopy() const;
+    // What DecodeCopy makes of the bytes of a width x height picture, but nullptr (and no log) when they do
+    // not decode to that size. Safe on any thread.
+    static SDL_Surface* DecodeCopyOf(std::span<const std::uint8_t> bytes, int width, int height);
 
     // Replaces the pixels with `bytes` (width * height * 4, bottom row first); a wrong size is refused and
     // logged.
@@ -132,7 +138,7 @@ class Texture2D : public Object {
     int width_ = 0, height_ = 0;
     mutable std::vector<std::uint8_t> pixels_;
     // The PNG bytes of a picture not decoded yet (its size is known from the header).
-    mutable std::vector<std::uint8_t> encoded_;
+    mutable std::shared_ptr<const std::vector<std::uint8_t>> encoded_;
     std::uint64_t version_ = 1;
     struct Change {
         std::uint64_t version;

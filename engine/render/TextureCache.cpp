@@ -47,6 +47,7 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::Free(Entry& entry) {
+    CancelDecodeAhead(entry);
     SDL_DestroyTexture(entry.texture);
     SDL_FreeSurface(entry.decoded);
     entry.texture = nullptr;
@@ -73,7 +74,7 @@ TextureCache::Entry& TextureCache::EntryOf(const Texture2D& texture) {
 
 FrameBlend::TexelView TextureCache::Source(Entry& entry, const Texture2D& texture) {
     if (!texture.holdsPixels() && !entry.decoded) {
-        entry.decoded = texture.DecodeCopy();
+        entry.decoded = entry.ahead ? TakeDecodedAhead(entry, texture) : texture.DecodeCopy();
     }
     if (texture.holdsPixels() || !entry.decoded) {
         return FrameBlend::TexelView::Of(texture);
@@ -178,6 +179,40 @@ const ScaledCopies::Copy* TextureCache::Scaled(const Texture2D& texture, SDL_Rec
                        {[&] { return Source(entry, texture); }, [&] { DropUnreadTexels(entry, frame_); }});
 }
 
+void TextureCache::DecodeAhead(std::span<const Texture2D* const> pictures) {
+    for (const Texture2D* picture : pictures) {
+        if (!picture || picture->holdsPixels() || !Drawable(*picture)) {
+            continue;
+        }
+        // A picture the cache knows has been decoded for its copies already; a new entry decodes at its
+        // first draw.
+        const auto known = entries_.find(picture);
+        if (known != entries_.end() && known->second.token == picture->lifeToken()) {
+            continue;
+        }
+        Entry& entry = EntryOf(*picture);
+        entry.ahead = decoder_.Start(picture->encodedBytes(), picture->width(), picture->height());
+    }
+}
+
+SDL_Surface* TextureCache::TakeDecodedAhead(Entry& entry, const Texture2D& texture) {
+    const std::shared_ptr<PictureDecoder::Job> job = std::move(entry.ahead);
+    SDL_Surface* decoded = decoder_.Take(*job);
+    if (decoded && job->bytes() == texture.encodedBytes()) {
+        return decoded;
+    }
+    // Bytes that did not decode: the picture logs that and shows nothing, as when decoded here.
+    SDL_FreeSurface(decoded);
+    return texture.DecodeCopy();
+}
+
+void TextureCache::CancelDecodeAhead(Entry& entry) {
+    if (entry.ahead) {
+        decoder_.Cancel(*entry.ahead);
+        entry.ahead.reset();
+    }
+}
+
 void TextureCache::DropUnreadTexels(Entry& entry, std::uint64_t frame) {
     if (entry.decoded && entry.texelsRead != frame) {
         SDL_FreeSurface(entry.decoded);
@@ -224,6 +259,7 @@ void TextureCache::Prune() {
             continue;
         }
         const Texture2D& texture = *it->first;
+        CancelDecodeAhead(entry);  // a picture the frame did not draw after all
         if (texture.holdsPixels()) {
             SDL_FreeSurface(entry.decoded);
             entry.decoded = nullptr;

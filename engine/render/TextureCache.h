@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/FrameBlend.h"
+#include "engine/render/PictureDecoder.h"
 #include "engine/render/ScaledCopies.h"
 #include "engine/render/Texture2D.h"
 
@@ -23,7 +25,8 @@ namespace engine {
 // of its own (Texture2D::holdsPixels) is decoded here when a copy must be made, and the decoded texels are
 // dropped at the end of the frame unless a draw still reads them, so its one copy is the renderer's. Copies
 // of such a picture go once no frame has drawn it for a while (the pictures of a screen that was left) and
-// are decoded again if it is drawn again; the copies of other textures go with the texture.
+// are decoded again if it is drawn again; the copies of other textures go with the texture. The pictures a
+// frame is about to draw for the first time can be decoded side by side beforehand (DecodeAhead).
 class TextureCache {
   public:
     explicit TextureCache(SDL_Renderer* renderer);
@@ -47,6 +50,9 @@ class TextureCache {
     // The texels `src` (origin top-left) stretched to width x height, with `part` present.
     const ScaledCopies::Copy* Scaled(const Texture2D& texture, SDL_Rect src, int width, int height,
                                      ScaledCopies::Part part);
+    // Starts decoding, on the decoder's threads, those of `pictures` (the pictures the frame is about to
+    // draw) whose first draw would decode them here; that draw then waits only for its own picture.
+    void DecodeAhead(std::span<const Texture2D* const> pictures);
     // Ends a frame: frees the decoded texels no draw of the frame read, the copies of pictures not drawn
     // for a while that can be decoded again, and the copies of textures that no longer exist.
     void Prune();
@@ -67,6 +73,8 @@ class TextureCache {
         std::shared_ptr<LifeToken> token;
         // The texels of a picture that holds none, decoded here, top row first.
         SDL_Surface* decoded = nullptr;
+        // Those texels being decoded ahead of the draw that needs them.
+        std::shared_ptr<PictureDecoder::Job> ahead = nullptr;
         std::uint64_t texelsRead = 0;  // the frame a draw last read them, 0 for never
         // Opacity of the texels of version `opacityVersion` at the size given.
         std::uint64_t opacityVersion = 0;
@@ -85,13 +93,18 @@ class TextureCache {
     void UpdateOpacity(Entry& entry, const Texture2D& texture);
     // Frees the texels decoded here unless a draw of `frame` read them.
     static void DropUnreadTexels(Entry& entry, std::uint64_t frame);
+    // The decoded texels of the job started for `entry`, or decoded now when it did not give them.
+    SDL_Surface* TakeDecodedAhead(Entry& entry, const Texture2D& texture);
+    void CancelDecodeAhead(Entry& entry);
     // Uploads the texels `part` (origin bottom-left) of `texture`.
     void Upload(Entry& entry, const Texture2D& texture, PixelRect part);
-    static void Free(Entry& entry);
+    void Free(Entry& entry);
 
     SDL_Renderer* renderer_;
     // SDL's software renderer keeps each copy as a surface in memory, which locking hands back.
     bool copiesReadable_ = false;
+    // Before the entries, so that it outlives the jobs they hold.
+    PictureDecoder decoder_;
     std::unordered_map<const Texture2D*, Entry> entries_;
     // Frames count from 1, so that 0 reads as never.
     std::uint64_t frame_ = 1;

@@ -13,6 +13,9 @@ class UIImage : public UIWidget {
 
     void MakePixelPerfect() override;
     void Draw(DrawContext& context) const override;
+
+  protected:
+    const Texture2D* picture() const override { return sprite ? sprite->texture.get() : nullptr; }
 };
 
 }  // namespace engine

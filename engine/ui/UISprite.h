@@ -16,6 +16,10 @@ class UISprite : public UIWidget {
     TexturePtr sprite() const;
     void MakePixelPerfect() override;
     void Draw(DrawContext& context) const override;
+
+  protected:
+    // The atlas keeps its sprites.
+    const Texture2D* picture() const override { return sprite().get(); }
 };
 
 }  // namespace engine

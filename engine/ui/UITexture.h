@@ -15,6 +15,9 @@ class UITexture : public UIWidget {
     // Width and height become the texture's pixel size; without a texture nothing changes.
     void MakePixelPerfect() override;
     void Draw(DrawContext& context) const override;
+
+  protected:
+    const Texture2D* picture() const override { return mainTexture.get(); }
 };
 
 }  // namespace engine

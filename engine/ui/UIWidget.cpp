@@ -37,6 +37,11 @@ DrawKey UIWidget::drawKey() const {
     return {p ? p->renderQueue : UIPanel::kDefaultQueue, p ? p->depth : 0, depth};
 }
 
+const Texture2D* UIWidget::pictureToDraw() const {
+    const Texture2D* texture = picture();
+    return texture && width != 0 && height != 0 && finalColor().a > 0 ? texture : nullptr;
+}
+
 void UIWidget::DrawPicture(DrawContext& context, const Texture2D* texture, Rect uv) const {
     if (!texture || width == 0 || height == 0) {
         return;

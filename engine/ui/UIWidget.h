@@ -35,8 +35,12 @@ class UIWidget : public Component, public Drawable {
 
     DrawKey drawKey() const override;
     void Draw(DrawContext&) const override {}
+    // picture(), unless DrawPicture would draw nothing of it.
+    const Texture2D* pictureToDraw() const override;
 
   protected:
+    // The picture Draw hands to DrawPicture, if any.
+    virtual const Texture2D* picture() const { return nullptr; }
     // Draws `texture` over the widget's rectangle, clipped to its panel.
     void DrawPicture(DrawContext& context, const Texture2D* texture, Rect uv = {0, 0, 1, 1}) const;
 };

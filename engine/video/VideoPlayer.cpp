@@ -1,13 +1,5 @@
 #include "engine/video/VideoPlayer.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
-
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -17,6 +9,7 @@ extern "C" {
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/UITexture.h"
+#include "engine/video/Ffmpeg.h"
 
 namespace engine {
 
@@ -37,7 +30,7 @@ void LogFfmpegLine(void* context, int level, const char* format, va_list argumen
     char line[1024];
     va_list copy;
     va_copy(copy, arguments);
-    av_log_format_line2(context, level, format, copy, line, sizeof line, &printPrefix);
+    Ffmpeg::Get()->av_log_format_line2(context, level, format, copy, line, sizeof line, &printPrefix);
     va_end(copy);
     pending += line;
     if (!pending.empty() && pending.back() == '\n') {
@@ -47,9 +40,9 @@ void LogFfmpegLine(void* context, int level, const char* format, va_list argumen
     }
 }
 
-void RouteFfmpegLog() {
-    static const bool routed = [] {
-        av_log_set_callback(LogFfmpegLine);
+void RouteFfmpegLog(const Ffmpeg& ff) {
+    static const bool routed = [&] {
+        ff.av_log_set_callback(LogFfmpegLine);
         return true;
     }();
     static_cast<void>(routed);
@@ -58,6 +51,7 @@ void RouteFfmpegLog() {
 }  // namespace
 
 struct VideoPlayer::Decoder {
+    const Ffmpeg* ff = Ffmpeg::Get();
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
@@ -74,24 +68,30 @@ struct VideoPlayer::Decoder {
     std::vector<std::uint8_t> rgba;
 
     ~Decoder() {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (!ff) {
+            return;  // nothing was opened
+        }
+        ff->sws_freeContext(scaler);
+        ff->av_frame_free(&frame);
+        ff->av_packet_free(&packet);
+        ff->avcodec_free_context(&codec);
+        ff->avformat_close_input(&format);
     }
 
     // Opens the file; an error text on failure.
     std::string Open(const std::string& path) {
-        RouteFfmpegLog();
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        if (!ff) {
+            return "FFmpeg is not available";
+        }
+        RouteFfmpegLog(*ff);
+        if (ff->avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
             return "cannot open";
         }
-        if (avformat_find_stream_info(format, nullptr) < 0) {
+        if (ff->avformat_find_stream_info(format, nullptr) < 0) {
             return "no stream information";
         }
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        stream = ff->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (stream < 0 || !decoder) {
             return "no video stream";
         }
@@ -100,18 +100,18 @@ struct VideoPlayer::Decoder {
             return "video of " + std::to_string(parameters->width) + "x" +
                    std::to_string(parameters->height) + " pixels";
         }
-        codec = avcodec_alloc_context3(decoder);
-        if (!codec || avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) {
+        codec = ff->avcodec_alloc_context3(decoder);
+        if (!codec || ff->avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0) {
             return "no decoder";
         }
         // Everything runs on the main thread.
         codec->thread_count = 1;
-        if (avcodec_open2(codec, decoder, nullptr) < 0) {
+        if (ff->avcodec_open2(codec, decoder, nullptr) < 0) {
             return "decoder does not open";
         }
         timeBase = av_q2d(format->streams[stream]->time_base);
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        frame = ff->av_frame_alloc();
+        packet = ff->av_packet_alloc();
         if (!frame || !packet) {
             return "out of memory";
         }
@@ -121,7 +121,7 @@ struct VideoPlayer::Decoder {
     // Decodes the next frame into `frame`; false at the end of the stream or on an error.
     bool DecodeNext() {
         for (;;) {
-            int r = avcodec_receive_frame(codec, frame);
+            int r = ff->avcodec_receive_frame(codec, frame);
             if (r == 0) {
                 std::int64_t pts = frame->best_effort_timestamp;
                 pendingPts = pts == AV_NOPTS_VALUE ? shownPts + 1.0 / 25 : pts * timeBase;
@@ -134,24 +134,24 @@ struct VideoPlayer::Decoder {
             if (flushed) {
                 return false;
             }
-            r = av_read_frame(format, packet);
+            r = ff->av_read_frame(format, packet);
             if (r < 0) {
                 flushed = true;
-                avcodec_send_packet(codec, nullptr);
+                ff->avcodec_send_packet(codec, nullptr);
                 continue;
             }
             if (packet->stream_index == stream) {
-                avcodec_send_packet(codec, packet);
+                ff->avcodec_send_packet(codec, packet);
             }
-            av_packet_unref(packet);
+            ff->av_packet_unref(packet);
         }
     }
 
     bool Rewind() {
-        if (av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0) {
+        if (ff->av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0) {
             return false;
         }
-        avcodec_flush_buffers(codec);
+        ff->avcodec_flush_buffers(codec);
         flushed = false;
         hasPending = false;
         clock = 0;
@@ -166,8 +166,8 @@ struct VideoPlayer::Decoder {
         if (!FitsTexture(w, h)) {
             return false;
         }
-        scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = ff->sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) {
             return false;
         }
@@ -175,7 +175,7 @@ struct VideoPlayer::Decoder {
         rgba.resize(row * static_cast<std::size_t>(h));
         std::uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {static_cast<int>(row), 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride);
+        ff->sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, dstStride);
         if ((texture.width() != w || texture.height() != h) && !texture.Reinitialize(w, h)) {
             return false;
         }

@@ -148,6 +148,37 @@ TEST_F(EatingScene, WithoutAPictureTheCanvasIsSizedFromTheScreenAndWhite) {
     EXPECT_TRUE(paint->usingClearingImage);
 }
 
+// A canvas disabled when it wakes, as the eating screen's template is, holds no buffers until it is
+// initialised or first enabled; then it is the canvas it would have been.
+TEST_F(EatingScene, ACanvasDisabledWhenItWakesIsBuiltOnlyWhenInitialisedOrEnabled) {
+    for (bool byCall : {true, false}) {
+        SCOPED_TRACE(byCall ? "initialised" : "enabled");
+        Build([](EatingPaint& p) { p.SetEnabled(false); });
+        world.Step();
+        EXPECT_TRUE(paint->pixels.empty());
+        EXPECT_EQ(paint->tex, nullptr);
+        EXPECT_EQ(renderer->material()->mainTexture(), nullptr);
+        if (byCall) {
+            paint->InitializeEverything();
+        } else {
+            paint->SetEnabled(true);
+            world.Step();
+        }
+        EXPECT_EQ(paint->texWidth, 1280);
+        EXPECT_EQ(paint->pixels, Picture(1280, 720, kWhite).bytes);
+        ASSERT_TRUE(paint->tex);
+        EXPECT_EQ(paint->tex->pixels(), paint->pixels);
+        EXPECT_EQ(renderer->material()->mainTexture(), paint->tex);
+        // Enabled after an initialisation, it is not built again.
+        const engine::TexturePtr built = paint->tex;
+        paint->SetEnabled(true);
+        world.Step();
+        EXPECT_EQ(paint->tex, built);
+        world.Destroy(canvas);
+        world.Step();
+    }
+}
+
 TEST_F(EatingScene, APictureOnTheMaterialBecomesTheCanvasAndClearingBringsItBack) {
     const Picture picture = Blobs(300, 200, {kRed, kWhite, {1, 2, 3, 4}}, 1);
     Build([](EatingPaint& p) { p.undoEnabled = true; });

@@ -4,8 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "PlatformFixture.h"
@@ -29,8 +31,13 @@ struct Frame {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
-    // Draws `picture` into `dst` (origin top-left) over a grey frame, without ending the frame.
-    void Draw(const Texture2D& picture, SDL_FRect dst, Color tint) {
+    // Draws `picture` into `dst` (origin top-left) over a grey frame, without ending the frame; decoded
+    // ahead first, as the frame renderer does, when `ahead`.
+    void Draw(const Texture2D& picture, SDL_FRect dst, Color tint, bool ahead = false) {
+        if (ahead) {
+            const Texture2D* pictures[] = {&picture};
+            cache.DecodeAhead(pictures);
+        }
         SDL_SetRenderDrawColor(renderer, 90, 90, 90, 255);
         SDL_RenderClear(renderer);
         DrawContext context(renderer, surface, cache, {});
@@ -114,6 +121,75 @@ TEST_F(TextureCacheTest, APictureFromAFileHasOneCopyWhicheverWayItIsDrawnAndGoes
         EXPECT_TRUE(frame.Bytes() == expected.Bytes());
         EXPECT_FALSE(picture->holdsPixels());
     }
+}
+
+// Decoded ahead on the decoder's threads, a picture draws the same frame and leaves the same copies; one
+// decoded ahead but not drawn leaves nothing decoded at the end of the frame.
+TEST_F(TextureCacheTest, APictureDecodedAheadDrawsTheSameFrameAndLeavesTheSameCopies) {
+    struct Case {
+        const char* name;
+        SDL_FRect dst;
+        Color tint;
+        Copies whileDrawn;
+    };
+    const Case cases[] = {
+        {"at its own size", {10, 10, 40, 30}, {1, 1, 1, 1}, {1, 0, 0}},
+        {"stretched", {10, 10, 70, 45}, {1, 1, 1, 1}, {0, 0, 1}},
+        {"faded at its own size", {10, 10, 40, 30}, {1, 1, 1, 0.5f}, {0, 1, 0}},
+    };
+    WritePng("pictures/card.png", 40, 30, Color32{200, 40, 40, 255}, Color32{30, 90, 200, 128});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TexturePtr here = Texture2D::Load("pictures/card");
+        Frame expected;
+        expected.Draw(*here, c.dst, c.tint);
+
+        const TexturePtr picture = Texture2D::Load("pictures/card");
+        Frame frame;
+        frame.Draw(*picture, c.dst, c.tint, true);
+        EXPECT_TRUE(frame.Bytes() == expected.Bytes());
+        frame.cache.Prune();
+        ExpectCopies(frame.cache, c.whileDrawn);
+        EXPECT_FALSE(picture->holdsPixels());
+    }
+
+    const TexturePtr picture = Texture2D::Load("pictures/card");
+    Frame frame;
+    const Texture2D* pictures[] = {picture.get(), picture.get()};
+    frame.cache.DecodeAhead(pictures);
+    frame.cache.Prune();
+    ExpectCopies(frame.cache, {0, 0, 0});
+    const TexturePtr here = Texture2D::Load("pictures/card");
+    Frame expected;
+    expected.Draw(*here, {5, 5, 40, 30}, {1, 1, 1, 1});
+    frame.Draw(*picture, {5, 5, 40, 30}, {1, 1, 1, 1}, true);
+    EXPECT_TRUE(frame.Bytes() == expected.Bytes()) << "decoded when drawn after all";
+}
+
+// A file picture whose bytes do not decode shows nothing and is logged once, decoded ahead or not.
+TEST_F(TextureCacheTest, APictureThatDoesNotDecodeShowsNothingDecodedAheadOrNot) {
+    WritePng("pictures/card.png", 40, 30, Color32{200, 40, 40, 255}, Color32{30, 90, 200, 128});
+    const std::filesystem::path file = assets / "pictures/card.png";
+    std::vector<char> bytes(std::filesystem::file_size(file));
+    std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const auto idat = std::search(bytes.begin(), bytes.end(), "IDAT", "IDAT" + 4);
+    ASSERT_NE(idat, bytes.end());
+    std::fill(idat + 6, std::min(idat + 30, bytes.end() - 12), char{0x5a});
+    WriteFile("pictures/spoilt.png", std::string(bytes.begin(), bytes.end()));
+    std::vector<std::uint8_t> shown[2];
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded when drawn");
+        log.Clear();
+        const TexturePtr picture = Texture2D::Load("pictures/spoilt");
+        ASSERT_NE(picture, nullptr);
+        Frame frame;
+        frame.Draw(*picture, {10, 10, 40, 30}, {1, 1, 1, 1}, ahead);
+        frame.Draw(*picture, {10, 10, 40, 30}, {1, 1, 1, 1}, ahead);
+        shown[ahead] = frame.Bytes();
+        EXPECT_EQ(log.Count("Texture could not be decoded: \"pictures/spoilt\"; it shows nothing"), 1);
+        EXPECT_TRUE(picture->holdsPixels()) << "transparent pixels from then on";
+    }
+    EXPECT_TRUE(shown[0] == shown[1]);
 }
 
 // Textures that hold their pixels (made in code, or read by somebody) keep their renderer copy while they

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "PlatformFixture.h"
@@ -406,6 +407,74 @@ TEST_F(UiTest, LongTextMakesABoundedPicture) {
         EXPECT_EQ(log.Count("UILabel"), c.cut ? 1 : 0) << "one warning per label";
         world.Destroy(o);
         Step();
+    }
+}
+
+// The picture a widget reports before the frame (to be decoded ahead) is the one its draw will draw: none
+// for a widget that draws nothing, so that a hidden picture is not decoded.
+TEST_F(UiTest, AWidgetReportsThePictureItsDrawWillDrawAndNoneWhenItDrawsNothing) {
+    WritePng("ui/star.png", 4, 4, kRed, kRed);
+    const TexturePtr picture = Solid(8, 8, kGreen);
+    GameObject* group = world.CreateObject("group");
+    auto* tint = group->AddComponent<UIWidget>();
+    auto* texture = world.CreateObject("texture", group)->AddComponent<UITexture>();
+    texture->mainTexture = picture;
+    auto* sprite = world.CreateObject("sprite", group)->AddComponent<UISprite>();
+    sprite->spriteName = "star";
+    auto* image = world.CreateObject("image", group)->AddComponent<UIImage>();
+    image->sprite = Sprite::FromTexture(picture);
+    auto* label = world.CreateObject("label", group)->AddComponent<UILabel>();
+    label->text = "hello";
+    const Texture2D* star = SpriteAtlas::Get("ui", "star").get();
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const Texture2D* texture;
+        const Texture2D* sprite;
+        const Texture2D* image;
+    };
+    const Case cases[] = {
+        {"shown", [] {}, picture.get(), star, picture.get()},
+        {"faded out",
+         [&] {
+             texture->SetAlpha(0);
+             sprite->SetAlpha(0);
+             image->SetAlpha(0);
+         },
+         nullptr, nullptr, nullptr},
+        {"under a faded-out widget", [&] { tint->SetAlpha(0); }, nullptr, nullptr, nullptr},
+        {"of no size",
+         [&] {
+             texture->width = 0;
+             sprite->height = 0;
+             image->width = 0;
+         },
+         nullptr, nullptr, nullptr},
+        {"without a picture",
+         [&] {
+             texture->mainTexture = nullptr;
+             sprite->spriteName = "missing";
+             image->sprite = nullptr;
+         },
+         nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (UIWidget* w : {static_cast<UIWidget*>(texture), static_cast<UIWidget*>(sprite),
+                            static_cast<UIWidget*>(image), static_cast<UIWidget*>(tint)}) {
+            w->SetAlpha(1);
+            w->width = w->height = 40;
+        }
+        texture->mainTexture = picture;
+        sprite->spriteName = "star";
+        image->sprite = Sprite::FromTexture(picture);
+        c.change();
+        EXPECT_EQ(texture->pictureToDraw(), c.texture);
+        EXPECT_EQ(sprite->pictureToDraw(), c.sprite);
+        EXPECT_EQ(image->pictureToDraw(), c.image);
+        EXPECT_EQ(label->pictureToDraw(), nullptr) << "a label draws the text it rasterised itself";
+        EXPECT_EQ(tint->pictureToDraw(), nullptr);
     }
 }
 
