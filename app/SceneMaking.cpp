@@ -152,7 +152,7 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     GameObject* sideGrid = Node(o, "SideGrid", layout.tabsCentre);
     Picture(sideGrid, "Column", "ui/tab_column", {0, 0}, 1)->gameObject()->transform.localScale = {
         layout.tabColumnScale.x, layout.tabColumnScale.y, 1};
-    const int kindCount = static_cast<int>(std::ranges::distance(catalogue::StackingKinds()));
+    const int kindCount = static_cast<int>(catalogue::StackingKinds().size());
     const int tabColumns = (kindCount + layout.tabRows - 1) / layout.tabRows;
     int i = 0;
     for (const CatalogueKind& kind : catalogue::StackingKinds()) {

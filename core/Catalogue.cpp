@@ -22,6 +22,16 @@ const CatalogueKind* Find(std::string_view kind) {
     return found == inUse.end() ? nullptr : &*found;
 }
 
+std::vector<std::reference_wrapper<const CatalogueKind>> StackingKinds() {
+    std::vector<std::reference_wrapper<const CatalogueKind>> kinds;
+    for (const CatalogueKind& k : Kinds()) {
+        if (k.layer.stacks) {
+            kinds.emplace_back(k);
+        }
+    }
+    return kinds;
+}
+
 std::string Capitalised(std::string_view kind) {
     std::string word(kind);
     if (!word.empty()) {

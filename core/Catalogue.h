@@ -1,9 +1,10 @@
 #pragma once
 
-#include <ranges>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/SoundManager.h"
 
@@ -39,9 +40,7 @@ std::span<const CatalogueKind> Kinds();
 const CatalogueKind* Find(std::string_view kind);
 
 // The kinds with a layer, in catalogue order, which is the order of the assembly screen's tabs.
-inline auto StackingKinds() {
-    return Kinds() | std::views::filter([](const CatalogueKind& k) { return k.layer.stacks; });
-}
+std::vector<std::reference_wrapper<const CatalogueKind>> StackingKinds();
 
 // The kind word with a capital first letter, as the object and handler names of a kind spell it ("veg"
 // gives "Veg": "VegTab", "VegItemClicked").

@@ -25,7 +25,7 @@ class UILabel : public UIWidget {
 
     // Rasterises the text now if it changed (the label also does this before each frame is drawn).
     void Refresh();
-    const Texture2D* picture() const { return picture_.get(); }
+    const Texture2D* picture() const override { return picture_.get(); }
     void MakePixelPerfect() override { Refresh(); }
     void PrepareDraw() override { Refresh(); }
     void Draw(DrawContext& context) const override;

@@ -51,8 +51,7 @@ class MakingScreen : public ::testing::Test {
 };
 
 TEST_F(MakingScreen, EveryStripHidesTheArrowThatLeadsNowhere) {
-    ASSERT_EQ(making->categoryTabs.size(),
-              static_cast<std::size_t>(std::ranges::distance(catalogue::StackingKinds())));
+    ASSERT_EQ(making->categoryTabs.size(), catalogue::StackingKinds().size());
     std::size_t i = 0;
     for (const CatalogueKind& kind : catalogue::StackingKinds()) {
         making->TabClicked(making->categoryTabs[i].get());

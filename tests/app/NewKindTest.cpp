@@ -69,7 +69,7 @@ TEST_F(NewKind, ReachesTheGamesTablesAndGetsTheLastTabAndAButtonRow) {
     EXPECT_FALSE(table[1].isLocked);
     EXPECT_TRUE(table[2].isLocked);
 
-    const auto tabs = static_cast<std::size_t>(std::ranges::distance(catalogue::StackingKinds()));
+    const auto tabs = catalogue::StackingKinds().size();
     ASSERT_EQ(making->categoryTabs.size(), tabs);
     ASSERT_EQ(making->categoryGrids.size(), tabs);
     EXPECT_EQ(making->categoryTabs.back()->name, "PepperTab");
