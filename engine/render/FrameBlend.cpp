@@ -73,6 +73,20 @@ bool Place(const SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRec
     return true;
 }
 
+// Hands each row of `picture`'s `src`, placed at (dstX, dstY) in `frame` and clipped, to
+// rowFn(texels, frame pixels, width).
+template <class RowFn>
+void EachPlacedRow(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY,
+                   RowFn rowFn) {
+    Placement placed;
+    if (!Place(frame, clip, picture, src, dstX, dstY, placed)) {
+        return;
+    }
+    for (int row = 0; row < placed.dst.h; ++row) {
+        rowFn(placed.TexelRow(picture, row), Row(frame, placed.dst.x, placed.dst.y + row), placed.dst.w);
+    }
+}
+
 // SDL's MMX blit by per-pixel alpha: each channel (s * a >> 8) + (d * (255 - a) >> 8), the alpha channel's
 // source factor 255; an opaque texel is copied and a clear one skipped.
 inline void PixelAlphaOver(const std::uint8_t* s, std::uint8_t* d) {
@@ -266,48 +280,36 @@ void Picture(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect sr
 }
 
 void PixelAlpha(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY) {
-    Placement placed;
-    if (!Place(frame, clip, picture, src, dstX, dstY, placed)) {
-        return;
-    }
-    const PixelRect& dst = placed.dst;
-    for (int row = 0; row < dst.h; ++row) {
-        const std::uint8_t* s = placed.TexelRow(picture, row);
-        std::uint8_t* d = Row(frame, dst.x, dst.y + row);
-        int x = 0;
+    EachPlacedRow(frame, clip, picture, src, dstX, dstY,
+                  [](const std::uint8_t* s, std::uint8_t* d, int width) {
+                      int x = 0;
 #if defined(__SSE2__)
-        for (; x + 4 <= dst.w; x += 4, s += 16, d += 16) {
-            PixelAlphaOverFour(s, d);
-        }
+                      for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+                          PixelAlphaOverFour(s, d);
+                      }
 #endif
-        for (; x < dst.w; ++x, s += 4, d += 4) {
-            PixelAlphaOver(s, d);
-        }
-    }
+                      for (; x < width; ++x, s += 4, d += 4) {
+                          PixelAlphaOver(s, d);
+                      }
+                  });
 }
 
 void Opaque(SDL_Surface* frame, PixelRect clip, TexelView picture, PixelRect src, int dstX, int dstY) {
-    Placement placed;
-    if (!Place(frame, clip, picture, src, dstX, dstY, placed)) {
-        return;
-    }
-    const PixelRect& dst = placed.dst;
-    for (int row = 0; row < dst.h; ++row) {
-        const std::uint8_t* s = placed.TexelRow(picture, row);
-        std::uint8_t* d = Row(frame, dst.x, dst.y + row);
-        int x = 0;
+    EachPlacedRow(frame, clip, picture, src, dstX, dstY,
+                  [](const std::uint8_t* s, std::uint8_t* d, int width) {
+                      int x = 0;
 #if defined(__SSE2__)
-        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
-        for (; x + 4 <= dst.w; x += 4, s += 16, d += 16) {
-            const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(texels, alphaBytes));
-        }
+                      const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+                      for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+                          const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(texels, alphaBytes));
+                      }
 #endif
-        for (; x < dst.w; ++x, s += 4, d += 4) {
-            std::memcpy(d, s, 3);
-            d[3] = 255;
-        }
-    }
+                      for (; x < width; ++x, s += 4, d += 4) {
+                          std::memcpy(d, s, 3);
+                          d[3] = 255;
+                      }
+                  });
 }
 
 }  // namespace engine::FrameBlend

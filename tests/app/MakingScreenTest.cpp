@@ -6,15 +6,12 @@
 
 #include "app/GameSession.h"
 #include "core/Catalogue.h"
-#include "core/GameNavigationController.h"
-#include "engine/Application.h"
-#include "mediation/QLUtilities.h"
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
+#include "tests/app/AssemblyScreen.h"
 #include "tests/support/TempFolder.h"
 
 using namespace core;
-using namespace mediation;
 using namespace panels;
 
 namespace {
@@ -24,17 +21,7 @@ namespace {
 class MakingScreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine::Application::SetPersistentDataPath(data_.path());
-        std::string error;
-        ASSERT_TRUE(options_.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
-        options_.settings.mediationBaseUrl = "http://127.0.0.1:9/";
-        session_ = std::make_unique<GameSession>(options_);
-        session_->Step();
-        QLUtilities::Instance()->ConsentReceived(true);
-        GameNavigationController::Instance()->PushPanel(GameState::MeatSelection);
-        GameNavigationController::Instance()->PushPanel(GameState::Frying);
-        GameNavigationController::Instance()->PushPanel(GameState::Making);
-        session_->Step();
+        session_ = StartOnTheAssemblyScreen(data_.path());
         making = session_->world().FindObjectOfType<SandwichMaking>();
         ASSERT_NE(making, nullptr);
     }
@@ -45,7 +32,6 @@ class MakingScreen : public ::testing::Test {
     void Settle() { session_->world().StepSeconds(2); }
 
     test_support::TempFolder data_;
-    GameSession::Options options_;
     std::unique_ptr<GameSession> session_;
     SandwichMaking* making = nullptr;
 };

@@ -8,19 +8,16 @@
 #include "app/GameSession.h"
 #include "core/Catalogue.h"
 #include "core/GameManager.h"
-#include "core/GameNavigationController.h"
-#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UITexture.h"
-#include "mediation/QLUtilities.h"
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
+#include "tests/app/AssemblyScreen.h"
 #include "tests/support/TempFolder.h"
 
 using namespace core;
-using namespace mediation;
 using namespace panels;
 
 namespace newkind {
@@ -36,18 +33,7 @@ class NewKind : public ::testing::Test {
   protected:
     void SetUp() override {
         catalogue::Use(newkind::kNewKindKinds);
-        engine::Application::SetPersistentDataPath(data_.path());
-        GameSession::Options options;
-        std::string error;
-        ASSERT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
-        options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
-        session_ = std::make_unique<GameSession>(options);
-        session_->Step();
-        QLUtilities::Instance()->ConsentReceived(true);
-        GameNavigationController::Instance()->PushPanel(GameState::MeatSelection);
-        GameNavigationController::Instance()->PushPanel(GameState::Frying);
-        GameNavigationController::Instance()->PushPanel(GameState::Making);
-        session_->Step();
+        session_ = StartOnTheAssemblyScreen(data_.path());
         making = session_->world().FindObjectOfType<SandwichMaking>();
         ASSERT_NE(making, nullptr);
     }
