@@ -21,6 +21,7 @@
 #include "panels/ScreenFade.h"
 #include "panels/Shake.h"
 #include "sdk/AdService.h"
+#include "tests/app/OfflineGame.h"
 #include "tests/support/TempFolder.h"
 
 using namespace paint;
@@ -69,10 +70,7 @@ class GameFeel : public ::testing::Test {
     void SetUp() override {
         engine::Application::SetPersistentDataPath(data_.path());
         engine::Application::SetUrlOpener([](const std::string&) {});
-        GameSession::Options options;
-        std::string error;
-        ASSERT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
-        options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
+        GameSession::Options options = OfflineOptions();
         options.settings.adSeed = 20261224;
         options.settings.adFillLatencySeconds = 0.3;
         options.settings.childDirected = childDirected();

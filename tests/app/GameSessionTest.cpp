@@ -1,4 +1,5 @@
 #include "app/GameSession.h"
+#include "tests/app/OfflineGame.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,7 @@
 TEST(GameSessionPacing, ARealTimeSessionTakesAtLeastASixtiethOfASecondAFrame) {
     test_support::TempFolder data;
     engine::Application::SetPersistentDataPath(data.path());
-    GameSession::Options options;
-    std::string error;
-    ASSERT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
-    options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
+    GameSession::Options options = OfflineOptions();
     options.fixedStep = false;
     GameSession session(options);
     constexpr int kFrames = 20;

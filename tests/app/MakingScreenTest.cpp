@@ -8,7 +8,7 @@
 #include "core/Catalogue.h"
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
-#include "tests/app/AssemblyScreen.h"
+#include "tests/app/OfflineGame.h"
 #include "tests/support/TempFolder.h"
 
 using namespace core;

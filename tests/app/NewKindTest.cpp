@@ -14,7 +14,7 @@
 #include "engine/ui/UITexture.h"
 #include "panels/MyScrollView.h"
 #include "panels/SandwichMaking.h"
-#include "tests/app/AssemblyScreen.h"
+#include "tests/app/OfflineGame.h"
 #include "tests/support/TempFolder.h"
 
 using namespace core;

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "tests/app/OfflineGame.h"
 #include "tests/support/TempFolder.h"
 
 using namespace core;
@@ -59,10 +60,7 @@ TEST(ResourcePaths, EveryCataloguePictureTheScreensLoadExists) {
 TEST(ResourcePaths, TheSceneFindsEveryPictureAndSoundItLoads) {
     test_support::TempFolder data;
     engine::Application::SetPersistentDataPath(data.path());
-    GameSession::Options options;
-    std::string error;
-    ASSERT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
-    options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
+    GameSession::Options options = OfflineOptions();
     engine::LogCapture log;
     {
         GameSession session(options);

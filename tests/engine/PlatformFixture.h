@@ -13,6 +13,13 @@
 
 namespace platform_test {
 
+// The plain colours the platform tests draw and read back.
+constexpr engine::Color32 kBlack{0, 0, 0, 255};
+constexpr engine::Color32 kWhite{255, 255, 255, 255};
+constexpr engine::Color32 kRed{255, 0, 0, 255};
+constexpr engine::Color32 kGreen{0, 255, 0, 255};
+constexpr engine::Color32 kBlue{0, 0, 255, 255};
+
 // A headless display over a fresh World, with a private assets folder and the log captured.
 class PlatformTest : public ::testing::Test {
   protected:

@@ -19,12 +19,6 @@ namespace {
 
 using namespace engine;
 
-constexpr Color32 kBlack{0, 0, 0, 255};
-constexpr Color32 kWhite{255, 255, 255, 255};
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kGreen{0, 255, 0, 255};
-constexpr Color32 kBlue{0, 0, 255, 255};
-
 using RenderTest = PlatformTest;
 
 struct Capturer : Component {

@@ -10,9 +10,6 @@ namespace {
 
 using namespace engine;
 
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kBlue{0, 0, 255, 255};
-
 using TextureTest = PlatformTest;
 
 TEST_F(TextureTest, LoadsPngBottomRowFirstAsRgba) {

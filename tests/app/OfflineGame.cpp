@@ -1,4 +1,4 @@
-#include "tests/app/AssemblyScreen.h"
+#include "tests/app/OfflineGame.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,17 @@
 #include "engine/Application.h"
 #include "mediation/QLUtilities.h"
 
-std::unique_ptr<GameSession> StartOnTheAssemblyScreen(const std::filesystem::path& data) {
-    engine::Application::SetPersistentDataPath(data);
+GameSession::Options OfflineOptions() {
     GameSession::Options options;
     std::string error;
     EXPECT_TRUE(options.settings.Merge(SC_SHIPPED_SETTINGS, &error)) << error;
     options.settings.mediationBaseUrl = "http://127.0.0.1:9/";
-    auto session = std::make_unique<GameSession>(options);
+    return options;
+}
+
+std::unique_ptr<GameSession> StartOnTheAssemblyScreen(const std::filesystem::path& data) {
+    engine::Application::SetPersistentDataPath(data);
+    auto session = std::make_unique<GameSession>(OfflineOptions());
     session->Step();
     mediation::QLUtilities::Instance()->ConsentReceived(true);
     for (core::GameState state :
