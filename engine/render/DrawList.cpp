@@ -57,18 +57,6 @@ std::uint8_t Byte(float v) {
 
 }  // namespace
 
-PixelRect Union(PixelRect a, PixelRect b) {
-    if (Empty(a)) {
-        return Empty(b) ? PixelRect{} : b;
-    }
-    if (Empty(b)) {
-        return a;
-    }
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 void DrawList::Clear() {
     entries_.clear();
     clip_.reset();

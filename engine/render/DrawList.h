@@ -15,9 +15,6 @@ namespace engine {
 
 class DrawContext;
 
-// The bounding box of two rectangles; an empty one adds nothing.
-PixelRect Union(PixelRect a, PixelRect b);
-
 // One frame's draws in their order, as the drawables asked for them, with what decides their pixels: the
 // texture by identity and version, corners, uv, tint and clip. Set against the list of the frame before, it
 // tells which frame pixels can have changed, so that only those are drawn again.

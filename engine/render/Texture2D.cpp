@@ -407,19 +407,25 @@ std::optional<PixelRect> Texture2D::ChangedSince(std::uint64_t version) const {
         changes_.front().version > version + 1) {
         return std::nullopt;
     }
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    PixelRect changed;
     for (const Change& c : changes_) {
-        if (c.version <= version || c.rect.w <= 0 || c.rect.h <= 0) {
-            continue;
-        }
-        if (x1 <= x0) {
-            x0 = c.rect.x, y0 = c.rect.y, x1 = c.rect.x + c.rect.w, y1 = c.rect.y + c.rect.h;
-        } else {
-            x0 = std::min(x0, c.rect.x), y0 = std::min(y0, c.rect.y);
-            x1 = std::max(x1, c.rect.x + c.rect.w), y1 = std::max(y1, c.rect.y + c.rect.h);
+        if (c.version > version) {
+            changed = Union(changed, c.rect);
         }
     }
-    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+    return changed;
+}
+
+PixelRect Union(PixelRect a, PixelRect b) {
+    if (a.w <= 0 || a.h <= 0) {
+        return b.w <= 0 || b.h <= 0 ? PixelRect{} : b;
+    }
+    if (b.w <= 0 || b.h <= 0) {
+        return a;
+    }
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void Texture2D::Destroy() {

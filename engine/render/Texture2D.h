@@ -26,6 +26,9 @@ struct PixelRect {
     friend bool operator==(PixelRect, PixelRect) = default;
 };
 
+// The bounding box of two rectangles; an empty one adds nothing.
+PixelRect Union(PixelRect a, PixelRect b);
+
 // One pixel as four bytes in R, G, B, A order.
 struct Color32 {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
