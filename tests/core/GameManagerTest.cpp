@@ -10,6 +10,7 @@
 #include "CoreFixture.h"
 #include "core/Catalogue.h"
 #include "core/GameManager.h"
+#include "tests/support/TempFolder.h"
 
 using namespace core;
 
@@ -82,8 +83,8 @@ TEST_F(GameManagerScene, ReadingInstanceWithoutAManagerCreatesOneWithItsTables) 
 
 // The run is killed (no quit, no later flush) right after the flag is set: the next run must see it.
 TEST_F(GameManagerScene, FirstSessionPlayedSurvivesAKillRightAfterItIsSet) {
-    auto path = std::filesystem::temp_directory_path() / ("core-gm-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(path);
+    const test_support::TempFolder folder("core-gm");
+    const std::filesystem::path path = folder.path() / "prefs.db";
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
@@ -116,7 +117,6 @@ TEST_F(GameManagerScene, FirstSessionPlayedSurvivesAKillRightAfterItIsSet) {
     engine::PrefsStore again(path);
     EXPECT_EQ(again.GetInt("FirstSessionPlayed", -1), 0);
     engine::PlayerPrefs::Use(&store);
-    std::filesystem::remove(path);
 }
 
 TEST_F(GameManagerScene, UnPauseAfterPauseLeavesTheTimeScaleAtOneWhateverItWas) {

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "core/SoundManager.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -18,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "paint/EatingPaint.h"
 #include "tests/paint/CanvasFixtures.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestTone.h"
 
 using namespace core;
@@ -30,10 +29,9 @@ using engine::Vec2;
 
 constexpr int kCanvasLayer = 8;
 
-// A short mono WAV for the eating sound.
-std::filesystem::path WriteBiteSound() {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("paint-bite-" + std::to_string(::getpid()) + ".wav");
+// A short mono WAV for the eating sound, in `folder`.
+std::filesystem::path WriteBiteSound(const std::filesystem::path& folder) {
+    const auto file = folder / "bite.wav";
     test_support::WriteTestTone(file, 2205, 2000, 0.1);
     return file;
 }
@@ -56,7 +54,6 @@ class EatingScene : public ::testing::Test {
     ~EatingScene() override {
         world.Quit();
         Singleton<SoundManager>::applicationIsQuitting = false;
-        std::filesystem::remove(biteFile);
     }
 
     template <class Configure>
@@ -87,7 +84,7 @@ class EatingScene : public ::testing::Test {
         auto* soundObject = world.CreateObject("SoundManager");
         soundObject->AddComponent<engine::AudioSource>();
         sound = soundObject->AddComponent<SoundManager>();
-        biteFile = WriteBiteSound();
+        biteFile = WriteBiteSound(sounds.path());
         sound->eatingSound = engine::AudioClip::LoadFile(biteFile);
         paint->drawMode = DrawMode1::CustomBrush;
         paint->useCustomBrushAlpha = false;
@@ -124,6 +121,7 @@ class EatingScene : public ::testing::Test {
     engine::MeshRenderer* renderer = nullptr;
     EatingPaint* paint = nullptr;
     SoundManager* sound = nullptr;
+    test_support::TempFolder sounds{"paint-bite"};
     std::filesystem::path biteFile;
 };
 
