@@ -118,17 +118,13 @@ void FrameRenderer::Draw(const World& world, Color clearColor) {
     const bool fresh = repaint_ == Repaint::Whole || drawnClear_ != clearColor;
     const PixelRect changed = fresh ? whole : listing_.ChangedFrom(drawn_, frame_->w, frame_->h);
     if (changed.w > 0 && changed.h > 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b), 255);
         if (changed == whole) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
-                                   255);
             SDL_RenderClear(renderer_);
         } else {
             // As the clear colours the frame, but only the part drawn again.
             const SDL_Rect part{changed.x, changed.y, changed.w, changed.h};
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
-                                   255);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_RenderFillRect(renderer_, &part);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
