@@ -16,14 +16,6 @@ void QLUtilities::SetUSERCONSENT(bool consent) {
     QLStartup::SetUserConsent(consent);
 }
 
-bool QLUtilities::PLAYERCANCONSENT() const {
-    return QLStartup::PlayerCanConsent();
-}
-
-void QLUtilities::SetPLAYERCANCONSENT(bool canConsent) {
-    QLStartup::SetPlayerCanConsent(canConsent);
-}
-
 void QLUtilities::ShowInterstitialAd(bool p_rateContolled,
                                      InterstitialAdAction p_interstitialAdCompleteAction) {
     waterfall_.ShowInterstitialAd(*this, p_rateContolled, std::move(p_interstitialAdCompleteAction));

@@ -148,12 +148,10 @@ class QLUtilities : public engine::Component {
     // The user's stored answer to the consent question ("USERCONSENT", 1 or 0; absent reads false).
     bool USERCONSENT() const;
     void SetUSERCONSENT(bool consent);
-    // A parent's word that the player is old enough to answer the consent question ("PLAYERCANCONSENT").
-    bool PLAYERCANCONSENT() const;
-    void SetPLAYERCANCONSENT(bool canConsent);
-    // Whether the networks must treat the user as a child: in child-directed mode, until a parent says
-    // otherwise.
-    bool TreatUserAsChild() const { return CHILD_DIRECTED && !PLAYERCANCONSENT(); }
+    // What the networks are told: in the child-directed mode the user is a child and gives no consent,
+    // whatever the store holds; a times-table answer is no parent's verified consent.
+    bool TreatUserAsChild() const { return CHILD_DIRECTED; }
+    bool ConsentForNetworks() const { return !CHILD_DIRECTED && USERCONSENT(); }
 
     // --- what the game calls; the waterfall and display policy do the work ---
     void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});

@@ -367,8 +367,9 @@ INSTANTIATE_TEST_SUITE_P(Promotions, ChildLayout,
 struct StartCase {
     const char* name;
     bool childDirected;
-    std::optional<int> playerCanConsent;  // a parent's earlier word, if any
+    std::optional<int> storedConsent;  // an earlier run's consent and "old enough", if any
     bool consentQuestion;
+    int consentAfterStart;
     const char* childFlag;  // what both networks are told before they start; nullptr: nothing
 };
 
@@ -379,9 +380,9 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
     options_.settings.childDirected = c.childDirected;
     {
         engine::PrefsStore store(engine::Application::persistentDataPath() / "prefs.sqlite");
-        if (c.playerCanConsent) {
-            store.SetInt("PLAYERCANCONSENT", *c.playerCanConsent);
-            store.SetInt("USERCONSENT", 0);
+        if (c.storedConsent) {
+            store.SetInt("PLAYERCANCONSENT", *c.storedConsent);
+            store.SetInt("USERCONSENT", *c.storedConsent);
         }
         store.Flush();
     }
@@ -392,7 +393,7 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
     if (popUp) {
         ASSERT_TRUE(Tap(session, "ConsentDecline"));
     }
-    EXPECT_EQ(session.store().GetInt("USERCONSENT", -1), 0);
+    EXPECT_EQ(session.store().GetInt("USERCONSENT", -1), c.consentAfterStart);
     EXPECT_EQ(session.world().Find("QLLogToggle") != nullptr, !c.childDirected)
         << "a child's tap in the corner opens the developer log";
     Run(session, 8);
@@ -416,6 +417,9 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
         EXPECT_EQ(privacy->second.Get(std::string(sdk::VantorAds::kUnderAgeKey)), c.childFlag);
     }
     const bool child = c.childFlag && std::string(c.childFlag) == "true";
+    EXPECT_EQ(ironSource.consent(), std::optional<bool>(c.consentAfterStart == 1));
+    EXPECT_EQ(vantor.metaDataAtInitialize().at("gdpr").Get("consent"),
+              c.consentAfterStart == 1 ? "true" : "false");
     EXPECT_EQ(ironSource.personalised(), !child);
     EXPECT_EQ(vantor.personalised(), !child);
     // What the player then sees of an ad says so.
@@ -427,22 +431,41 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ChildStart,
-    ::testing::Values(StartCase{"ModeOffAsksTheConsentQuestion", false, std::nullopt, true, nullptr},
-                      StartCase{"ModeOnAsksNothingAndFlagsAChild", true, std::nullopt, false, "true"},
-                      StartCase{"AParentSaidOldEnough", true, 1, false, "false"}),
+    ::testing::Values(StartCase{"ModeOffAsksTheConsentQuestion", false, std::nullopt, true, 0, nullptr},
+                      StartCase{"ModeOffKeepsAnEarlierConsent", false, 1, false, 1, nullptr},
+                      StartCase{"ModeOnAsksNothingAndFlagsAChild", true, std::nullopt, false, 0, "true"},
+                      StartCase{"ModeOnClearsAnEarlierRunsConsent", true, 1, false, 0, "true"}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
-TEST_F(ChildDirected, ThePersonalisedChoiceIsOfferedOnlyForAnOldEnoughPlayer) {
+// A parent who passes the gate and flips every switch there is, twice over, still gets only
+// non-personalised ads for the child at the next start.
+TEST_F(ChildDirected, NoSwitchInTheParentsAreaMakesAdsPersonalised) {
+    {
+        GameSession session(options_);
+        Run(session, 0.5);
+        OpenParentsArea(session);
+        engine::GameObject* area = session.world().Find("ParentsAreaPopUp");
+        ASSERT_NE(area, nullptr);
+        std::vector<std::string> switches;
+        for (const auto& c : engine::UIEventSystem::ClickableObjects(session.world())) {
+            if (c.object->name.ends_with("Switch") && c.object->IsChildOf(area)) {
+                switches.push_back(c.object->name);
+            }
+        }
+        EXPECT_EQ(switches, (std::vector<std::string>{"MusicSwitch", "SoundSwitch"}));
+        for (int round = 0; round < 3; ++round) {
+            for (const std::string& name : switches) {
+                ASSERT_TRUE(Tap(session, name)) << name;
+            }
+        }
+        EXPECT_EQ(session.store().GetInt("USERCONSENT", 0), 0);
+    }
     GameSession session(options_);
-    Run(session, 0.5);
-    OpenParentsArea(session);
-    EXPECT_FALSE(Tap(session, "PersonalisedSwitch"));
-    ASSERT_TRUE(Tap(session, "OldEnoughSwitch"));
-    ASSERT_TRUE(Tap(session, "PersonalisedSwitch"));
-    EXPECT_EQ(session.store().GetInt("USERCONSENT"), 1);
-    ASSERT_TRUE(Tap(session, "OldEnoughSwitch"));
-    EXPECT_EQ(session.store().GetInt("USERCONSENT"), 0) << "a child's choice does not stand";
-    EXPECT_FALSE(Tap(session, "PersonalisedSwitch"));
+    Run(session, 8.5);
+    ASSERT_TRUE(session.ads().ironSource().initialized());
+    EXPECT_EQ(session.ads().ironSource().consent(), std::optional<bool>(false));
+    EXPECT_FALSE(session.ads().ironSource().personalised());
+    EXPECT_FALSE(session.ads().vantor().personalised());
 }
 
 TEST_F(ChildDirected, TheMusicAndSoundSwitchesSurviveARestart) {

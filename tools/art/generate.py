@@ -125,6 +125,8 @@ def draw(template, b):
         "adult/switch_off": lambda: adult.switch(False),
         "adult/button_wide": adult.wide_button,
         "adult/parents_icon": adult.parents_icon,
+        "adult/lock": adult.lock,
+        "adult/ring": adult.ring,
         "ads/ad_tag": adult.ad_tag,
     }
     if template in fixed:
