@@ -21,6 +21,10 @@ void QLUtilities::ShowInterstitialAd(bool p_rateContolled,
     waterfall_.ShowInterstitialAd(*this, p_rateContolled, std::move(p_interstitialAdCompleteAction));
 }
 
+void QLUtilities::ShowInterstitialAtBreak() {
+    waterfall_.ShowInterstitialAtBreak(*this);
+}
+
 void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
                               RewardedVideoAction p_rewardedVideoNotAvailableAction) {
     waterfall_.ShowVideoAd(*this, std::move(p_rewardedVideoCompleteAction),

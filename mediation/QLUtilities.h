@@ -66,8 +66,9 @@ class QLUtilities : public engine::Component {
     std::string flurryIOSID;
     std::string flurryAndroidID;
     bool ENABLE_EDITOR_TESTING = false;
-    // The players are children: no consent question (the stored answer is "no"), and every network is told
-    // before it starts that the user is a child, unless a parent has said the player may consent.
+    // The players are children: no consent question (the stored answer is "no"), every network is told
+    // before it starts that the user is a child who gives no consent, and interstitials come only at a
+    // break the game names (ShowInterstitialAtBreak).
     bool CHILD_DIRECTED = false;
     bool local_isConsistent = false;
 
@@ -155,6 +156,10 @@ class QLUtilities : public engine::Component {
 
     // --- what the game calls; the waterfall and display policy do the work ---
     void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});
+    // Child-directed: the game is at a natural break (a burger finished and celebrated, the next one not
+    // begun); a rate-controlled interstitial may come, not in the session's first minutes. Nothing with
+    // the mode off, where the game's other calls keep their pacing.
+    void ShowInterstitialAtBreak();
     void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction = {},
                      RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
     void DestroyBannerAd();

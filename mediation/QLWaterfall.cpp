@@ -224,6 +224,32 @@ void QLWaterfall::ShowInterstitialAd(QLUtilities& ql, bool rateControlled, engin
         ShowInterstitialWorker(ql);
         return;
     }
+    if (ql.CHILD_DIRECTED) {
+        // A child gets no ad in the middle of play: only at the breaks the game names.
+        QL::Log("Child-directed: no interstitial outside a break");
+        return;
+    }
+    ShowPaced(ql);
+}
+
+void QLWaterfall::ShowInterstitialAtBreak(QLUtilities& ql) {
+    if (!ql.CHILD_DIRECTED) {
+        return;
+    }
+    std::erase_if(ql.interstitialQueue, [](const engine::Ref<BasicAdNetwork>& entry) { return !entry; });
+    if (ql.interstitialQueue.empty()) {
+        RequestTopPriorityInterstitial(ql);
+        return;
+    }
+    if (ql.world().time().time < kNoInterstitialSeconds) {
+        QL::Log("Child-directed: no interstitial in the session's first " +
+                FormatNumber(static_cast<float>(kNoInterstitialSeconds)) + " s");
+        return;
+    }
+    ShowPaced(ql);
+}
+
+void QLWaterfall::ShowPaced(QLUtilities& ql) {
     engine::Log::Info("YES RATE CONTROLLED");
     // In float, as the pacing is kept in float seconds; no integer overflow for a huge server rate.
     float minimumGap = static_cast<float>(ql.INTERSTITIALRATE) * 10.0f;

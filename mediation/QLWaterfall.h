@@ -29,6 +29,9 @@ class QLWaterfall {
     void VideoAdLoadFailed(QLUtilities& ql, BasicAdNetwork* adapter);
 
     void ShowInterstitialAd(QLUtilities& ql, bool rateControlled, engine::Action completeAction);
+    void ShowInterstitialAtBreak(QLUtilities& ql);
+    // Child-directed: no interstitial in a session's first minutes.
+    static constexpr double kNoInterstitialSeconds = 180;
     void ShowInterstitialWorker(QLUtilities& ql);
     void InterstitialCompleted(QLUtilities& ql);
     void InterstitialShowFailed(QLUtilities& ql);
@@ -54,6 +57,9 @@ class QLWaterfall {
     void VisitRefs(engine::RefVisitor& v);
 
   private:
+    // The pacing of rate-controlled interstitials.
+    void ShowPaced(QLUtilities& ql);
+
     static constexpr double kFirstRetrySeconds = 2;
     static constexpr double kLongestRetrySeconds = 64;
     struct LoadRetry {
