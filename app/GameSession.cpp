@@ -50,7 +50,9 @@ GameSession::GameSession(const Options& options)
     ads.closeWhenFinished = options.adsCloseThemselves;
     if (s.childDirected) {
         ads.closeButtonSize =
-            kGameButtonSize;  // a child must find the way out of an ad as easily as a button
+            kGameButtonSize;        // a child must find the way out of an ad as easily as a button
+        ads.adMark = "ads/ad_tag";  // every ad a child sees says so, the networks' as well as ours
+        ads.clickThrough = true;    // as a real network's ads, so the parental gate is proven against them
     }
     ads_ = std::make_unique<sdk::AdService>(*world_, ads);
     engine::HttpOptions http;
@@ -97,6 +99,11 @@ ScriptRunner::Hooks GameSession::DefaultHooks() {
     hooks.layout = [world] { return FormatLayout(ScreenLayout(*world)); };
     sdk::AdService* ads = ads_.get();
     hooks.inputBlocked = [ads] { return ads->shownAd() != nullptr; };
+    hooks.partOfShownAd = [ads](const engine::GameObject* o) {
+        engine::GameObject* overlay = ads->overlay().root();
+        engine::GameObject* ad = overlay ? overlay->FindChild("FullScreenAd") : nullptr;
+        return ads->shownAd() != nullptr && ad && (o == ad || o->IsChildOf(ad));
+    };
     engine::Display* display = display_.get();
     hooks.saveFrame = [display](const std::filesystem::path& file, std::string& error) {
         return display->SaveFramePng(file, &error);
@@ -118,6 +125,9 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
     }
     if (!hooks.inputBlocked) {
         hooks.inputBlocked = defaults.inputBlocked;
+    }
+    if (!hooks.partOfShownAd) {
+        hooks.partOfShownAd = defaults.partOfShownAd;
     }
     std::error_code ec;
     std::filesystem::create_directories(screenshotDir, ec);

@@ -32,7 +32,7 @@ void ScriptRunner::OnPresent() {
         const ScriptCommand& c = script_.commands[next_];
         bool isInput = c.kind != ScriptCommand::Kind::Shot && c.kind != ScriptCommand::Kind::Buttons &&
                        c.kind != ScriptCommand::Kind::Quit;
-        if (blocked && isInput) {
+        if (blocked && isInput && !TapsTheShownAd(c)) {
             delay_ += frame;
             break;
         }
@@ -41,6 +41,14 @@ void ScriptRunner::OnPresent() {
             break;  // the rest waits until the click has been released
         }
     }
+}
+
+bool ScriptRunner::TapsTheShownAd(const ScriptCommand& c) const {
+    if (c.kind != ScriptCommand::Kind::Click || !hooks_.partOfShownAd) {
+        return false;
+    }
+    const engine::GameObject* target = world_.Find(c.argument);
+    return target && hooks_.partOfShownAd(target);
 }
 
 void ScriptRunner::Run(const ScriptCommand& c) {

@@ -23,8 +23,10 @@ class ScriptRunner : public engine::FrameListener {
         std::function<std::string()> layout;
         // Saves the frame just drawn; returns false on failure, with the reason in its second argument.
         std::function<bool(const std::filesystem::path&, std::string&)> saveFrame;
-        // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it.
+        // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it,
+        // except a click on a part of the shown ad itself (partOfShownAd).
         std::function<bool()> inputBlocked;
+        std::function<bool(const engine::GameObject*)> partOfShownAd;
     };
 
     ScriptRunner(engine::World& world, InputScript script, Hooks hooks, std::filesystem::path screenshotDir);
@@ -40,6 +42,7 @@ class ScriptRunner : public engine::FrameListener {
 
   private:
     void Run(const ScriptCommand& c);
+    bool TapsTheShownAd(const ScriptCommand& c) const;
 
     engine::World& world_;
     InputScript script_;

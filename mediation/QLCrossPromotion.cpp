@@ -290,6 +290,7 @@ void QLCrossPromotion::ShowCrossPromo(QLUtilities& ql, QLWaterfall& display) {
                 ql.crossPromoVideoPlayer->Play();
             }
         }
+        display.ShareAdStrip(ql);
         return;
     }
     if (ql.bannerCanvas) {
@@ -309,6 +310,7 @@ void QLCrossPromotion::HideCrossPromo(QLUtilities& ql, QLWaterfall& display) {
         if (ql.crossPromoVideoHolder) {
             ql.crossPromoVideoHolder->SetActive(false);
         }
+        display.ShareAdStrip(ql);
         return;
     }
     if (ql.bannerCanvas) {

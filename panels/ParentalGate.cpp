@@ -102,6 +102,9 @@ void ParentalGate::ShowQuestion() {
 void ParentalGate::ShowLock() {
     showingLock_ = true;
     question_.clear();
+    if (noteLabel) {
+        noteLabel->text = "For grown-ups";
+    }
     if (askingView) {
         askingView->SetActive(false);
     }

@@ -281,6 +281,8 @@ TEST_F(ChildDirected, TheBackKeyClosesTheGrownUpsPopUpsAndNothingElse) {
 struct LayoutCase {
     const char* name;
     const char* configDir;
+    const char* bundle;     // nullptr: the shipped one
+    const char* promotion;  // the promotion's object in the strip
 };
 
 class ChildLayout : public ChildDirected, public ::testing::WithParamInterface<LayoutCase> {};
@@ -291,6 +293,9 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     test_support::ServerProcess server{
         {"--config", GetParam().configDir, "--media", SC_ASSETS_DIR "/server"}};
     options_.settings.mediationBaseUrl = server.baseUrl();
+    if (GetParam().bundle) {
+        options_.settings.bundleId = GetParam().bundle;
+    }
     GameSession session(options_);
     AutoplayRoad road;
     road.askConsent = false;
@@ -354,15 +359,17 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     }
     EXPECT_EQ(session.runner()->failures(), 0);
     EXPECT_GE(screens, 12);
-    EXPECT_TRUE(adsSeen.count("BannerBottom")) << "the promotion never showed";
+    EXPECT_TRUE(adsSeen.count(GetParam().promotion)) << "the promotion never showed";
     EXPECT_TRUE(adsSeen.count("FullScreenAd")) << "no full-screen ad on the road";
     ExpectGated(session, "RateBtn", "market://details?id=" + options_.settings.bundleId);
 }
 
-INSTANTIATE_TEST_SUITE_P(Promotions, ChildLayout,
-                         ::testing::Values(LayoutCase{"AtTheEndPoints", SAMPLE_CONFIG_DIR},
-                                           LayoutCase{"OnEveryScreen", CONSISTENT_PROMO_CONFIG_DIR}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Promotions, ChildLayout,
+    ::testing::Values(LayoutCase{"AtTheEndPoints", SAMPLE_CONFIG_DIR, nullptr, "BannerBottom"},
+                      LayoutCase{"OnEveryScreen", CONSISTENT_PROMO_CONFIG_DIR, nullptr, "BannerBottom"},
+                      LayoutCase{"VideoOnEveryScreen", SAMPLE_CONFIG_DIR, "video", "CrossPromoVideoHolder"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 struct StartCase {
     const char* name;
