@@ -40,6 +40,7 @@ class ScriptRunner : public engine::FrameListener {
 
   private:
     void Run(const ScriptCommand& c);
+    bool Settling(const std::string& name) const;
 
     engine::World& world_;
     InputScript script_;
