@@ -8,8 +8,8 @@
 #include "engine/Math.h"
 
 // Timed input for people and tests: one command per line, "<seconds> <command> [args]".
-// Commands: click NAME, buttons, down X Y, move X Y, up X Y, key escape|u, shot NAME, quit.
-// Blank lines and lines starting with '#' are ignored.
+// Commands: click NAME (once the screen or pop-up it is on has settled), buttons, down X Y, move X Y, up X Y,
+// key escape|u, shot NAME, quit. Blank lines and lines starting with '#' are ignored.
 struct ScriptCommand {
     enum class Kind { Click, Buttons, Down, Move, Up, Key, Shot, Quit };
     double at = 0;

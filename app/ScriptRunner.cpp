@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include "engine/Log.h"
+#include "engine/ui/TapSettle.h"
 
 using engine::InputEvent;
 using engine::Log;
@@ -10,7 +11,8 @@ ScriptRunner::ScriptRunner(engine::World& world, InputScript script, Hooks hooks
     : world_(world),
       script_(std::move(script)),
       hooks_(std::move(hooks)),
-      screenshotDir_(std::move(screenshotDir)) {
+      screenshotDir_(std::move(screenshotDir)),
+      lastFrameTime_(world_.time().unscaledTime) {
     world_.AddFrameListener(this);
 }
 
@@ -32,7 +34,9 @@ void ScriptRunner::OnPresent() {
         const ScriptCommand& c = script_.commands[next_];
         bool isInput = c.kind != ScriptCommand::Kind::Shot && c.kind != ScriptCommand::Kind::Buttons &&
                        c.kind != ScriptCommand::Kind::Quit;
-        if (blocked && isInput && !TapsTheShownAd(c)) {
+        // A click waits, as a person would, until the screen or pop-up of its target has settled.
+        if ((blocked && isInput && !TapsTheShownAd(c)) ||
+            (c.kind == ScriptCommand::Kind::Click && Settling(c.argument))) {
             delay_ += frame;
             break;
         }
@@ -49,6 +53,11 @@ bool ScriptRunner::TapsTheShownAd(const ScriptCommand& c) const {
     }
     const engine::GameObject* target = world_.Find(c.argument);
     return target && hooks_.partOfShownAd(target);
+}
+
+bool ScriptRunner::Settling(const std::string& name) const {
+    engine::GameObject* target = world_.Find(name);
+    return target && !engine::TapSettle::Settled(target);
 }
 
 void ScriptRunner::Run(const ScriptCommand& c) {

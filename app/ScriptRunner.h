@@ -43,6 +43,7 @@ class ScriptRunner : public engine::FrameListener {
   private:
     void Run(const ScriptCommand& c);
     bool TapsTheShownAd(const ScriptCommand& c) const;
+    bool Settling(const std::string& name) const;
 
     engine::World& world_;
     InputScript script_;

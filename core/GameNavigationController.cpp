@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/ui/TapSettle.h"
 
 namespace core {
 
@@ -124,6 +125,15 @@ void GameNavigationController::ChangeGameStateTo(GameState g) {
 
 void GameNavigationController::HandleGameStateChanged(GameState) {}
 
+void GameNavigationController::Settle(BasePanel& panel) {
+    engine::GameObject* o = panel.gameObject();
+    auto* settle = o->GetComponent<engine::TapSettle>();
+    if (!settle) {
+        settle = o->AddComponent<engine::TapSettle>();
+    }
+    settle->Restart();
+}
+
 void GameNavigationController::ShowPanel(BasePanel* panel) {
     if (!panel) {
         return;
@@ -132,6 +142,7 @@ void GameNavigationController::ShowPanel(BasePanel* panel) {
         case Mode::Objects:
             panel->MenuWillAppear();
             panel->gameObject()->SetActive(true);
+            Settle(*panel);
             panel->MenuDidAppear();
             break;
         case Mode::Prefabs: {
@@ -140,6 +151,7 @@ void GameNavigationController::ShowPanel(BasePanel* panel) {
                 BasePanel* copy = live->second.get();
                 copy->MenuWillAppear();
                 copy->gameObject()->SetActive(true);
+                Settle(*copy);
                 copy->MenuDidAppear();
                 break;
             }
@@ -156,6 +168,7 @@ void GameNavigationController::ShowPanel(BasePanel* panel) {
             copy->transform().localScale = {1, 1, 1};
             copy->MenuWillAppear();
             copy->gameObject()->SetActive(true);
+            Settle(*copy);
             copy->MenuDidAppear();
             createdPanels[panel->state] = copy;
             break;

@@ -64,6 +64,9 @@ class GameNavigationController : public engine::Component {
     // The panel on screen for `g`: its live copy in Prefabs mode.
     BasePanel* ShownPanel(GameState g) const;
     void ShowPanel(BasePanel* panel);
+    // A screen just shown hears no tap for a moment, so a quick second tap meant for the one before stays
+    // there.
+    static void Settle(BasePanel& panel);
     void HideMenu(BasePanel* panel);
     void HideAllPanels();
     void HandleGameStateChanged(GameState g);

@@ -6,6 +6,7 @@
 #include "engine/render/Collider.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/PointerHandler.h"
+#include "engine/ui/TapSettle.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UIWidget.h"
 
@@ -87,10 +88,12 @@ void UIEventSystem::Process(World& world) {
         ForEachHandler(hit, [](PointerHandler& h) { h.OnPointerHover(true); });
     }
     if (in.GetMouseButtonDown(0)) {
-        pressed_ = hit;
+        // A press on a screen or pop-up that is still settling reaches nothing.
+        pressed_ = hit && TapSettle::Settled(hit) ? hit : nullptr;
+        pressedAt_ = world.time().unscaledTime;
         pressPosition_ = pos;
         dragged_ = false;
-        ForEachHandler(hit, [](PointerHandler& h) { h.OnPointerPress(true); });
+        ForEachHandler(pressed_.get(), [](PointerHandler& h) { h.OnPointerPress(true); });
     }
     if (pressed_ && !dragged_) {
         Vec2 d = pos - pressPosition_;
@@ -100,7 +103,7 @@ void UIEventSystem::Process(World& world) {
         GameObject* was = pressed_.get();
         pressed_.Reset();
         ForEachHandler(was, [](PointerHandler& h) { h.OnPointerPress(false); });
-        if (was && was == hit && !dragged_) {
+        if (was && was == hit && !dragged_ && TapSettle::Accepts(was, pressedAt_)) {
             ForEachHandler(was, [](PointerHandler& h) { h.OnPointerClick(); });
         }
     }

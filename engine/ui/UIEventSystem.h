@@ -11,7 +11,8 @@ class World;
 
 // Turns the primary pointer into hover, press and click events on the top-most enabled click area
 // (BoxCollider) under it. A press that moves further than `dragThreshold` pixels is a drag and clicks
-// nothing. The UI dispatch runs it at the start of each frame, after input.
+// nothing. A press on a settling screen or pop-up (TapSettle) is heard by nothing. The UI dispatch runs it at
+// the start of each frame, after input.
 class UIEventSystem {
   public:
     float dragThreshold = 10;
@@ -35,6 +36,7 @@ class UIEventSystem {
     Ref<GameObject> hovered_;
     Ref<GameObject> pressed_;
     Vec2 pressPosition_{};
+    double pressedAt_ = 0;  // unscaled time
     bool dragged_ = false;
 };
 

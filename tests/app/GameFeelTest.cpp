@@ -12,6 +12,7 @@
 #include "engine/render/Collider.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Tweens.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIWidget.h"
 #include "panels/DrinkSip.h"
 #include "panels/EatenUpCelebration.h"
@@ -21,6 +22,7 @@
 #include "panels/ScreenFade.h"
 #include "panels/Shake.h"
 #include "sdk/AdService.h"
+#include "sdk/FullScreenAd.h"
 #include "tests/app/OfflineGame.h"
 #include "tests/support/TempFolder.h"
 
@@ -227,6 +229,49 @@ TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     EXPECT_FALSE(lock->activeSelf()) << "the star is unlocked";
     Wait(0.5);
     EXPECT_EQ(world().Find("LockOpening"), nullptr) << "the opening padlock is gone after its animation";
+}
+
+TEST_F(GameFeel, AQuickSecondTapAfterPlayDoesNotReachTheShapesScreenBelowIt) {
+    ToMenu();
+    Wait(std::max(0.0, 8.0 - now()));  // a video is ready to unlock the star with
+    auto videoShown = [&] {
+        const sdk::FullScreenAd* ad = session_->ads().shownAd();
+        return ad && ad->format() == sdk::AdFormat::RewardedVideo;
+    };
+    // Play's centre lies on the locked star of the shapes screen. Taps at it, the second `gap` seconds
+    // after the first one's release; true when a video started within half a second.
+    auto playThenTapAgain = [&](double gap) {
+        const auto clickable = engine::UIEventSystem::ClickableObjects(world());
+        auto play = std::find_if(clickable.begin(), clickable.end(),
+                                 [](const auto& c) { return c.object->name == "PlayBtn"; });
+        EXPECT_NE(play, clickable.end()) << "on the menu";
+        if (play == clickable.end()) {
+            return false;
+        }
+        const engine::Vec2 at = play->screenPosition;
+        for (double wait : {0.0, gap}) {
+            Wait(wait);
+            world().input().Queue({engine::InputEvent::Type::PointerMove, at});
+            world().input().Queue({engine::InputEvent::Type::PointerDown, at});
+            session_->Step();
+            world().input().Queue({engine::InputEvent::Type::PointerUp, at});
+            session_->Step();
+        }
+        bool shown = false;
+        for (int frame = 0; frame < 30 && !shown; ++frame) {
+            shown = videoShown();
+            session_->Step();
+        }
+        return shown;
+    };
+    for (double gap : {0.0, 0.15, 0.25}) {
+        EXPECT_FALSE(playThenTapAgain(gap)) << "a second tap " << gap << " s after Play";
+        EXPECT_NE(world().Find("MeatSelectionPanel(Clone)"), nullptr) << "Play led on";
+        EXPECT_TRUE(world().Find("03")->FindChild("Lock")->activeSelf()) << "the star is still locked";
+        Do("key escape");
+        Wait(0.5);
+    }
+    EXPECT_TRUE(playThenTapAgain(0.4)) << "a tap once the shapes screen has settled reaches the star";
 }
 
 // The layout checks run in both modes: the child-directed one draws every screen smaller.

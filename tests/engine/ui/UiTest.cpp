@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/SpringPanel.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/TapSettle.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIGrid.h"
@@ -43,6 +44,66 @@ struct MessageCounter : Component {
         return false;
     }
 };
+
+// Counts the clicks of a button.
+struct ClickCounter : Component {
+    ENGINE_COMPONENT(ClickCounter)
+    int clicks = 0;
+    void Clicked() { ++clicks; }
+};
+
+TEST_F(UiTest, ASettlingPopUpHearsNoPressFromBeforeItAppearedNorForItsSettleTime) {
+    // Frames of 1/60 s, counted from the frame in which the pop-up (shown and settled before) is shown anew.
+    struct Case {
+        const char* name;
+        int pressFrame;  // negative: the press began before it was shown anew
+        int releaseFrame;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"a press at once", 0, 2, false},
+        {"a quick second tap", 9, 11, false},
+        {"a press just before the settle time, released after it", 16, 30, false},
+        {"a press held from before it was shown anew", -3, 30, false},
+        {"a press once the settle time is over", 18, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* counter = world.CreateObject("counter")->AddComponent<ClickCounter>();
+        GameObject* popUp = world.CreateObject("popUp");
+        popUp->AddComponent<TapSettle>();
+        GameObject* button = Quad("button", {}, 100, 100, kRed, popUp);
+        button->AddComponent<BoxCollider>();
+        button->AddComponent<UIButton>()->onClick.push_back(Action::Bind<&ClickCounter::Clicked>(counter));
+        const Vec2 at{640, 360};
+        world.input().Queue({InputEvent::Type::PointerMove, at});
+        Step(30);
+        for (int frame = std::min(c.pressFrame, 0); frame <= c.releaseFrame; ++frame) {
+            if (frame == 0) {
+                popUp->SetActive(false);
+                popUp->SetActive(true);
+            }
+            if (frame == c.pressFrame) {
+                world.input().Queue({InputEvent::Type::PointerDown, at});
+            }
+            if (frame == c.releaseFrame) {
+                world.input().Queue({InputEvent::Type::PointerUp, at});
+            }
+            Step();
+        }
+        EXPECT_EQ(counter->clicks, c.clicks ? 1 : 0);
+        // The same button answers a tap once the pop-up has settled.
+        Step(20);
+        Click(at);
+        EXPECT_EQ(counter->clicks, c.clicks ? 2 : 1);
+        // Restarted while shown, it waits again.
+        popUp->GetComponent<TapSettle>()->Restart();
+        EXPECT_FALSE(TapSettle::Settled(button));
+        world.Destroy(popUp);
+        world.Destroy(counter->gameObject());
+        Step();
+    }
+}
 
 TEST_F(UiTest, GridPlacesChildrenInCellsInLayoutOrder) {
     GameObject* gridObject = world.CreateObject("grid");
