@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
         road.adSeconds = options.settings.adCountdownSeconds;
         road.screenshots = cl->screenshotDir.has_value();
         road.shrunkScreens = options.settings.childDirected;
+        road.rewardPrompt = options.settings.childDirected;
         script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,6 +29,7 @@
 #include "mediation/QLUtilities.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
+#include "panels/RewardPrompt.h"
 #include "sdk/AdService.h"
 #include "sdk/IronSource.h"
 #include "sdk/VantorAds.h"
@@ -280,6 +282,55 @@ TEST_F(ChildDirected, TheBackKeyClosesTheGrownUpsPopUpsAndNothingElse) {
     EXPECT_NE(session.world().Find("MainMenuPanel(Clone)"), nullptr) << "then the key leads back as before";
 }
 
+// A tap on a locked item only asks, in pictures; the video starts from the prompt's play button alone, and
+// not from a tap in the prompt's first moments.
+TEST_F(ChildDirected, ARewardedVideoStartsOnlyFromThePromptsPlayButton) {
+    GameSession session(options_);
+    Run(session, 8);  // the networks have a video by now
+    ASSERT_TRUE(Tap(session, "PlayBtn"));
+    Run(session, 1);
+    auto* prompt = session.world().FindObjectOfType<RewardPrompt>();
+    ASSERT_NE(prompt, nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> press;  // after the prompt has settled
+        bool promptStays;
+        bool video;
+    };
+    const Way ways[] = {
+        {"the cross", [&] { ASSERT_TRUE(Tap(session, "RewardCloseBtn")); }, false, false},
+        {"the back key",
+         [&] {
+             session.world().input().Queue({engine::InputEvent::Type::KeyDown, {}, 0, engine::Key::Escape});
+             Run(session, 0.1);
+         },
+         false, false},
+        {"the shade", [&] { ASSERT_TRUE(Tap(session, "Shade")); }, true, false},
+        {"the play button", [&] { ASSERT_TRUE(Tap(session, "RewardPlayBtn")); }, false, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(Tap(session, "03")) << "the locked star";
+        EXPECT_TRUE(prompt->isOpen());
+        EXPECT_EQ(session.ads().shownAd(), nullptr) << "a tap on the item started a video";
+        // A quick second tap, as a double tap gives, lands in the prompt's settle time.
+        ASSERT_TRUE(Tap(session, "RewardPlayBtn"));
+        EXPECT_EQ(session.ads().shownAd(), nullptr) << "the prompt heard a tap at once";
+        EXPECT_TRUE(prompt->isOpen());
+        Run(session, 0.35);
+        way.press();
+        Run(session, 0.1);
+        EXPECT_EQ(prompt->isOpen(), way.promptStays);
+        EXPECT_EQ(session.ads().shownAd() != nullptr, way.video);
+        if (prompt->isOpen()) {
+            ASSERT_TRUE(Tap(session, "RewardCloseBtn"));
+        }
+        EXPECT_NE(session.world().Find("MeatSelectionPanel(Clone)"), nullptr) << "the screen stays";
+    }
+    ASSERT_NE(session.ads().shownAd(), nullptr);
+    EXPECT_EQ(session.ads().shownAd()->format(), sdk::AdFormat::RewardedVideo);
+}
+
 struct LayoutCase {
     const char* name;
     const char* configDir;
@@ -302,6 +353,7 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     AutoplayRoad road;
     road.askConsent = false;
     road.shrunkScreens = true;
+    road.rewardPrompt = true;
     road.adSeconds = options_.settings.adCountdownSeconds;
     auto full = InputScript::Parse(road.Script(), nullptr);
     ASSERT_TRUE(full);
@@ -331,10 +383,11 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
             }
         }
         EXPECT_LE(ads, 1) << screen << "\n" << FormatLayout(layout);
-        // A control drawn over another button's picture (one that has done its work, too) hides it.
+        // A control drawn over another button's picture (one that has done its work, too) hides it; a
+        // pop-up's shade, which keeps taps from the screen below, is meant to.
         for (const LaidOut& picture : ButtonPictures(session.world())) {
             for (const LaidOut& control : layout) {
-                EXPECT_TRUE(control.ad || control.name == picture.name ||
+                EXPECT_TRUE(control.ad || control.name == picture.name || control.name == "Shade" ||
                             !Overlap(control.rect, picture.rect))
                     << screen << ": " << control.name << " lies over the picture of " << picture.name << "\n"
                     << FormatLayout(layout);

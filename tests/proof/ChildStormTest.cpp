@@ -36,6 +36,7 @@ std::uint32_t SeedFor(std::string_view shot) {
 AutoplayRoad Road() {
     AutoplayRoad road;
     road.askConsent = false;
+    road.rewardPrompt = true;
     return road;
 }
 
