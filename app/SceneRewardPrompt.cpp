@@ -42,12 +42,12 @@ void BuildRewardPrompt(engine::World& world) {
         ->gameObject()
         ->AddComponent<engine::BoxCollider>();
     Picture(popUp, "Panel", "ql/message_panel", {0, 0}, 1);
-    engine::UITexture* item = Picture(popUp, "Item", "ui/lock", {-150, 0}, 2);
+    engine::UITexture* item = Picture(popUp, "Item", "ui/lock", {-150, -30}, 2);
     item->width = static_cast<int>(kItemSize);
     item->height = static_cast<int>(kItemSize);
     prompt->itemPicture = item;
-    Picture(popUp, "ItemLock", "ui/lock", {-150 + kItemSize / 2 - 20, kItemSize / 2 - 20}, 3);
-    PictureButton(popUp, "RewardPlayBtn", "ui/prompt_play", {150, 0}, 2,
+    Picture(popUp, "ItemLock", "ui/lock", {-150 + kItemSize / 2 - 20, kItemSize / 2 - 50}, 3);
+    PictureButton(popUp, "RewardPlayBtn", "ui/prompt_play", {150, -30}, 2,
                   Action::Bind<&RewardPrompt::PlayClicked>(prompt));
     PictureButton(popUp, "RewardCloseBtn", "ui/prompt_close", {330, 180}, 3,
                   Action::Bind<&RewardPrompt::CloseClicked>(prompt));

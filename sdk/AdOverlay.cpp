@@ -134,7 +134,9 @@ void AdOverlay::Mark(engine::GameObject* ad, engine::Vec2 halfSize, int depth) {
         return;
     }
     auto* mark = Child(world_, ad, "AdMark", {})->AddComponent<engine::UITexture>();
-    mark->SetTexture(engine::Texture2D::Load(adMark_));
+    const engine::TexturePtr picture = engine::Texture2D::Load(adMark_);
+    mark->SetTexture(picture);
+    mark->MakePixelPerfect();
     mark->depth = depth;
     // In the top-left corner, clear of the close button at the top right.
     const float w = static_cast<float>(mark->width), h = static_cast<float>(mark->height);
