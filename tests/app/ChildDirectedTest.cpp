@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdStrip.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ScreenLayout.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UIWidget.h"
 #include "mediation/QLUtilities.h"
+#include "panels/EatenUpCelebration.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
 #include "panels/RewardPrompt.h"
@@ -329,6 +331,107 @@ TEST_F(ChildDirected, ARewardedVideoStartsOnlyFromThePromptsPlayButton) {
     }
     ASSERT_NE(session.ads().shownAd(), nullptr);
     EXPECT_EQ(session.ads().shownAd()->format(), sdk::AdFormat::RewardedVideo);
+}
+
+// Burger after burger as a child plays them, then Back and Play again and again: interstitials come only on
+// the way from a celebrated burger to the next, at most one a burger, none in the first three minutes, none
+// on Back or on the way into eating.
+TEST_F(ChildDirected, InterstitialsComeOnlyBetweenBurgers) {
+    constexpr int kBurgers = 8;
+    options_.settings.adFillLatencySeconds = 0.1;
+    GameSession session(options_);
+    AutoplayRoad burgers;
+    burgers.askConsent = false;
+    burgers.shrunkScreens = true;
+    burgers.rewardPrompt = true;
+    burgers.screenshots = false;
+    burgers.adSeconds = options_.settings.adCountdownSeconds;
+    auto road = InputScript::Parse(burgers.Script(kBurgers), nullptr);
+    ASSERT_TRUE(road);
+    road->commands.pop_back();  // the quit
+    // The road takes ten bites; a child eats the burger up, to the celebration, before going home.
+    InputScript script;
+    double later = 0;
+    for (ScriptCommand c : road->commands) {
+        if (c.kind == ScriptCommand::Kind::Click && c.argument == "HomeBtn") {
+            for (int x = 600; x <= 800; x += 25) {
+                for (int y = 230; y <= 350; y += 20) {
+                    const engine::Vec2 at{
+                        640 + (static_cast<float>(x) - 640) * ad_strip::kGameScale,
+                        360 + ad_strip::kGameCentre.y + (static_cast<float>(y) - 360) * ad_strip::kGameScale};
+                    script.commands.push_back({c.at + later, ScriptCommand::Kind::Down, "", at, c.line});
+                    script.commands.push_back({c.at + later + 0.05, ScriptCommand::Kind::Up, "", at, c.line});
+                    later += 0.12;
+                }
+            }
+        }
+        c.at += later;
+        script.commands.push_back(c);
+    }
+    struct Seen {
+        double at;
+        GameState screen;
+        GameState before;
+    };
+    std::vector<Seen> interstitials;
+    int homes = 0, celebrated = 0;
+    bool celebrating = false;
+    bool showing = false;
+    GameState screen = GameState::MainMenu, before = GameState::MainMenu;
+    auto watch = [&] {
+        const GameState now = GameNavigationController::Instance()->NavigationStackPeek();
+        if (now != screen) {
+            before = screen;
+            screen = now;
+            homes += before == GameState::Toppings && now == GameState::MeatSelection;
+        }
+        auto* party = session.world().FindObjectOfType<EatenUpCelebration>();
+        const bool nowCelebrating = party && party->celebrated();
+        celebrated += nowCelebrating && !celebrating;
+        celebrating = nowCelebrating;
+        const sdk::FullScreenAd* ad = session.ads().shownAd();
+        const bool interstitial = ad && ad->format() == sdk::AdFormat::Interstitial;
+        if (interstitial && !showing) {
+            interstitials.push_back({session.world().time().time, screen, before});
+        }
+        showing = interstitial;
+    };
+    session.Play(std::move(script), data_.path() / "shots");
+    while (!session.runner()->finished()) {
+        session.Step();
+        watch();
+    }
+    EXPECT_EQ(session.runner()->failures(), 0);
+    // Back to the menu and into the shapes screen again, past every gap the server asks for.
+    auto play = [&](double seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            session.Step();
+            watch();
+        }
+    };
+    for (int i = 0; i < 4; ++i) {
+        play(60);
+        ASSERT_TRUE(Tap(session, "BackBtn"));
+        Run(session, 1);
+        ASSERT_TRUE(Tap(session, "PlayBtn"));
+        play(1);
+    }
+    std::string seen;
+    for (const Seen& s : interstitials) {
+        seen += std::to_string(s.at) + " s on " + std::string(GameStateName(s.screen)) + " from " +
+                std::string(GameStateName(s.before)) + "\n";
+    }
+    std::printf("%d burgers, %d celebrated, in %.0f s of play, %zu interstitials:\n%s", homes, celebrated,
+                session.world().time().time, interstitials.size(), seen.c_str());
+    ASSERT_EQ(homes, kBurgers);
+    ASSERT_EQ(celebrated, kBurgers);
+    EXPECT_GE(interstitials.size(), 1u) << "no break ever had an interstitial";
+    EXPECT_LE(static_cast<int>(interstitials.size()), homes);
+    for (const Seen& s : interstitials) {
+        EXPECT_GE(s.at, 180) << seen;
+        EXPECT_EQ(s.screen, GameState::MeatSelection) << seen;
+        EXPECT_EQ(s.before, GameState::Toppings) << "not on the way from a celebrated burger\n" << seen;
+    }
 }
 
 struct LayoutCase {
