@@ -434,6 +434,43 @@ TEST_F(ChildDirected, InterstitialsComeOnlyBetweenBurgers) {
     }
 }
 
+// With the mode off a promotion video that stays on every screen sits where it covers no control of any
+// screen of the road (the network banner keeps its strip over the bottom, as without the mode).
+TEST_F(ChildDirected, WithTheModeOffAVideoPromotionCoversNoControl) {
+    test_support::ServerProcess server{{"--config", SAMPLE_CONFIG_DIR, "--media", SC_ASSETS_DIR "/server"}};
+    options_.settings.mediationBaseUrl = server.baseUrl();
+    options_.settings.childDirected = false;
+    options_.settings.bundleId = "video";
+    GameSession session(options_);
+    AutoplayRoad road;
+    road.adSeconds = options_.settings.adCountdownSeconds;
+    auto script = InputScript::Parse(road.Script(), nullptr);
+    ASSERT_TRUE(script);
+    int screensWithTheVideo = 0;
+    ScriptRunner::Hooks hooks;
+    hooks.saveFrame = [&](const std::filesystem::path& file, std::string&) -> bool {
+        const std::vector<LaidOut> layout = ScreenLayout(session.world());
+        for (const LaidOut& video : layout) {
+            if (video.name != "CrossPromoVideoHolder" || session.ads().shownAd()) {
+                continue;
+            }
+            ++screensWithTheVideo;
+            for (const LaidOut& control : layout) {
+                EXPECT_TRUE(control.ad || !Overlap(control.rect, video.rect))
+                    << file.stem().string() << ": " << control.name << " lies under the video\n"
+                    << FormatLayout(layout);
+            }
+        }
+        return true;
+    };
+    session.Play(std::move(*script), data_.path() / "shots", hooks);
+    while (!session.runner()->finished()) {
+        session.Step();
+    }
+    EXPECT_EQ(session.runner()->failures(), 0);
+    EXPECT_GE(screensWithTheVideo, 8) << "the video was hardly on screen";
+}
+
 struct LayoutCase {
     const char* name;
     const char* configDir;
