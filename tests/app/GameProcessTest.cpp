@@ -132,9 +132,11 @@ TEST_F(GameRun, ASecondSignalEndsTheRunAtOnce) {
             EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
         } else {
             const auto status = game.Wait(15s);
-            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(status) << "\n"
+            // The run kept its changes in memory: it ends on its own, saying they were not saved.
+            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << Describe(status) << "\n"
                                                                                    << game.log();
             EXPECT_EQ(game.LogLines("stayed locked by another process").size(), 1u) << game.log();
+            EXPECT_EQ(game.LogLines("stackchomp: the player's progress was not saved").size(), 1u);
             EXPECT_EQ(game.LogLines("Quitting on SIGTERM").size(), 1u);
         }
     }
@@ -147,6 +149,57 @@ TEST_F(GameRun, ASecondSignalEndsTheRunAtOnce) {
     engine::PrefsStore store(data_ / "prefs.sqlite");
     EXPECT_EQ(store.GetString("01_bread"), "True");
 }
+
+// --- the store taken away while the game runs ---
+
+struct TakenAwayCase {
+    const char* name;
+    bool followed;  // the game can write at the store's path again
+};
+
+class StoreTakenAway : public GameRun, public ::testing::WithParamInterface<TakenAwayCase> {};
+
+// The built-in road on real time watches a short rewarded video to unlock the star patty; the store is
+// taken away from under the running game before that.
+TEST_P(StoreTakenAway, TheUnlockFromAFullVideoIsSavedOrTheGameSaysItWasNot) {
+    const fs::path store = data_ / "prefs.sqlite";
+    const fs::path quick = folder_.Write("quick-ads.toml",
+                                         "[mediation]\nbase_url = \"http://127.0.0.1:1/\"\n"
+                                         "[ads]\ncountdown_seconds = 1\n");
+    GameProcess game({{"--headless", "--autoplay", "--quit-after", "12", "--data-dir", data_.string(),
+                       "--settings", quick.string()},
+                      work_,
+                      std::nullopt});
+    ASSERT_TRUE(game.WaitForLog(kRunning, 20s)) << game.log();
+    if (GetParam().followed) {
+        // A backup of the store put back with mv.
+        const fs::path backup = folder_.path() / "prefs.backup";
+        fs::copy_file(store, backup);
+        fs::rename(backup, store);
+    } else {
+        fs::remove_all(data_);
+        folder_.Write("data", "a file where the data folder was");
+    }
+    const auto status = game.Wait(60s);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << Describe(status);
+    ASSERT_FALSE(game.LogLines("script line 2: click 03").empty()) << game.log();
+    if (GetParam().followed) {
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << game.log();
+        EXPECT_EQ(game.LogLines("opening the path again").size(), 1u) << game.log();
+        engine::PrefsStore reopened(store);
+        EXPECT_EQ(reopened.GetString("03_shape"), "True") << "the unlock was lost";
+    } else {
+        EXPECT_EQ(WEXITSTATUS(*status), 3) << game.log();
+        const auto said = game.LogLines("stackchomp: the player's progress was not saved: ");
+        ASSERT_EQ(said.size(), 1u) << game.log();
+        EXPECT_NE(said.front().find(store.string()), std::string::npos) << said.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreTakenAway,
+                         ::testing::Values(TakenAwayCase{"BackupPutBackWithMv", true},
+                                           TakenAwayCase{"DataFolderReplacedByAFile", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- screenshots ---
 
