@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ui/UIEventSystem.h"
+#include "mediation/QLUtilities.h"
 #include "panels/ParentalGate.h"
 
 using namespace core;
@@ -27,6 +28,7 @@ GameSession::GameSession(const Options& options)
     Singleton<GameManager>::applicationIsQuitting = false;
     Singleton<SoundManager>::applicationIsQuitting = false;
     engine::PlayerPrefs::Use(&store_);
+    store_.SetRoomMaker(&mediation::QLUtilities::DropVideoCache);
     std::unique_ptr<engine::Clock> clock;
     if (options.fixedStep) {
         clock = std::make_unique<engine::FixedStepClock>(options.frameSeconds);
@@ -134,11 +136,12 @@ void GameSession::Step() {
     }
 }
 
-void GameSession::Quit() {
+bool GameSession::Quit() {
     if (quit_) {
-        return;
+        return saved_;
     }
     quit_ = true;
     world_->Quit();
-    store_.Flush();
+    saved_ = store_.Flush();
+    return saved_;
 }
