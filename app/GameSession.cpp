@@ -21,8 +21,17 @@ constexpr float kGameButtonSize = 120;
 
 }  // namespace
 
-GameSession::GameSession(const Options& options)
-    : store_(engine::Application::persistentDataPath() / "prefs.sqlite"), realTime_(!options.fixedStep) {
+namespace {
+
+// Without a private data folder the store runs from memory.
+std::filesystem::path StoreFile() {
+    const std::filesystem::path data = engine::Application::persistentDataPath();
+    return data.empty() ? std::filesystem::path() : data / "prefs.sqlite";
+}
+
+}  // namespace
+
+GameSession::GameSession(const Options& options) : store_(StoreFile()), realTime_(!options.fixedStep) {
     // A session is a fresh run of the application: the singletons of an earlier session in this process
     // were shut down with it.
     Singleton<GameManager>::applicationIsQuitting = false;
@@ -142,6 +151,11 @@ bool GameSession::Quit() {
     }
     quit_ = true;
     world_->Quit();
-    saved_ = store_.Flush();
+    saved_ = store_.Flush() && !store_.path().empty();
     return saved_;
+}
+
+std::string GameSession::unsavedReason() const {
+    return store_.path().empty() ? "there is no private data folder for it (see the log)"
+                                 : store_.unsavedReason();
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/BuildSettings.h"
 #include "app/InputScript.h"
@@ -42,6 +43,8 @@ class GameSession {
     // Runs the quit handlers and writes the store; false when the player's progress is not on disk (the
     // store says why). A second call returns what the first found.
     bool Quit();
+    // Why Quit found the progress not on disk.
+    std::string unsavedReason() const;
 
     engine::World& world() { return *world_; }
     engine::Display& display() { return *display_; }

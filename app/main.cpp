@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
     }
     bool scriptFailed = session.runner() && session.runner()->failures() > 0;
     if (!session.Quit()) {
-        std::cerr << "stackchomp: the player's progress was not saved: " << session.store().unsavedReason()
-                  << "\n";
+        std::cerr << "stackchomp: the player's progress was not saved: " << session.unsavedReason() << "\n";
         return kExitNotSaved;
     }
     return scriptFailed ? 1 : 0;

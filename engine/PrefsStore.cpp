@@ -685,7 +685,9 @@ void PlayerPrefs::Use(PrefsStore* store) {
 PrefsStore& PlayerPrefs::Store() {
     if (!InstalledStore()) {
         // Opened on first use in the persistent data folder and kept for the process.
-        static PrefsStore defaultStore(Application::persistentDataPath() / "prefs.sqlite");
+        static PrefsStore defaultStore(Application::persistentDataPath().empty()
+                                           ? std::filesystem::path()
+                                           : Application::persistentDataPath() / "prefs.sqlite");
         InstalledStore() = &defaultStore;
     }
     return *InstalledStore();
