@@ -269,6 +269,11 @@ INSTANTIATE_TEST_SUITE_P(Room, ScreenshotsWithoutRoom,
 
 TEST_F(GameRun, SettingsAndOptionsItCannotUseStopItWithStatusTwo) {
     const fs::path typo = folder_.Write("typo.toml", "[mediation]\nbase_urll = \"http://127.0.0.1:1/\"\n");
+    const std::string hugeText = "[store]\nbundle_id = \"" + std::string(24 * 1024 * 1024, 'b') + "\"\n";
+    const fs::path huge = folder_.Write("huge.toml", hugeText);
+    const fs::path nanScript = folder_.Write("nan.script", "0.5 buttons\nnan quit\n");
+    const fs::path long_ =
+        folder_.Write("long.toml", "[store]\nbundle_id = \"" + std::string(5000, 'b') + "\"\n");
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -282,6 +287,17 @@ TEST_F(GameRun, SettingsAndOptionsItCannotUseStopItWithStatusTwo) {
         {"folder as settings",
          {"--settings", folder_.path().string()},
          "stackchomp: settings file '" + folder_.path().string() + "': is a folder, not a file"},
+        {"a 24 MB value",
+         {"--settings", huge.string()},
+         "stackchomp: settings file '" + huge.string() + "': is " + std::to_string(hugeText.size()) +
+             " bytes, more than the 1048576 a settings file may hold"},
+        {"a value of 5000 bytes",
+         {"--settings", long_.string()},
+         "stackchomp: settings file '" + long_.string() +
+             "' line 2: store.bundle_id must be at most 4096 bytes, not 5000"},
+        {"a script waiting for nan seconds",
+         {"--script", nanScript.string()},
+         "stackchomp: " + nanScript.string() + ": line 2: expected a time in seconds: \"nan quit\""},
         {"quit after nan",
          {"--quit-after", "nan"},
          "stackchomp: --quit-after needs a positive number of seconds, not 'nan'"},
