@@ -59,7 +59,6 @@ bool CacheVideo(std::string_view name, std::span<const std::uint8_t> bytes, cons
     }
     const std::filesystem::path target = QLVideoCache::PathOf(name);
     const std::filesystem::path partial = QLVideoCache::PartialPathOf(name);
-    std::error_code ignored;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -246,7 +246,7 @@ class QLUtilities : public engine::Component {
     // none); run once the server's configuration is known, so that videos it no longer names do not pile up.
     static void PruneVideoCache(std::string_view kept);
     // Stops the promotion video and removes every cached one, to give their room to the player's progress;
-    // returns whether a file went.
+    // returns whether there was a cache to drop.
     static bool DropVideoCache();
 
     void VisitRefs(engine::RefVisitor& v) override;

@@ -175,19 +175,20 @@ void QLVideoCache::Prune(std::string_view kept) {
 }
 
 bool QLVideoCache::Drop() {
-    const Names names = ReadList();
+    if (!ListExists()) {
+        return false;
+    }
     int removed = 0;
-    for (const std::string& name : names) {
+    for (const std::string& name : ReadList()) {
         removed += RemoveFiles(name) ? 1 : 0;
     }
-    if (!names.empty()) {
-        WriteList({});
-    }
-    if (removed > 0) {
-        engine::Log::Warning("Dropped the cross-promotion video cache (" + std::to_string(removed) +
-                             " files) to make room for the player's progress");
-    }
-    return removed > 0;
+    // The list and the folder go too: each holds an inode.
+    std::error_code ec;
+    fs::remove(ListPath(), ec);
+    fs::remove(Folder(), ec);  // only when empty: a player's file there stays
+    engine::Log::Warning("Dropped the cross-promotion video cache (" + std::to_string(removed) +
+                         " videos) to make room for the player's progress");
+    return true;
 }
 
 std::string QLVideoCache::RoomProblem(std::uintmax_t bytes) {
@@ -221,17 +222,16 @@ void QLVideoCache::AdoptEarlierCopy(std::string_view name) {
     }
     const fs::path earlier = engine::Application::persistentDataPath() / std::string(name);
     std::error_code ec;
-    Names names;
-    if (fs::is_regular_file(fs::symlink_status(earlier, ec)) && !Occupied(PathOf(name))) {
-        fs::create_directories(Folder(), ec);
-        fs::rename(earlier, PathOf(name), ec);
-        if (!ec) {
-            names.insert(std::string(name));
-            engine::Log::Info("Moved the cross-promotion video " + earlier.string() + " into its cache " +
-                              Folder().string());
-        }
+    if (!fs::is_regular_file(fs::symlink_status(earlier, ec)) || Occupied(PathOf(name))) {
+        return;
     }
-    WriteList(names);
+    fs::create_directories(Folder(), ec);
+    fs::rename(earlier, PathOf(name), ec);
+    if (!ec) {
+        WriteList({std::string(name)});
+        engine::Log::Info("Moved the cross-promotion video " + earlier.string() + " into its cache " +
+                          Folder().string());
+    }
 }
 
 }  // namespace mediation

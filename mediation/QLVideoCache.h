@@ -31,7 +31,8 @@ class QLVideoCache {
     static void Remove(std::string_view name);
     // Removes every video the cache wrote except `kept`.
     static void Prune(std::string_view kept);
-    // Removes every video the cache wrote; returns whether a file went.
+    // Removes every video the cache wrote, its list and, when nothing else is in it, its folder; returns
+    // whether there was a cache to drop.
     static bool Drop();
 
     // Why `bytes` more would leave the cache's file system without its margin of free space or inodes;
@@ -40,9 +41,9 @@ class QLVideoCache {
     static constexpr std::uintmax_t kFreeBytesMargin = 32 * 1024 * 1024;
     static constexpr std::uintmax_t kFreeInodesMargin = 64;
 
-    // Earlier versions kept the promotion video directly in the data folder. The first time the cache
-    // is set up, the file named `name` there (the one the configuration names) is moved into the cache;
-    // nothing else in the data folder is looked at.
+    // Earlier versions kept the promotion video directly in the data folder. Until the cache is set up,
+    // the file named `name` there (the one the configuration names) is moved into it; nothing else in the
+    // data folder is looked at, and once the cache is set up nothing is moved again.
     static void AdoptEarlierCopy(std::string_view name);
 };
 
