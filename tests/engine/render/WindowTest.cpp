@@ -312,30 +312,36 @@ TEST_F(WindowTest, AWindowThatCannotOpenLeavesAHeadlessDisplay) {
     }
 }
 
-// A size no screen has, asked for at opening or later, becomes one SDL can back with a surface.
+// A size no screen has, asked for on a resize or at opening, becomes one SDL can back with a surface.
 TEST_F(WindowTest, AbsurdSizesAreKeptWithinWhatAWindowCanBe) {
     const struct {
         const char* name;
         int width, height;
-        std::pair<int, int> opened;
+        std::pair<int, int> kept;
     } cases[] = {
         {"huge", 32767, 32767, {SdlWindow::kMaxSide, SdlWindow::kMaxSide}},
         {"huge and thin", 40000, 1, {SdlWindow::kMaxSide, 1}},
         {"none", 0, -5, {1, 1}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Display display(world,
-                        DisplayOptions{.window = true, .windowWidth = c.width, .windowHeight = c.height});
+    {
+        Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
         if (!display.hasWindow()) {
             GTEST_SKIP() << "no video driver";
         }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            display.SetWindowSize(c.width, c.height);
+            world.StepFrames(2);
+            EXPECT_EQ(display.windowSize(), c.kept);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("opened ") + c.name);
+        Display display(world,
+                        DisplayOptions{.window = true, .windowWidth = c.width, .windowHeight = c.height});
+        ASSERT_TRUE(display.hasWindow());
         world.StepFrames(2);
-        EXPECT_EQ(display.windowSize(), c.opened);
-        display.SetWindowSize(640, 360);
-        display.SetWindowSize(c.width, c.height);
-        world.StepFrames(2);
-        EXPECT_EQ(display.windowSize(), c.opened);
+        EXPECT_EQ(display.windowSize(), c.kept);
     }
 }
 
