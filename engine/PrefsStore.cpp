@@ -545,9 +545,21 @@ PrefsStore::WriteResult PrefsStore::WriteChanges() {
     return result;
 }
 
+int PrefsStore::DataVersion() const {
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version;", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        version = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return version;
+}
+
 void PrefsStore::RememberFile() {
     struct stat st {};
     file_ = lstat(path_.c_str(), &st) == 0 ? std::optional(FileId{st.st_dev, st.st_ino}) : std::nullopt;
+    dataVersion_ = DataVersion();
 }
 
 bool PrefsStore::FileReplaced() const {
@@ -636,6 +648,25 @@ bool PrefsStore::Flush() {
     }
     if (FileReplaced()) {
         return FollowFile("was removed or replaced while the game ran");
+    }
+    if (file_ && db_ && DataVersion() != dataVersion_) {
+        // Written in place by something else (a backup copied over it): as when it is replaced, it is made
+        // to hold exactly what this run holds.
+        Log::Warning("Preferences store '" + path_.string() +
+                     "' was changed by another program while the game ran; writing the " +
+                     std::to_string(values_.size()) + " values this run holds");
+        Rows found;
+        std::set<sqlite3_int64> ids;
+        ReadRows(db_, kSelectRows, found, ids);
+        for (const auto& [key, value] : found) {
+            if (!values_.contains(key)) {
+                dirty_[key] = std::nullopt;
+            }
+        }
+        for (const auto& [key, value] : values_) {
+            dirty_[key] = value;
+        }
+        dataVersion_ = DataVersion();
     }
     if (dirty_.empty()) {
         return true;

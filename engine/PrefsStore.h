@@ -78,6 +78,8 @@ class PrefsStore {
     // Whether the path no longer names the file this store has open.
     bool FileReplaced() const;
     void RememberFile();
+    // SQLite's count of changes that other connections or programs made to the open file.
+    int DataVersion() const;
     // Opens the path again and writes everything this run holds; false while that cannot be done.
     bool FollowFile(const std::string& why);
     void Close();
@@ -94,6 +96,7 @@ class PrefsStore {
         ino_t inode = 0;
     };
     std::optional<FileId> file_;
+    int dataVersion_ = 0;
     bool fileLost_ = false;  // the file went away and could not yet be opened again
     std::string unsavedReason_;
     std::function<bool()> makeRoom_;

@@ -532,7 +532,9 @@ TEST_P(MovedStore, TheNextFlushWritesEverythingTheRunHoldsAtThePath) {
     LogCapture log;
     store.SetString("03_shape", "True");
     EXPECT_TRUE(store.Flush()) << Dump(log);
-    EXPECT_TRUE(log.Contains("opening the path again", LogLevel::Warning)) << Dump(log);
+    EXPECT_TRUE(log.Contains("opening the path again", LogLevel::Warning) ||
+                log.Contains("changed by another program", LogLevel::Warning))
+        << Dump(log);
     EXPECT_TRUE(store.savesToFile());
     store.SetString("04_shape", "True");
     EXPECT_TRUE(store.Flush());
@@ -542,7 +544,8 @@ TEST_P(MovedStore, TheNextFlushWritesEverythingTheRunHoldsAtThePath) {
         EXPECT_EQ(reopened.GetString(key), "True") << key;
     }
     EXPECT_FALSE(reopened.HasKey("FirstSessionPlayed")) << "the run deleted it; the old file's copy is gone";
-    fs::remove(backup);
+    std::error_code ec;
+    fs::remove(backup, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -551,6 +554,11 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"Removed", [](const fs::path&, const fs::path& path, const fs::path&) { fs::remove(path); }},
         MoveCase{"BackupPutBackWithMv", [](const fs::path&, const fs::path& path,
                                            const fs::path& backup) { fs::rename(backup, path); }},
+        MoveCase{"BackupCopiedOverIt",
+                 [](const fs::path&, const fs::path& path, const fs::path& backup) {
+                     WriteBytes(path, ReadBytes(backup));
+                     fs::remove(backup);
+                 }},
         MoveCase{"FolderCleared",
                  [](const fs::path& dir, const fs::path&, const fs::path&) { fs::remove_all(dir); }},
         MoveCase{"ReplacedByADamagedFile",
