@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
             "one of 4100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A value the size of the (24 MB) is refused before anything reads it.
+// A 24 MB value (once an abort while escaping it) is refused before anything reads it.
 TEST(BuildSettings, AFileOfMoreThanAMegabyteIsRefusedUnread) {
     const fs::path big = fs::temp_directory_path() / ("sc-big-" + std::to_string(getpid()) + ".toml");
     const std::string text = "[store]\nbundle_id = \"" + std::string(24 * 1024 * 1024, 'b') + "\"\n";
