@@ -26,7 +26,9 @@ std::string CommandLine::Usage() {
            "  --debug               offer the developer's on-screen log (bottom-right corner)\n"
            "  --version             the version and the commit it was built from\n"
            "  --help                this text\n"
-           "The debug log goes to stderr, one line per entry, prefixed with its level.\n";
+           "The debug log goes to stderr, one line per entry, prefixed with its level.\n"
+           "Exit status: 1 a script step failed, 2 the settings or options cannot be used,\n"
+           "3 the player's progress could not be saved.\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {

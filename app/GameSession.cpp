@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ui/UIEventSystem.h"
+#include "mediation/QLUtilities.h"
 #include "panels/ParentalGate.h"
 
 using namespace core;
@@ -20,13 +21,23 @@ constexpr float kGameButtonSize = 120;
 
 }  // namespace
 
-GameSession::GameSession(const Options& options)
-    : store_(engine::Application::persistentDataPath() / "prefs.sqlite"), realTime_(!options.fixedStep) {
+namespace {
+
+// Without a private data folder the store runs from memory.
+std::filesystem::path StoreFile() {
+    const std::filesystem::path data = engine::Application::persistentDataPath();
+    return data.empty() ? std::filesystem::path() : data / "prefs.sqlite";
+}
+
+}  // namespace
+
+GameSession::GameSession(const Options& options) : store_(StoreFile()), realTime_(!options.fixedStep) {
     // A session is a fresh run of the application: the singletons of an earlier session in this process
     // were shut down with it.
     Singleton<GameManager>::applicationIsQuitting = false;
     Singleton<SoundManager>::applicationIsQuitting = false;
     engine::PlayerPrefs::Use(&store_);
+    store_.SetRoomMaker(&mediation::QLUtilities::DropVideoCache);
     std::unique_ptr<engine::Clock> clock;
     if (options.fixedStep) {
         clock = std::make_unique<engine::FixedStepClock>(options.frameSeconds);
@@ -144,11 +155,17 @@ void GameSession::Step() {
     }
 }
 
-void GameSession::Quit() {
+bool GameSession::Quit() {
     if (quit_) {
-        return;
+        return saved_;
     }
     quit_ = true;
     world_->Quit();
-    store_.Flush();
+    saved_ = store_.Flush() && !store_.path().empty();
+    return saved_;
+}
+
+std::string GameSession::unsavedReason() const {
+    return store_.path().empty() ? "there is no private data folder for it (see the log)"
+                                 : store_.unsavedReason();
 }

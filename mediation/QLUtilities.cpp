@@ -4,7 +4,9 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/video/VideoPlayer.h"
 #include "mediation/QLMessagePanel.h"
+#include "mediation/QLVideoCache.h"
 
 namespace mediation {
 
@@ -248,6 +250,14 @@ std::filesystem::path QLUtilities::VideoCachePath(std::string_view videoName) {
 
 void QLUtilities::PruneVideoCache(std::string_view kept) {
     QLCrossPromotion::PruneVideoCache(kept);
+}
+
+bool QLUtilities::DropVideoCache() {
+    // A file still open for playback keeps its room until it is closed.
+    if (QLUtilities* ql = Instance(); ql && ql->crossPromoVideoPlayer) {
+        ql->crossPromoVideoPlayer->Stop();
+    }
+    return QLVideoCache::Drop();
 }
 
 void QLUtilities::VisitRefs(engine::RefVisitor& v) {

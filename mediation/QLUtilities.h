@@ -243,11 +243,14 @@ class QLUtilities : public engine::Component {
     void ItemClicked();
     // Whether a placed cross-promotion (banner picture or video) is on screen now.
     bool CrossPromoOnScreen() const;
-    // The cached file of a video name: the persistent data folder + "/" + name.
+    // The cached file of a video name: the folder "videos" in the persistent data folder + "/" + name.
     static std::filesystem::path VideoCachePath(std::string_view videoName);
-    // Removes every cached video (and partial download) but the one named `kept` (empty: keeps none); run
-    // once the server's configuration is known, so that videos it no longer names do not pile up.
+    // Removes every video the game cached (and its partial download) but the one named `kept` (empty: keeps
+    // none); run once the server's configuration is known, so that videos it no longer names do not pile up.
     static void PruneVideoCache(std::string_view kept);
+    // Stops the promotion video and removes every cached one, to give their room to the player's progress;
+    // returns whether there was a cache to drop.
+    static bool DropVideoCache();
 
     void VisitRefs(engine::RefVisitor& v) override;
 
