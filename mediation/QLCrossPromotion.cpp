@@ -13,6 +13,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/net/HttpService.h"
+#include "engine/render/DownloadedPicture.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
@@ -74,27 +76,24 @@ std::filesystem::path PartialPath(const std::filesystem::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".part");
 }
 
-// Writes a downloaded video to the cache: only a file the player can play is renamed into place; anything
-// else is deleted and logged.
-bool CacheVideo(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                const std::string& url) {
-    const std::filesystem::path partial = PartialPath(target);
+// Writes a downloaded video beside its place in the cache, to be checked before it is moved in.
+bool WritePartialVideo(const std::filesystem::path& partial, std::span<const std::uint8_t> bytes) {
     std::error_code ignored;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
-            std::filesystem::remove(partial, ignored);
-            return false;
-        }
-    }
-    if (std::string problem = engine::VideoPlayer::Probe(partial.string()); !problem.empty()) {
-        engine::Log::Error("Cross-promotion video refused and deleted: " + url + ": " + problem);
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
         std::filesystem::remove(partial, ignored);
         return false;
     }
+    return true;
+}
+
+// Moves a checked video into the cache.
+bool CacheVideo(const std::filesystem::path& target) {
+    const std::filesystem::path partial = PartialPath(target);
+    std::error_code ignored;
     std::error_code error;
     std::filesystem::rename(partial, target, error);
     if (error) {
@@ -104,6 +103,24 @@ bool CacheVideo(const std::filesystem::path& target, std::span<const std::uint8_
         return false;
     }
     return true;
+}
+
+// The largest size a banner is drawn at: its placements on the banner canvas, or the screen before the
+// canvas is found.
+std::pair<int, int> BannerDrawnSize(QLUtilities& ql) {
+    engine::GameObject* canvas =
+        ql.bannerCanvas ? ql.bannerCanvas.get() : ql.world().Find("QLCrossPromoBannerCanvas");
+    if (!canvas) {
+        return {engine::Screen::width(), engine::Screen::height()};
+    }
+    int width = 1, height = 1;
+    for (std::size_t i = 0; i < canvas->childCount(); ++i) {
+        if (const auto* picture = canvas->GetChild(i)->GetComponent<engine::UITexture>()) {
+            width = std::max(width, picture->width);
+            height = std::max(height, picture->height);
+        }
+    }
+    return {width, height};
 }
 
 engine::UILabel* NameLabelBelow(const engine::GameObject& object) {
@@ -168,7 +185,10 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
         }
         const std::filesystem::path cached = VideoCachePath(p.game->videoName);
         if (std::filesystem::is_regular_file(cached)) {
-            const std::string problem = engine::VideoPlayer::Probe(cached.string());
+            auto probe = engine::VideoPlayer::ProbeInBackground(cached.string());
+            engine::WaitUntil probed{[probe] { return probe->isDone(); }};
+            co_await probed;
+            const std::string problem = engine::VideoPlayer::FinishProbe(*probe);
             if (problem.empty()) {
                 SetVideoOnCanvas(ql, *p.game, p.isConsistent);
                 co_return;
@@ -192,7 +212,20 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
         }
         std::error_code ignored;
         std::filesystem::create_directories(cached.parent_path(), ignored);
-        if (!CacheVideo(cached, request->bytes(), url)) {
+        const std::filesystem::path partial = PartialPath(cached);
+        if (!WritePartialVideo(partial, request->bytes())) {
+            co_return;
+        }
+        // Opened and decoded on the media worker, within its budget: the frames go on meanwhile.
+        auto probe = engine::VideoPlayer::ProbeInBackground(partial.string());
+        engine::WaitUntil probed{[probe] { return probe->isDone(); }};
+        co_await probed;
+        if (std::string problem = engine::VideoPlayer::FinishProbe(*probe); !problem.empty()) {
+            engine::Log::Error("Cross-promotion video refused and deleted: " + url + ": " + problem);
+            std::filesystem::remove(partial, ignored);
+            co_return;
+        }
+        if (!CacheVideo(cached)) {
             co_return;
         }
         SetVideoOnCanvas(ql, *p.game, p.isConsistent);
@@ -208,7 +241,12 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
         engine::Log::Error("Cross-promotion banner download failed: " + url + ": " + problem);
         co_return;
     }
-    engine::TexturePtr picture = engine::Texture2D::FromImageBytes(request->bytes(), p.game->ImageURL);
+    const auto [maxWidth, maxHeight] = BannerDrawnSize(ql);
+    auto decoding = engine::DownloadedPicture::Start({request->bytes().begin(), request->bytes().end()},
+                                                     p.game->ImageURL, maxWidth, maxHeight);
+    engine::WaitUntil decoded{[decoding] { return decoding->isDone(); }};
+    co_await decoded;
+    engine::TexturePtr picture = decoding->Take();
     if (!picture) {
         co_return;  // logged by the decoder
     }
@@ -290,6 +328,7 @@ void QLCrossPromotion::ShowCrossPromo(QLUtilities& ql, QLWaterfall& display) {
                 ql.crossPromoVideoPlayer->Play();
             }
         }
+        display.ShareAdStrip(ql);
         return;
     }
     if (ql.bannerCanvas) {
@@ -309,6 +348,7 @@ void QLCrossPromotion::HideCrossPromo(QLUtilities& ql, QLWaterfall& display) {
         if (ql.crossPromoVideoHolder) {
             ql.crossPromoVideoHolder->SetActive(false);
         }
+        display.ShareAdStrip(ql);
         return;
     }
     if (ql.bannerCanvas) {
