@@ -25,6 +25,8 @@ using ImageLoader = SDL_Surface* (*)(SDL_RWops*);
 constexpr std::uint64_t kMaxDecodedPixels = 4096 * 4096;
 // A photo has one scan, a progressive one about ten.
 constexpr int kMaxJpegScans = 100;
+// A picture carries a few metadata chunks; thousands of them are an attack.
+constexpr std::size_t kMaxPngAncillaryChunks = 64;
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -39,7 +41,8 @@ bool IsDroppedPngChunk(const std::uint8_t* type) {
 // end of the bytes has libpng inflate up to 2 GB of stale buffer, minutes of work on the main thread. So a
 // PNG is decoded only when its header chunk comes first with a bounded size, every chunk lies inside the
 // bytes, and the last one is IEND. `dropped` counts the ancillary chunks other than tRNS: nothing drawn reads
-// them, and each compressed one (zTXt, iTXt, iCCP) may inflate to megabytes, so they never reach libpng.
+// them, and each compressed one (zTXt, iTXt, iCCP) may inflate to megabytes, so they never reach libpng, and
+// a file with more than kMaxPngAncillaryChunks of them is refused.
 bool IsSoundPng(std::span<const std::uint8_t> bytes, std::size_t* dropped = nullptr) {
     constexpr std::size_t kSignature = 8, kChunkFrame = 12;
     if (bytes.size() < kSignature + kChunkFrame + 13 || BigEndian32(&bytes[kSignature]) != 13 ||
@@ -61,7 +64,7 @@ bool IsSoundPng(std::span<const std::uint8_t> bytes, std::size_t* dropped = null
             if (dropped) {
                 *dropped = ancillary;
             }
-            return true;
+            return ancillary <= kMaxPngAncillaryChunks;
         }
         ancillary += IsDroppedPngChunk(&bytes[at + 4]) ? 1 : 0;
         at += kChunkFrame + length;
@@ -69,16 +72,21 @@ bool IsSoundPng(std::span<const std::uint8_t> bytes, std::size_t* dropped = null
     return false;
 }
 
-// The PNG without the chunks IsSoundPng counts as dropped; the kept chunks keep their own checksums.
+// A sound PNG up to its IEND without the chunks IsSoundPng counts as dropped; the kept chunks keep their
+// own checksums.
 std::vector<std::uint8_t> WithoutDroppedPngChunks(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t kSignature = 8, kChunkFrame = 12;
     std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + kSignature);
     kept.reserve(bytes.size());
     for (std::size_t at = kSignature; bytes.size() - at >= kChunkFrame;) {
         const std::size_t chunk = kChunkFrame + BigEndian32(&bytes[at]);
+        const bool last = std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
         if (!IsDroppedPngChunk(&bytes[at + 4])) {
             kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
                         bytes.begin() + static_cast<std::ptrdiff_t>(at + chunk));
+        }
+        if (last) {
+            break;  // what follows was never checked
         }
         at += chunk;
     }

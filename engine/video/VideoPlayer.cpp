@@ -463,6 +463,9 @@ std::string VideoPlayer::Probe(const std::string& path, const MediaBudget& budge
 }
 
 std::shared_ptr<MediaWorker::Job> VideoPlayer::ProbeInBackground(std::string path) {
+    // FFmpeg's libraries are loaded here, on the main thread: some of them keep per-thread data from their
+    // start-up that a worker thread would leave behind when it ends.
+    Ffmpeg::Get();
     return MediaWorker::Shared().Start([path = std::move(path)](const MediaBudget& budget) {
         MediaWorker::Job* job = MediaWorker::CurrentJob();
         offMainLog = [job](std::string line) { job->AddLogLine(std::move(line)); };
@@ -509,6 +512,7 @@ bool VideoPlayer::Prepare() {
     const std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
     // Frames are made at the size the widget draws them, at most.
     const int maxWidth = target ? target->width : 0, maxHeight = target ? target->height : 0;
+    Ffmpeg::Get();  // loaded on the main thread, as for ProbeInBackground
     playback_ = std::make_unique<Playback>(path, maxWidth, maxHeight);
     openedUrl_ = url;
     return true;
