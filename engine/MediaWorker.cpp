@@ -1,5 +1,7 @@
 #include "engine/MediaWorker.h"
 
+#include <malloc.h>
+
 namespace engine {
 namespace {
 
@@ -102,6 +104,9 @@ void MediaWorker::Work() {
             job->finished_ = true;
             job->work_ = nullptr;  // what the work holds goes with it, on this thread
         }
+        // A decoder's large buffers come back to this thread's heap, which keeps them from the system
+        // unless told: a file's memory is given back after its work.
+        malloc_trim(0);
         lock.lock();
     }
 }

@@ -76,14 +76,14 @@ std::filesystem::path PartialPath(const std::filesystem::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".part");
 }
 
-// Writes a downloaded video beside its place in the cache, to be checked before it is moved in.
+// Writes a downloaded video beside its place in the cache, to be checked before it is moved in; on the
+// media worker, so it logs nothing.
 bool WritePartialVideo(const std::filesystem::path& partial, std::span<const std::uint8_t> bytes) {
     std::error_code ignored;
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
         std::filesystem::remove(partial, ignored);
         return false;
     }
@@ -213,14 +213,17 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
         std::error_code ignored;
         std::filesystem::create_directories(cached.parent_path(), ignored);
         const std::filesystem::path partial = PartialPath(cached);
-        if (!WritePartialVideo(partial, request->bytes())) {
-            co_return;
-        }
-        // Opened and decoded on the media worker, within its budget: the frames go on meanwhile.
-        auto probe = engine::VideoPlayer::ProbeInBackground(partial.string());
+        // Written, opened and decoded on the media worker, within its budget: the frames go on meanwhile.
+        constexpr const char* kNotWritten = "not written";
+        auto probe = engine::VideoPlayer::ProbeInBackground(partial.string(), [request, partial] {
+            return WritePartialVideo(partial, request->bytes()) ? std::string() : std::string(kNotWritten);
+        });
         engine::WaitUntil probed{[probe] { return probe->isDone(); }};
         co_await probed;
-        if (std::string problem = engine::VideoPlayer::FinishProbe(*probe); !problem.empty()) {
+        if (std::string problem = engine::VideoPlayer::FinishProbe(*probe); problem == kNotWritten) {
+            engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
+            co_return;
+        } else if (!problem.empty()) {
             engine::Log::Error("Cross-promotion video refused and deleted: " + url + ": " + problem);
             std::filesystem::remove(partial, ignored);
             co_return;

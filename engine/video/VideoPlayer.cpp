@@ -1,5 +1,7 @@
 #include "engine/video/VideoPlayer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -256,7 +258,13 @@ class VideoPlayer::Playback {
     enum class State { Opening, Playing, Ended, Failed };
 
     Playback(std::string path, int maxWidth, int maxHeight)
-        : path_(std::move(path)), maxWidth_(maxWidth), maxHeight_(maxHeight), thread_([this] { Run(); }) {}
+        : path_(std::move(path)), maxWidth_(maxWidth), maxHeight_(maxHeight), thread_([this] {
+              Run();
+              // The decoder's large buffers come back to this thread's heap, which keeps them from the
+              // system unless told.
+              decoder_.reset();
+              malloc_trim(0);
+          }) {}
 
     ~Playback() {
         {
@@ -318,13 +326,13 @@ class VideoPlayer::Playback {
             std::lock_guard lock(mutex_);
             logLines_.push_back(std::move(line));
         };
-        decoder_.stop = &stop_;
-        std::string error = decoder_.Open(path_, MediaBudget());
-        if (error.empty() && !decoder_.DecodeNext()) {
+        decoder_->stop = &stop_;
+        std::string error = decoder_->Open(path_, MediaBudget());
+        if (error.empty() && !decoder_->DecodeNext()) {
             error = "no frame decodes";
         }
         if (error.empty()) {
-            decoder_.TakeDue();
+            decoder_->TakeDue();
             if (!Convert()) {
                 error = "frame does not convert";
             }
@@ -340,14 +348,14 @@ class VideoPlayer::Playback {
             if (stopping_) {
                 return;
             }
-            decoder_.clock += pendingSeconds_;
+            decoder_->clock += pendingSeconds_;
             pendingSeconds_ = 0;
             const bool looping = looping_;
             busy_ = true;
             lock.unlock();
             const State next = DecodeDueFrames(looping);
-            const bool converted = decoder_.hasDue && Convert();
-            const bool unconverted = decoder_.hasDue && !converted;
+            const bool converted = decoder_->hasDue && Convert();
+            const bool unconverted = decoder_->hasDue && !converted;
             lock.lock();
             if (unconverted) {
                 Finish(State::Failed, "a frame does not convert; playback ends");
@@ -358,7 +366,7 @@ class VideoPlayer::Playback {
             } else {
                 state_ = next;
             }
-            clock_ = decoder_.clock;
+            clock_ = decoder_->clock;
             busy_ = false;
             idle_.notify_all();
             if (next == State::Ended) {
@@ -374,23 +382,23 @@ class VideoPlayer::Playback {
             if (stop_) {
                 return State::Playing;
             }
-            if (!decoder_.hasPending && !decoder_.DecodeNext()) {
+            if (!decoder_->hasPending && !decoder_->DecodeNext()) {
                 // At most one rewind per hand-over, so that a stream that yields nothing after a seek cannot
                 // spin.
-                if (looping && !rewound && decoder_.Rewind()) {
+                if (looping && !rewound && decoder_->Rewind()) {
                     rewound = true;
                     continue;
                 }
                 return State::Ended;
             }
-            if (decoder_.pendingPts > decoder_.clock) {
+            if (decoder_->pendingPts > decoder_->clock) {
                 return State::Playing;
             }
-            decoder_.TakeDue();
+            decoder_->TakeDue();
         }
     }
 
-    bool Convert() { return decoder_.ConvertDue(maxWidth_, maxHeight_, back_, backWidth_, backHeight_); }
+    bool Convert() { return decoder_->ConvertDue(maxWidth_, maxHeight_, back_, backWidth_, backHeight_); }
 
     // Under the lock: the converted frame becomes the one to take.
     void Publish(State state) {
@@ -399,7 +407,7 @@ class VideoPlayer::Playback {
         readyHeight_ = backHeight_;
         ++readySequence_;
         state_ = state;
-        clock_ = decoder_.clock;
+        clock_ = decoder_->clock;
         busy_ = false;
         idle_.notify_all();
     }
@@ -413,7 +421,7 @@ class VideoPlayer::Playback {
 
     const std::string path_;
     const int maxWidth_, maxHeight_;
-    Decoder decoder_;  // this thread's alone
+    std::unique_ptr<Decoder> decoder_ = std::make_unique<Decoder>();  // this thread's alone
     std::vector<std::uint8_t> back_;
     int backWidth_ = 0, backHeight_ = 0;
     std::atomic<bool> stop_{false};
@@ -462,17 +470,24 @@ std::string VideoPlayer::Probe(const std::string& path, const MediaBudget& budge
     return budget.expired() ? MediaBudget::TimeProblem() : std::string();
 }
 
-std::shared_ptr<MediaWorker::Job> VideoPlayer::ProbeInBackground(std::string path) {
+std::shared_ptr<MediaWorker::Job> VideoPlayer::ProbeInBackground(std::string path,
+                                                                 std::function<std::string()> first) {
     // FFmpeg's libraries are loaded here, on the main thread: some of them keep per-thread data from their
     // start-up that a worker thread would leave behind when it ends.
     Ffmpeg::Get();
-    return MediaWorker::Shared().Start([path = std::move(path)](const MediaBudget& budget) {
-        MediaWorker::Job* job = MediaWorker::CurrentJob();
-        offMainLog = [job](std::string line) { job->AddLogLine(std::move(line)); };
-        std::string problem = Probe(path, budget);
-        offMainLog = nullptr;
-        return problem;
-    });
+    return MediaWorker::Shared().Start(
+        [path = std::move(path), first = std::move(first)](const MediaBudget& budget) {
+            if (first) {
+                if (std::string problem = first(); !problem.empty()) {
+                    return problem;
+                }
+            }
+            MediaWorker::Job* job = MediaWorker::CurrentJob();
+            offMainLog = [job](std::string line) { job->AddLogLine(std::move(line)); };
+            std::string problem = Probe(path, budget);
+            offMainLog = nullptr;
+            return problem;
+        });
 }
 
 std::string VideoPlayer::FinishProbe(MediaWorker::Job& job) {

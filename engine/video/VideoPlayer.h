@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +32,9 @@ class VideoPlayer : public Component {
     // the job on the media worker.
     static std::string Probe(const std::string& path, const MediaBudget& budget = MediaBudget::StartingNow());
     // Probe on the media worker; FinishProbe (main thread) logs what FFmpeg said and gives the outcome.
-    static std::shared_ptr<MediaWorker::Job> ProbeInBackground(std::string path);
+    // `first`, when given, runs before it there (to write the file, say); a reason it gives is the outcome.
+    static std::shared_ptr<MediaWorker::Job> ProbeInBackground(std::string path,
+                                                               std::function<std::string()> first = {});
     static std::string FinishProbe(MediaWorker::Job& job);
 
     VideoPlayer();

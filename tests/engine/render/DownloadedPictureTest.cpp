@@ -119,6 +119,9 @@ TEST_F(DownloadedPictureTest, HostilePicturesAreRefusedAndLargeOnesScaledDown) {
     const Bytes png = plain.EncodeToPNG();
     Texture2D wide(2048, 512);
     const Bytes widePng = wide.EncodeToPNG();
+    // Bytes after the end chunk, which is as far as a PNG is read, that look like a chunk of 4 GB.
+    Bytes trailed = WithTextChunks(png, 3);
+    trailed.insert(trailed.end(), {0xff, 0xff, 0xff, 0xf0, 't', 'E', 'X', 't', 1, 2, 3, 4, 5, 6, 7, 8});
     const struct {
         const char* name;
         Bytes bytes;
@@ -129,6 +132,7 @@ TEST_F(DownloadedPictureTest, HostilePicturesAreRefusedAndLargeOnesScaledDown) {
         {"scan bomb", WithRepeatedLastScan(jpeg, 2000), 600, 150, 0, 0},
         {"a few text chunks", WithTextChunks(png, 3), 600, 150, 64, 64},
         {"1088 text chunks", WithTextChunks(png, 1088), 600, 150, 0, 0},
+        {"text chunks and bytes after the end", trailed, 600, 150, 64, 64},
         {"banner larger than drawn", widePng, 600, 150, 600, 150},
         {"not a picture", Bytes{'G', 'I', 'F', '8', '9', 'a'}, 600, 150, 0, 0},
     };
