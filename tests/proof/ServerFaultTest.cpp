@@ -307,9 +307,10 @@ TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
         {"50 MB banner", "hugebanner", "", false, true},
         // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
         {"50 MB video", "hugevideo", "", false, true, Media::Video, true, 30, 192},
-        // Decoded within the media budget, its bytes held once on the way.
+        // Decoded within the media budget, its bytes held once on the way, with room for what the
+        // sanitizer keeps of freed memory.
         {"4096 x 4096 60 fps video", "largevideo", "", false, true, Media::Video, true, 30,
-         static_cast<double>(engine::MediaBudget::kBytes >> 20) + 16},
+         static_cast<double>(engine::MediaBudget::kBytes >> 20) + 64},
         {"playlist of a local file", "localvideo", "", false, true, Media::Video},
         {"playlist of itself", "loopvideo", "", false, true, Media::Video},
         {"PNG of 1088 text chunks", "textbanner", "", false, true},
