@@ -175,10 +175,11 @@ class ServerFaults : public ::testing::Test {
                   static_cast<int>(kHugeBytes / (1300 * 1024)), "mjpeg -q:v 1");
         // Legal but large: 4096 x 4096 at 60 frames a second.
         MakeVideo("PromoVideos/large.mp4", "testsrc=size=4096x4096:rate=60", 30, "mpeg4 -q:v 20");
-        // Files named like videos that FFmpeg would read as playlists: one naming a playable local file,
-        // one naming itself (as the cache's partial file and on the server) again and again.
+        // Files named like videos that FFmpeg would read as playlists: one naming a playable local file (an
+        // MPEG-TS clip, as a playlist's parts are), one naming itself on the server again and again.
+        MakeVideo("local/clip.ts", "testsrc=size=320x240:rate=10", 10, "mpeg2video");
         config_->Write("PromoVideos/local.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" +
-                                                    (config_->path() / "PromoVideos/promo.mp4").string() +
+                                                    (config_->path() / "local/clip.ts").string() +
                                                     "\n#EXT-X-ENDLIST\n");
         config_->Write("PromoImages/textchunks.png", PngOfTextChunks());
         const std::string scans = JpegOfManyScans(config_->path());
@@ -200,8 +201,7 @@ class ServerFaults : public ::testing::Test {
         server_ = new test_support::ServerProcess({"--config", config_->path().string()});
         std::string loop = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
         for (int i = 0; i < 50; ++i) {
-            loop += "#EXTINF:1,\n.loop.mp4.part\n#EXTINF:1,\n" + server_->baseUrl() +
-                    "ADN/PromoVideos/loop.mp4\n";
+            loop += "#EXTINF:1,\n" + server_->baseUrl() + "ADN/PromoVideos/loop.mp4\n";
         }
         config_->Write("PromoVideos/loop.mp4", loop);
     }

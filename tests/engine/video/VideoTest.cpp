@@ -113,13 +113,14 @@ TEST_F(VideoTest, BadFilesLeaveTheWidgetEmptyWithOneLogLine) {
 // stream, at most 4096 x 4096, a first frame that decodes. A file FFmpeg would read as a playlist or a
 // concatenation script is refused, whatever it names.
 TEST_F(VideoTest, ProbeTakesOnlyOnePlayableMp4StreamOfBoundedSize) {
-    const std::string small = (assets / "small.mp4").string();
+    // A playlist's parts are MPEG-TS clips like this one.
+    const std::string clip = (assets / "clip.ts").string();
     WriteFile("page.mp4", "<!DOCTYPE html><html><body>Not found</body></html>");
     WriteFile("empty.mp4", "");
     WriteFile("looped.mp4",
               "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nlooped.mp4\n#EXTINF:1,\nlooped.mp4\n");
     WriteFile("local.mp4",
-              "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + small + "\n#EXT-X-ENDLIST\n");
+              "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + clip + "\n#EXT-X-ENDLIST\n");
     WriteFile("joined.mp4", "ffconcat version 1.0\nfile 'small.mp4'\n");
     const struct {
         const char* file;
@@ -135,6 +136,7 @@ TEST_F(VideoTest, ProbeTakesOnlyOnePlayableMp4StreamOfBoundedSize) {
         {"two.mp4", "testsrc=size=64x48:rate=10 [out0]; testsrc=size=32x32:rate=10 [out1]", "mpeg4",
          "-map 0:0 -map 0:1", "2 video streams"},
         {"matroska.mkv", "testsrc=size=64x48:rate=10", "mpeg4", "", "open"},
+        {"clip.ts", "testsrc=size=64x48:rate=10", "mpeg2video", "", "open"},
         {"page.mp4", "", "", "", "open"},
         {"empty.mp4", "", "", "", "open"},
         {"missing.mp4", "", "", "", "open"},
