@@ -2,9 +2,9 @@
 // served by the local mediation server as a consistent promotion, the child-directed mode on as shipped.
 // Once the video plays, the game runs `seconds` of wall time at its normal pacing; the program reports the
 // frames the game drew, the video frames shown and the longest main-thread CPU time of a frame.
-//   promo_video_perf [--seconds S] [--window]
-// --window opens a real window (run it under xvfb-run without a GPU). Exits non-zero when the video never
-// played or no frame was drawn.
+//   promo_video_perf [--seconds S] [--window] [--shot FILE]
+// --window opens a real window (run it under xvfb-run without a GPU); --shot writes the last frame as a PNG.
+// Exits non-zero when the video never played or no frame was drawn.
 #include <time.h>
 
 #include <chrono>
@@ -53,14 +53,17 @@ constexpr const char* kReply = R"(<?xml version="1.0" encoding="utf-8"?>
 int main(int argc, char** argv) {
     double seconds = 20;
     bool window = false;
+    std::string shot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else if (arg == "--window") {
             window = true;
+        } else if (arg == "--shot" && i + 1 < argc) {
+            shot = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: promo_video_perf [--seconds S] [--window]\n");
+            std::fprintf(stderr, "usage: promo_video_perf [--seconds S] [--window] [--shot FILE]\n");
             return 2;
         }
     }
@@ -129,6 +132,11 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(frames), static_cast<unsigned long long>(drawn), seconds * 60,
                 static_cast<unsigned long long>(ql->crossPromoVideoPlayer->frame() - video0),
                 longestWall * 1000, longestCpu * 1000);
+            std::string error;
+            if (!shot.empty() && !session.display().SaveFramePng(shot, &error)) {
+                std::fprintf(stderr, "promo_video_perf: %s\n", error.c_str());
+                status = 1;
+            }
             if (drawn == 0) {
                 std::fprintf(stderr, "promo_video_perf: no frame was drawn\n");
                 status = 1;
