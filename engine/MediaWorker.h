@@ -76,8 +76,6 @@ class MediaWorker {
     std::shared_ptr<Job> Start(Job::Work work);
     // The job of the calling worker thread, nullptr on any other thread.
     static Job* CurrentJob();
-    // Whether the calling thread is a media worker's.
-    static bool OnWorkerThread() { return CurrentJob() != nullptr; }
 
   private:
     void Work();
