@@ -21,7 +21,8 @@ constexpr float kGameButtonSize = 120;
 }  // namespace
 
 GameSession::GameSession(const Options& options)
-    : store_(engine::Application::persistentDataPath() / "prefs.sqlite"), realTime_(!options.fixedStep) {
+    : store_(engine::Application::persistentDataPath() / "prefs.sqlite"),
+      paced_(!options.fixedStep && options.paceFrames) {
     // A session is a fresh run of the application: the singletons of an earlier session in this process
     // were shut down with it.
     Singleton<GameManager>::applicationIsQuitting = false;
@@ -125,7 +126,7 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
 }
 
 void GameSession::Step() {
-    if (realTime_ && !pacer_) {
+    if (paced_ && !pacer_) {
         pacer_.emplace();  // the first slot starts with the first frame
     }
     world_->Step();
