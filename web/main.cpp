@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "app/Autoplay.h"
 #include "app/BuildSettings.h"
@@ -122,6 +124,17 @@ int Start(const std::vector<std::string>& args) {
     p.session = std::make_unique<GameSession>(options);
     p.storeFile = engine::Application::persistentDataPath() / "prefs.sqlite";
     StoreChanged();
+    std::optional<InputScript> script;
+    if (cl->scriptFile) {
+        std::ifstream in(*cl->scriptFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        script = InputScript::Parse(text.str(), &error);
+        if (!script) {
+            std::cerr << "stackchomp: " << cl->scriptFile->string() << ": " << error << "\n";
+            return 2;
+        }
+    }
     if (cl->autoplay) {
         AutoplayRoad road;
         road.askConsent = !options.settings.childDirected && !p.session->store().HasKey("USERCONSENT");
@@ -129,11 +142,13 @@ int Start(const std::vector<std::string>& args) {
         road.adSeconds = options.settings.adCountdownSeconds;
         road.screenshots = cl->screenshotDir.has_value();
         road.shrunkScreens = options.settings.childDirected;
-        auto script = InputScript::Parse(road.Script(), &error);
+        script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";
             return 2;
         }
+    }
+    if (script) {
         p.session->Play(std::move(*script), cl->screenshotDir.value_or("/shots"));
     }
     // 0: at the browser's own frame rate, through requestAnimationFrame.

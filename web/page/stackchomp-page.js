@@ -4,13 +4,15 @@
 
 (() => {
   const params = new URLSearchParams(location.search);
-  const settingsFile = "/game/web.toml";
+  const settingsFile = "/page-settings.toml";
   const args = ["--settings", settingsFile, "--data-dir", "/data"];
   // ?autoplay plays the built-in road on the fixed step with a shot of every screen into /shots.
   if (params.has("autoplay")) args.push("--autoplay", "--fixed-step", "--screenshots", "/shots");
+  // ?script=TEXT plays timed input (the desktop's --script format) on the fixed step instead.
+  const script = params.get("script");
+  if (script !== null) args.push("--script", "/page-script.txt", "--fixed-step", "--screenshots", "/shots");
   if (params.has("debug")) args.push("--debug");
 
-  let saving = false;
   let again = false;
   const status = document.getElementById("status");
 
@@ -19,14 +21,15 @@
     arguments: args,
     scFrames: 0,
     scStoreWrites: 0,
+    scSaving: false,
     scStatus: null,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     preRun: [() => {
       const FS = Module.FS;
       // The mediation server answers on the page's own origin (scripts/web serves both).
-      FS.mkdir("/game");
       FS.writeFile(settingsFile, '[mediation]\nbase_url = "' + location.origin + '/mediation/"\n');
+      if (script !== null) FS.writeFile("/page-script.txt", script);
       FS.mkdir("/data");
       FS.mount(FS.filesystems.IDBFS, {}, "/data");
       Module.addRunDependency("store");
@@ -38,10 +41,10 @@
     onRuntimeInitialized: () => { status.remove(); },
     // Writes /data back to the browser's storage; a request while a write is under way runs after it.
     scSaveStore: () => {
-      if (saving) { again = true; return; }
-      saving = true;
+      if (Module.scSaving) { again = true; return; }
+      Module.scSaving = true;
       Module.FS.syncfs(false, (error) => {
-        saving = false;
+        Module.scSaving = false;
         if (error) console.warn("The store could not be written to the browser's storage: " + error);
         else Module.scStoreWrites++;
         if (again) { again = false; Module.scSaveStore(); }
