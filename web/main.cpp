@@ -29,6 +29,12 @@
 EM_JS(void, sc_page_save_store, (), { Module.scSaveStore(); });
 // Tells the page that the game has ended, with its exit status.
 EM_JS(void, sc_page_ended, (int status), { Module.scEnded(status); });
+// Counts a frame for the page's benchmark: frames run, and of them those drawn again and shown.
+EM_JS(void, sc_page_frame, (double repainted, double presented), {
+    if (Module.scFrames++ === 0) Module.scFirstFrameAt = performance.now();
+    Module.scRepainted = repainted;
+    Module.scPresented = presented;
+});
 // A new tab, without a way back into this page.
 EM_JS(void, sc_page_open_tab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 // clang-format on
@@ -76,6 +82,8 @@ void End() {
 void Frame() {
     Page& p = page();
     p.session->Step();
+    sc_page_frame(static_cast<double>(p.session->display().framesRepainted()),
+                  static_cast<double>(p.session->display().framesPresented()));
     if (p.session->world().quitRequested()) {
         End();
         return;

@@ -159,3 +159,77 @@ test("after a reload the shape unlocked by the ad is still unlocked", async () =
   assert.ok(names.includes("15-home.png") || names.some((n) => n.endsWith("-home.png")));
   assert.deepEqual(problems, []);
 });
+
+// The road to the eating screen with a free shape, as timed input; then it waits for the fingers.
+const toEating = [
+  [1.0, "click PlayBtn"], [2.0, "click 01"], [3.0, "click PanBtn"], [3.6, "click OilBtn"], [4.2, "click OffBtn"],
+  [4.8, "click MeatBtn"], [11.0, "click NextBtn"], [12.0, "click 01"], [12.5, "click SauceTab"], [12.9, "click 02"],
+  [13.5, "click DoneBtn"], [14.5, "click NextBtn"], [15.5, "click DrinkBtn"], [16.0, "click AdonBtn"],
+  [16.5, "click NextBtn"], [19.0, "shot eating"],
+].map(([t, command]) => t.toFixed(2) + " " + command).join("\n") + "\n";
+
+// The shares of pixels that changed inside each box ([x, y, w, h] in page pixels) between two PNGs.
+function changedShares(before, after, boxes) {
+  return page.evaluate(async ([before, after, boxes]) => {
+    const pixels = async (data) => {
+      const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))]));
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d");
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [x, y] = [await pixels(before), await pixels(after)];
+    return boxes.map(([left, top, w, h]) => {
+      let changed = 0;
+      for (let row = top; row < top + h; ++row) {
+        for (let column = left; column < left + w; ++column) {
+          const i = (row * x.width + column) * 4;
+          if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) ++changed;
+        }
+      }
+      return changed / (w * h);
+    });
+  }, [before, after, boxes]);
+}
+
+// The eating canvas bites with the pointer, which SDL moves with the first finger of a touch, as on a
+// desktop's touch screen: a two-finger touch takes the first finger's bite.
+test("a two-finger touch on the burger bites under the first finger, and the page stays put", async () => {
+  await page.goto(origin + "/?script=" + encodeURIComponent(toEating));
+  await page.waitForFunction(() => window.Module && Module.FS && Module.FS.analyzePath("/shots/eating.png").exists,
+                             null, {timeout: roadTimeout});
+  // Two points on the burger, 120 pixels apart, in the child-directed layout above the ad strip.
+  const fingers = [{x: 640, y: 347, id: 1}, {x: 747, y: 347, id: 2}];
+  const boxes = fingers.map((f) => [f.x - 12, f.y - 12, 24, 24]);
+  const before = (await page.screenshot()).toString("base64");
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: fingers});
+  await page.waitForTimeout(300);
+  await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+  await page.waitForTimeout(500);
+  const after = (await page.screenshot()).toString("base64");
+  if (process.env.SC_WEB_SHOTS) {
+    fs.writeFileSync(path.join(process.env.SC_WEB_SHOTS, "touch-before.png"), Buffer.from(before, "base64"));
+    fs.writeFileSync(path.join(process.env.SC_WEB_SHOTS, "touch-after.png"), Buffer.from(after, "base64"));
+  }
+  const shares = await changedShares(before, after, boxes);
+  assert.ok(shares[0] > 0.5, "the first finger bit " + (shares[0] * 100).toFixed(0) + "% of its box");
+  const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale]);
+  assert.deepEqual(scrolled, [0, 0, 1], "the page neither scrolled nor zoomed");
+  assert.deepEqual(problems, []);
+});
+
+test("offline, the game starts again from the service worker and plays its road", async () => {
+  await page.goto(origin + "/");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  try {
+    const offline = await play("?autoplay");
+    assert.equal(offline.status, 0);
+    assert.ok(Object.keys(offline.shots).some((n) => n.endsWith("-home.png")));
+    const served = await page.evaluate(() => performance.getEntriesByType("navigation")[0].workerStart > 0);
+    assert.ok(served, "the page came through the service worker");
+  } finally {
+    await context.setOffline(false);
+  }
+  assert.deepEqual(problems.filter((p) => !/mediation|fetch/i.test(p)), []);
+});
