@@ -14,6 +14,7 @@ add_compile_options(-include ${PROJECT_SOURCE_DIR}/web/compat/Compat.h -fexcepti
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/web/compat/include)
 add_link_options(-fexceptions)
 
-# SDL2_image reads PNG through its own stb_image and writes it through its own miniz, yet its installed
-# config asks for libpng whenever PNG is on: an empty stand-in answers it.
+# SDL2_image reads PNG and JPEG through its own stb_image and writes PNG through its own miniz, yet its
+# installed config asks for libpng and libjpeg whenever they are on: empty stand-ins answer it.
 add_library(PNG::PNG INTERFACE IMPORTED)
+add_library(JPEG::JPEG INTERFACE IMPORTED)
