@@ -202,10 +202,16 @@ test("a two-finger touch on the burger bites under the first finger, and the pag
   const boxes = fingers.map((f) => [f.x - 12, f.y - 12, 24, 24]);
   const before = (await page.screenshot()).toString("base64");
   const cdp = await context.newCDPSession(page);
+  // The game sees the fingers at its next frames; counted in frames, not time, so a busy machine waits.
+  const frames = (n) => page.evaluate((n) => new Promise((resolve) => {
+    const until = Module.scFrames + n;
+    const poll = () => (Module.scFrames >= until ? resolve() : requestAnimationFrame(poll));
+    poll();
+  }), n);
   await cdp.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: fingers});
-  await page.waitForTimeout(300);
+  await frames(10);
   await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
-  await page.waitForTimeout(500);
+  await frames(20);
   const after = (await page.screenshot()).toString("base64");
   if (process.env.SC_WEB_SHOTS) {
     fs.writeFileSync(path.join(process.env.SC_WEB_SHOTS, "touch-before.png"), Buffer.from(before, "base64"));
