@@ -40,7 +40,7 @@ class DrawList {
   private:
     struct Entry {
         bool triangles = false;
-        const Texture2D* texture = nullptr;  // only read by Draw
+        const Texture2D* texture = nullptr;  // read only while its frame is listed and drawn
         // The texture's identity: unlike its address, never that of a later texture.
         std::shared_ptr<LifeToken> identity;
         std::uint64_t version = 0;
@@ -58,7 +58,10 @@ class DrawList {
         PixelRect box;
         bool cuttable = false;
 
-        bool SameDraw(const Entry& other) const;
+        // The same draw of the same texture, whatever texels it now holds.
+        bool SamePlace(const Entry& other) const;
+        // The frame pixels where this draw can differ from `before`, the same draw in the same place.
+        PixelRect ChangedSince(const Entry& before) const;
     };
     // A new entry for a draw of `texture` with `tint` under the clip now.
     Entry& Add(const Texture2D* texture, Color tint);

@@ -163,6 +163,10 @@ std::optional<PixelRect> FrameRenderer::ChangedSince(std::uint64_t drawn) const 
     return changed;
 }
 
+std::uint64_t FrameRenderer::wholeStretches() const {
+    return cache_ ? cache_->wholeStretches() : 0;
+}
+
 std::size_t FrameRenderer::uploadedTextureCount() const {
     return cache_ ? cache_->size() : 0;
 }

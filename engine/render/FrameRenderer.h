@@ -50,6 +50,8 @@ class FrameRenderer {
     std::optional<PixelRect> ChangedSince(std::uint64_t drawn) const;
     // Draws so far that SDL served with its generic per-pixel blit (see DrawContext::genericBlits).
     std::uint64_t genericBlits() const { return genericBlits_; }
+    // Stretched copies of pictures made whole so far; a picture changed in part is stretched again in part.
+    std::uint64_t wholeStretches() const;
     // Textures with a renderer-side copy now.
     std::size_t uploadedTextureCount() const;
 
