@@ -67,10 +67,12 @@ void DrawList::SetClip(std::optional<Rect> frameRect) {
 }
 
 bool DrawList::Entry::SamePlace(const Entry& o) const {
+    const bool sameGeometry = placed || o.placed
+                                  ? placed == o.placed
+                                  : uv == o.uv && points == o.points && uvs == o.uvs && indices == o.indices;
     return triangles == o.triangles && identity == o.identity && textureWidth == o.textureWidth &&
            textureHeight == o.textureHeight && filter == o.filter && destroyed == o.destroyed &&
-           clip == o.clip && tint == o.tint && uv == o.uv && points == o.points && uvs == o.uvs &&
-           indices == o.indices;
+           clip == o.clip && tint == o.tint && sameGeometry;
 }
 
 PixelRect DrawList::Entry::ChangedSince(const Entry& before) const {
@@ -176,6 +178,21 @@ void DrawList::AddQuad(const Texture2D* texture, const std::array<Vec2, 4>& corn
         tint.a <= 0 || (texture && (e.destroyed || e.textureWidth <= 0 || e.textureHeight <= 0));
     e.box = drawsNothing ? PixelRect{} : BoxOf(e.points);
     e.cuttable = Cuttable(e);
+    if (e.cuttable && !e.clip && texture) {
+        // As DrawContext::DrawQuad hands the copy over: the source rounded, the destination truncated.
+        const float sw = uv.width * e.textureWidth, sh = uv.height * e.textureHeight;
+        const float w = corners[3].x - corners[1].x, h = corners[3].y - corners[1].y;
+        e.placed =
+            Entry::Placement{static_cast<int>(corners[1].x),
+                             static_cast<int>(corners[1].y),
+                             static_cast<int>(w),
+                             static_cast<int>(h),
+                             static_cast<int>(std::lround(uv.x * e.textureWidth)),
+                             static_cast<int>(std::lround((1.0f - uv.y - uv.height) * e.textureHeight)),
+                             static_cast<int>(std::lround(sw)),
+                             static_cast<int>(std::lround(sh)),
+                             !(std::fabs(w - sw) < 1e-3f && std::fabs(h - sh) < 1e-3f)};
+    }
 }
 
 void DrawList::AddTriangles(const Texture2D* texture, std::span<const Vec2> points, std::span<const Vec2> uv,

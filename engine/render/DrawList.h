@@ -57,6 +57,14 @@ class DrawList {
         // rectangle gives there the very pixels of drawing it whole.
         PixelRect box;
         bool cuttable = false;
+        // Where the blitter puts an unclipped cuttable quad, in whole pixels, and the texels it reads: two
+        // such quads alike in these draw the same pixels, however their corners moved within a pixel.
+        struct Placement {
+            int x, y, w, h, sx, sy, sw, sh;
+            bool stretched;
+            friend bool operator==(const Placement&, const Placement&) = default;
+        };
+        std::optional<Placement> placed;
 
         // The same draw of the same texture, whatever texels it now holds.
         bool SamePlace(const Entry& other) const;

@@ -168,10 +168,14 @@ TEST_F(PartialRepaintTest, AFrameWithTheSameDrawsIsLeftAsItIs) {
     r.Draw(world, display.clearColor);
     EXPECT_EQ(r.framesRepainted(), 1u);
     EXPECT_EQ(r.ChangedSince(1), PixelRect{});
+    // Within the pixel it is blitted at: the same pixels, nothing to draw.
+    moving->transform().localPosition.x = 200.3f;
+    r.Draw(world, display.clearColor);
+    EXPECT_EQ(r.framesRepainted(), 1u);
     moving->transform().localPosition.x = 230;
     r.Draw(world, display.clearColor);
     EXPECT_EQ(r.framesRepainted(), 2u);
-    const std::optional<PixelRect> moved = r.ChangedSince(2);
+    const std::optional<PixelRect> moved = r.ChangedSince(3);
     ASSERT_TRUE(moved.has_value());
     // Frame x 830 .. 850 then 860 .. 880, both with a little margin; y 350 .. 370.
     EXPECT_LE(moved->x, 830);
@@ -181,11 +185,11 @@ TEST_F(PartialRepaintTest, AFrameWithTheSameDrawsIsLeftAsItIs) {
     EXPECT_EQ(r.ChangedSince(0), (PixelRect{0, 0, 1280, 720})) << "the first frame was whole";
     Color other{0.2f, 0, 0, 1};
     r.Draw(world, other);
-    EXPECT_EQ(r.ChangedSince(3), (PixelRect{0, 0, 1280, 720})) << "a new clear colour is a new frame";
+    EXPECT_EQ(r.ChangedSince(4), (PixelRect{0, 0, 1280, 720})) << "a new clear colour is a new frame";
     for (int i = 0; i < 20; ++i) {
         r.Draw(world, other);
     }
-    EXPECT_EQ(r.ChangedSince(3), std::nullopt) << "too far back to tell";
+    EXPECT_EQ(r.ChangedSince(4), std::nullopt) << "too far back to tell";
 }
 
 TEST_F(PartialRepaintTest, ABiteOrAHandOverAStretchedPointFilteredCanvasIsDrawnAgainOnlyInItsBox) {
