@@ -189,7 +189,16 @@ TEST_F(PartialRepaintTest, AFrameWithTheSameDrawsIsLeftAsItIs) {
     for (int i = 0; i < 20; ++i) {
         r.Draw(world, other);
     }
+    EXPECT_EQ(r.ChangedSince(4), (PixelRect{0, 0, 1280, 720})) << "frames that drew nothing push out nothing";
+    EXPECT_EQ(r.ChangedSince(5), PixelRect{});
+    for (int i = 0; i < 16; ++i) {
+        moving->transform().localPosition.x = 240.0f + 10.0f * static_cast<float>(i);
+        r.Draw(world, other);
+    }
     EXPECT_EQ(r.ChangedSince(4), std::nullopt) << "too far back to tell";
+    const std::optional<PixelRect> lastMoves = r.ChangedSince(5);
+    ASSERT_TRUE(lastMoves.has_value()) << "sixteen frames that drew are told";
+    EXPECT_LT(lastMoves->w, 300);
 }
 
 TEST_F(PartialRepaintTest, ABiteOrAHandOverAStretchedPointFilteredCanvasIsDrawnAgainOnlyInItsBox) {
