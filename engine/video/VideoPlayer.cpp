@@ -323,6 +323,7 @@ void VideoPlayer::Update() {
     if (!playing_ || !decoder_) {
         return;
     }
+    world().KeepFullFrameRate();
     Decoder& d = *decoder_;
     d.clock += world().time().unscaledDeltaTime;
     // Show the latest frame that is due; skip frames when the game runs slower than the video.
