@@ -12,7 +12,9 @@
 // left alone until its hint hand shows and then for SECONDS, then the eating canvas bitten at five taps a
 // second, then the eaten burger left alone with the hand pointing home; headless, and with --window in a
 // window too; paced in real time at the rate the game asks for, each as CPU per second of wall time.
-// --window-only leaves out the headless parts.
+// --idle-script prints that road, for the game itself (stackchomp --script FILE --screenshots DIR: each
+// spell starts when its shot is written) or another build of it, and exits. --window-only leaves out the
+// headless parts.
 // The run fails (status 1) when what it measured does not cover what it claims: a screen of the road not
 // reached, a bite missing or not shown, a draw through SDL's generic per-pixel blit, a child process that
 // failed; with --idle also an idle screen without its hint hand, or a frame that stretched a picture whole
@@ -317,7 +319,8 @@ std::pair<int, int> OnShrunkFrame(int x, int y) {
             place(y, engine::Screen::kHeight / 2.0f, ad_strip::kGameCentre.y)};
 }
 
-// The road of one burger with a spell of `handWait` + `seconds` left alone after each screen's shot, and
+// The road of one burger with a spell of `handWait` + `seconds` left alone after the shot of each screen of
+// kIdleScreens, and
 // before the road's own bites a spell of taps on the tablecloth (eating canvas, not burger) at five a second.
 // The shots stay as the markers of the spells.
 std::string IdleRoadScript(const AutoplayRoad& road, double handWait, double seconds, bool shrunk) {
@@ -356,7 +359,10 @@ std::string IdleRoadScript(const AutoplayRoad& road, double handWait, double sec
         }
         std::snprintf(line, sizeof line, "%.2f %s\n", t + shift, command);
         out += line;
-        if (c.rfind("shot ", 0) == 0) {
+        const std::size_t dash = c.find('-');
+        if (c.rfind("shot ", 0) == 0 && dash != std::string::npos &&
+            std::find(std::begin(kIdleScreens), std::end(kIdleScreens), c.substr(dash + 1)) !=
+                std::end(kIdleScreens)) {
             shift += handWait + seconds;
         }
     }
@@ -548,6 +554,7 @@ struct Args {
     bool windowOnly = false;
     double idleSeconds = 0;
     double idleRoadSeconds = 0;
+    double idleScriptSeconds = 0;
 };
 
 std::optional<Args> Parse(int argc, char** argv) {
@@ -565,14 +572,17 @@ std::optional<Args> Parse(int argc, char** argv) {
             a.window = true;
         } else if (arg == "--window-idle" && hasValue) {
             a.idleSeconds = std::atof(argv[++i]);
+        } else if (arg == "--idle-script" && hasValue) {
+            a.idleScriptSeconds = std::atof(argv[++i]);
         } else if (arg == "--idle" && hasValue) {
             a.idleRoadSeconds = std::atof(argv[++i]);
         } else if (arg == "--window-only") {
             a.windowOnly = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: game_perf [--startups N] [--burgers N] [--game PATH] [--window] "
-                         "[--window-idle SECONDS] [--idle SECONDS] [--window-only]\n");
+            std::fprintf(
+                stderr,
+                "usage: game_perf [--startups N] [--burgers N] [--game PATH] [--window] "
+                "[--window-idle SECONDS] [--idle SECONDS] [--idle-script SECONDS] [--window-only]\n");
             return std::nullopt;
         }
     }
@@ -595,6 +605,20 @@ int main(int argc, char** argv) {
     const std::optional<Args> args = Parse(argc, argv);
     if (!args) {
         return 2;
+    }
+    if (args->idleScriptSeconds > 0) {
+        // As the shipped game plays it: the child-directed layout and the simulated ads' countdown.
+        const std::filesystem::path dir = FreshFolder();
+        const GameSession::Options options = HeadlessGame::Prepare(dir);
+        AutoplayRoad road;
+        road.shrunkScreens = options.settings.childDirected;
+        road.adSeconds = options.settings.adCountdownSeconds;
+        std::fputs(IdleRoadScript(road, panels::IdleHint::kIdleSeconds + 0.5, args->idleScriptSeconds,
+                                  road.shrunkScreens)
+                       .c_str(),
+                   stdout);
+        std::filesystem::remove_all(dir);
+        return 0;
     }
     std::vector<std::string> faults;
     auto failed = [&](std::vector<std::string> more) {
