@@ -12,8 +12,10 @@
 // left alone until its hint hand shows and then for SECONDS, then the eating canvas bitten at five taps a
 // second, then the eaten burger left alone with the hand pointing home; headless, and with --window in a
 // window too; paced in real time at the rate the game asks for, each as CPU per second of wall time.
-// --idle-script prints that road, for the game itself (stackchomp --script FILE --screenshots DIR: each
-// spell starts when its shot is written) or another build of it, and exits. --window-only leaves out the
+// --idle-script prints that road for the game itself or another build of it, and exits: played by
+// `stackchomp --script FILE --screenshots DIR` (each spell starts when its shot is written) on a data folder
+// an autoplay run left (consent answered, the star shape unlocked) and with `[ads] fill_rate = 0` in its
+// settings, since a script cannot close an ad. --window-only leaves out the
 // headless parts.
 // The run fails (status 1) when what it measured does not cover what it claims: a screen of the road not
 // reached, a bite missing or not shown, a draw through SDL's generic per-pixel blit, a child process that
@@ -611,6 +613,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir = FreshFolder();
         const GameSession::Options options = HeadlessGame::Prepare(dir);
         AutoplayRoad road;
+        road.askConsent = false;
+        road.shapeLocked = false;
         road.shrunkScreens = options.settings.childDirected;
         road.adSeconds = options.settings.adCountdownSeconds;
         std::fputs(IdleRoadScript(road, panels::IdleHint::kIdleSeconds + 0.5, args->idleScriptSeconds,
