@@ -23,8 +23,8 @@ int NearestTexel(int d, int size, int texels) {
 
 // The pixels [first, last) of `size` whose nearest texel of `texels` lies in [t0, t1).
 std::pair<int, int> NearestSpan(int size, int texels, int t0, int t1) {
-    // NearestTexel(d) >= t  <=>  (2d + 1) * texels >= 2 * size * t  <=>  d >= ceil((2 size t - texels) / 2
-    // texels)
+    // NearestTexel(d) >= t exactly when (2d + 1) texels >= 2 size t, from the first d at or above
+    // (2 size t - texels) / (2 texels) on.
     auto firstReaching = [&](int t) {
         const std::int64_t num = 2 * static_cast<std::int64_t>(size) * t - texels,
                            den = 2 * static_cast<std::int64_t>(texels);
