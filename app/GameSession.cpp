@@ -148,6 +148,7 @@ void GameSession::Step() {
     }
     world_->Step();
     if (pacer_) {
+        pacer_->SetFrame(engine::FramePacer::FrameAt(world_->targetFrameRate()));
         pacer_->EndFrame();
     }
 }

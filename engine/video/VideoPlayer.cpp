@@ -648,6 +648,8 @@ void VideoPlayer::Update() {
     if (target && !target->gameObject()->activeInHierarchy()) {
         return;
     }
+    // A playing video needs every frame, whatever an idle screen would allow.
+    world().KeepFullFrameRate();
     playback_->Advance(world().time().unscaledDeltaTime, isLooping);
 }
 
