@@ -326,8 +326,16 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
             }
         }
         EXPECT_LE(ads, 1) << screen << "\n" << FormatLayout(layout);
-        // A control drawn over another button's picture (one that has done its work, too) hides it.
+        // A control drawn over another button's picture (one that has done its work, too) hides it; a button
+        // drawn under a banner is not even a control, the banner takes its taps (a full-screen ad covers the
+        // game while it plays).
+        const bool fullScreenAd = session.ads().shownAd() != nullptr;
         for (const LaidOut& picture : ButtonPictures(session.world())) {
+            for (const LaidOut& ad : layout) {
+                EXPECT_TRUE(fullScreenAd || !ad.ad || !Overlap(picture.rect, ad.rect))
+                    << screen << ": the picture of " << picture.name << " lies under " << ad.name << "\n"
+                    << FormatLayout(layout);
+            }
             for (const LaidOut& control : layout) {
                 EXPECT_TRUE(control.ad || control.name == picture.name ||
                             !Overlap(control.rect, picture.rect))
