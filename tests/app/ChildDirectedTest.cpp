@@ -420,8 +420,8 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
     EXPECT_EQ(session.world().Find("QLLogToggle") != nullptr, !c.childDirected)
         << "a child's tap in the corner opens the developer log";
     Run(session, 8);
-    sdk::IronSource& ironSource = session.ads().ironSource();
-    sdk::VantorAds& vantor = session.ads().vantor();
+    sdk::IronSource& ironSource = session.ads().StandIn<sdk::IronSource>();
+    sdk::VantorAds& vantor = session.ads().StandIn<sdk::VantorAds>();
     ASSERT_TRUE(ironSource.initialized());
     ASSERT_TRUE(vantor.initialized());
     const auto& isFlags = ironSource.metaDataAtInit();

@@ -10,7 +10,7 @@ namespace {
 
 class QLIronSourceTest : public AdapterFixture<QLIronSourceImplementation> {
   protected:
-    sdk::IronSource& sdk() { return service->ironSource(); }
+    sdk::IronSource& sdk() { return service->StandIn<sdk::IronSource>(); }
     void Start(sdk::AdServiceSettings settings = KnownSettings()) {
         Build(settings);
         adapter->appKeyAndroid = "android-key";

@@ -12,7 +12,7 @@ namespace {
 
 class QLVantorAdsTest : public AdapterFixture<QLVantorAdsImplementation> {
   protected:
-    sdk::VantorAds& ads() { return service->vantor(); }
+    sdk::VantorAds& ads() { return service->StandIn<sdk::VantorAds>(); }
     void Start(sdk::AdServiceSettings settings = KnownSettings()) {
         Build(settings);
         adapter->ANDROIDID = "android-game";
