@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,24 +97,51 @@ std::string FirstProblem(const StartupScene& s) {
 
 enum class Media { Banner, Video };
 
-class ServerFaults : public ::testing::Test {
+struct FaultCase {
+    const char* name;
+    std::string bundle;
+    std::string fault;            // form body for the server's fault control; empty: none
+    bool serverDown = false;      // a closed port instead of the server
+    bool fromReply = false;       // the reply itself is usable
+    Media media = Media::Banner;  // what the reply promotes
+    bool mediaArrives = false;    // the banner is placed or the video cached
+    double realLimit = 20;        // seconds
+    double memoryBoundMegabytes = 48;
+    // The HTTP client's limit for the whole request; the game's own is 30 s.
+    std::chrono::milliseconds requestLimit{30000};
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A server whose folder holds the replies of every bundle and the media of the case's own: the 50 MB files
+// and the videos take a while to make, so each case makes only its own.
+class ServerFaults : public ::testing::TestWithParam<FaultCase> {
   protected:
-    static void SetUpTestSuite() {
-        config_ = new test_support::TempFolder();
+    void SetUp() override {
+        const std::string& bundle = GetParam().bundle;
         // A banner large enough (about 256 KB) for a connection cut to fall inside it.
         engine::Texture2D banner(256, 256);
         const std::string noise = test_support::PseudoRandomBytes(banner.pixels().size(), 7);
         std::copy(noise.begin(), noise.end(), banner.pixels().begin());
         const std::vector<std::uint8_t> png = banner.EncodeToPNG();
-        config_->Write("PromoImages/banner.png", std::string(png.begin(), png.end()));
-        config_->Write("PromoImages/garbage.png", test_support::PseudoRandomBytes(4096, 8));
-        config_->Write("PromoImages/huge.png",
-                       std::string(png.begin(), png.begin() + 33) + std::string(kHugeBytes, '\0'));
-        // Playable videos (only those enter the cache), with noise so that they do not compress: about
-        // 400 KB, and about 50 MB of 1.3 MB frames.
-        MakeVideo("PromoVideos/promo.mp4", "testsrc=size=320x240:rate=10,noise=alls=40:allf=t", 10, "mpeg4");
-        MakeVideo("PromoVideos/huge.mp4", "testsrc=size=1280x720:rate=25,noise=alls=100:allf=t",
-                  static_cast<int>(kHugeBytes / (1300 * 1024)), "mjpeg -q:v 1");
+        if (bundle == "banner") {
+            config_.Write("PromoImages/banner.png", std::string(png.begin(), png.end()));
+        } else if (bundle == "garbagebanner") {
+            config_.Write("PromoImages/garbage.png", test_support::PseudoRandomBytes(4096, 8));
+        } else if (bundle == "hugebanner") {
+            config_.Write("PromoImages/huge.png",
+                          std::string(png.begin(), png.begin() + 33) + std::string(kHugeBytes, '\0'));
+        } else if (bundle == "video") {
+            // Playable videos (only those enter the cache), with noise so that they do not compress: about
+            // 400 KB, and about 50 MB of 1.3 MB frames.
+            MakeVideo("PromoVideos/promo.mp4", "testsrc=size=320x240:rate=10,noise=alls=40:allf=t", 10,
+                      "mpeg4");
+        } else if (bundle == "hugevideo") {
+            MakeVideo("PromoVideos/huge.mp4", "testsrc=size=1280x720:rate=25,noise=alls=100:allf=t",
+                      static_cast<int>(kHugeBytes / (1300 * 1024)), "mjpeg -q:v 1");
+        }
 
         const Reply banner_reply = With(FullReply(), "crossPromoBannerImageName", "banner.png");
         const Reply video_reply = With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1");
@@ -121,31 +150,24 @@ class ServerFaults : public ::testing::Test {
         Serve("hugebanner", With(banner_reply, "crossPromoBannerImageName", "huge.png"));
         Serve("video", With(video_reply, "promoVideoName", "promo.mp4"));
         Serve("hugevideo", With(video_reply, "promoVideoName", "huge.mp4"));
-        server_ = new test_support::ServerProcess({"--config", config_->path().string()});
+        server_.emplace(std::vector<std::string>{"--config", config_.path().string()});
     }
-    static void MakeVideo(const std::string& relative, const std::string& source, int frames,
-                          const std::string& codec) {
-        const fs::path file = config_->path() / relative;
+    void MakeVideo(const std::string& relative, const std::string& source, int frames,
+                   const std::string& codec) {
+        const fs::path file = config_.path() / relative;
         fs::create_directories(file.parent_path());
         ASSERT_TRUE(test_support::MakeTestVideo(file, source, frames, codec))
             << "ffmpeg could not make " << relative;
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete config_;
-    }
-    static void Serve(const std::string& bundle, const Reply& reply) {
+    void Serve(const std::string& bundle, const Reply& reply) {
         for (const char* platform : {"Android", "Amazon"}) {
-            config_->Write("replies/" + bundle + "/" + platform + "/default.xml", ToXml(reply));
+            config_.Write("replies/" + bundle + "/" + platform + "/default.xml", ToXml(reply));
         }
     }
 
-    static test_support::TempFolder* config_;
-    static test_support::ServerProcess* server_;
+    test_support::TempFolder config_;
+    std::optional<test_support::ServerProcess> server_;
 };
-
-test_support::TempFolder* ServerFaults::config_ = nullptr;
-test_support::ServerProcess* ServerFaults::server_ = nullptr;
 
 // What one start-up under a fault looked like.
 struct StartupRun {
@@ -191,99 +213,95 @@ StartupRun RunGame(StartupScene& s, const std::function<bool()>& settled, double
 
 }  // namespace
 
-TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
-    struct Case {
-        std::string name;
-        std::string bundle;
-        std::string fault;            // form body for the server's fault control; empty: none
-        bool serverDown = false;      // a closed port instead of the server
-        bool fromReply = false;       // the reply itself is usable
-        Media media = Media::Banner;  // what the reply promotes
-        bool mediaArrives = false;    // the banner is placed or the video cached
-        double realLimit = 20;        // seconds
-        double memoryBoundMegabytes = 48;
+TEST_P(ServerFaults, GameStartsAndKeepsNoBrokenMedia) {
+    const FaultCase& c = GetParam();
+    if (!c.fault.empty()) {
+        server_->SetFault(c.fault);
+    }
+    const std::string baseUrl =
+        c.serverDown ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/" : server_->baseUrl();
+    SceneOptions options{baseUrl, c.bundle, true, {}, {}};
+    options.http.timeout = c.requestLimit;
+    auto scene = std::make_unique<StartupScene>(options);
+    StartupScene& s = *scene;
+    const std::string videoName = c.bundle == "hugevideo" ? "huge.mp4" : "promo.mp4";
+
+    auto mediaSettled = [&] {
+        if (!c.fromReply) {
+            return true;
+        }
+        if (c.media == Media::Video) {
+            return s.holderLabel->text == "Taco Tumble" ||
+                   s.LoggedError("Cross-promotion video download failed");
+        }
+        return s.Placement(CrossPromoAdType::BannerBottom)->activeSelf() ||
+               s.LoggedError("Cross-promotion banner download failed") ||
+               s.log.Contains("could not be decoded", engine::LogLevel::Warning);
     };
-    const std::string fullXml = ToXml(FullReply());
-    const Case cases[] = {
-        // Controls: the same checks see a healthy banner and video arrive.
-        {"healthy banner", "banner", "", false, true, Media::Banner, true},
-        {"healthy video", "video", "", false, true, Media::Video, true},
-        {"server down", "banner", "", true},
-        {"answer after 30 s", "banner", "delay=30", false, false, Media::Banner, false, 45},
-        {"status 500", "banner", "status=500&body=" + engine::HttpClient::Escape(fullXml)},
-        {"garbage", "banner",
-         "body=" + engine::HttpClient::Escape(test_support::PseudoRandomBytes(2000, 11))},
-        {"50 MB reply", "banner", "huge=" + std::to_string(kHugeBytes)},
-        {"50 MB reply without a length", "banner", "huge=" + std::to_string(kHugeBytes) + "&chunked=1"},
-        {"reply cut short", "banner", "drop=100"},
-        {"banner cut short", "banner", "drop=50000", false, true},
-        {"video cut short", "video", "drop=50000", false, true, Media::Video},
-        {"garbage banner", "garbagebanner", "", false, true},
-        {"50 MB banner", "hugebanner", "", false, true},
-        // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
-        {"50 MB video", "hugevideo", "", false, true, Media::Video, true, 30, 192},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server_->Reset();
-        if (!c.fault.empty()) {
-            server_->SetFault(c.fault);
-        }
-        const std::string baseUrl =
-            c.serverDown ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/" : server_->baseUrl();
-        auto scene = std::make_unique<StartupScene>(SceneOptions{baseUrl, c.bundle, true, {}});
-        StartupScene& s = *scene;
-        const std::string videoName = c.bundle == "hugevideo" ? "huge.mp4" : "promo.mp4";
+    auto settled = [&] { return s.log.Count("Xml Text = ") > 0 && mediaSettled(); };
+    // Past the fallback moment and, for a placed banner, its four seconds of delay.
+    const StartupRun run = RunGame(s, settled, kFallbackStart + 5, c.realLimit);
+    std::printf("%-30s networks at %5.2f s game time, longest frame %6.1f ms, peak memory +%6.1f MB; %s\n",
+                c.name, run.networksStartedAt, run.longestFrameSeconds * 1000, run.peakGrowthMegabytes,
+                FirstProblem(s).c_str());
 
-        auto mediaSettled = [&] {
-            if (!c.fromReply) {
-                return true;
-            }
-            if (c.media == Media::Video) {
-                return s.holderLabel->text == "Taco Tumble" ||
-                       s.LoggedError("Cross-promotion video download failed");
-            }
-            return s.Placement(CrossPromoAdType::BannerBottom)->activeSelf() ||
-                   s.LoggedError("Cross-promotion banner download failed") ||
-                   s.log.Contains("could not be decoded", engine::LogLevel::Warning);
-        };
-        auto settled = [&] { return s.log.Count("Xml Text = ") > 0 && mediaSettled(); };
-        // Past the fallback moment and, for a placed banner, its four seconds of delay.
-        const StartupRun run = RunGame(s, settled, kFallbackStart + 5, c.realLimit);
-        std::printf(
-            "%-30s networks at %5.2f s game time, longest frame %6.1f ms, peak memory +%6.1f MB; %s\n",
-            c.name.c_str(), run.networksStartedAt, run.longestFrameSeconds * 1000, run.peakGrowthMegabytes,
-            FirstProblem(s).c_str());
+    EXPECT_TRUE(run.settled) << "the request or download never ended";
+    EXPECT_LT(run.longestFrameSeconds, 0.5) << "a frame stalled";
+    EXPECT_LT(run.peakGrowthMegabytes, c.memoryBoundMegabytes);
+    ASSERT_TRUE(s.q->ADNETWORKSTARTED);
+    if (c.fromReply) {
+        EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 1);
+        EXPECT_LT(run.networksStartedAt, kFallbackStart);
+    } else {
+        EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"), 1);
+        EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 0);
+        EXPECT_GE(run.networksStartedAt, kFallbackStart - 1e-6);
+        EXPECT_LT(run.networksStartedAt, kFallbackStart + 0.5);
+    }
+    EXPECT_EQ(s.Logged("Following AdNetworks Are Initializing:"), 1);
 
-        EXPECT_TRUE(run.settled) << "the request or download never ended";
-        EXPECT_LT(run.longestFrameSeconds, 0.5) << "a frame stalled";
-        EXPECT_LT(run.peakGrowthMegabytes, c.memoryBoundMegabytes);
-        ASSERT_TRUE(s.q->ADNETWORKSTARTED);
-        if (c.fromReply) {
-            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 1);
-            EXPECT_LT(run.networksStartedAt, kFallbackStart);
-        } else {
-            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"), 1);
-            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 0);
-            EXPECT_GE(run.networksStartedAt, kFallbackStart - 1e-6);
-            EXPECT_LT(run.networksStartedAt, kFallbackStart + 0.5);
-        }
-        EXPECT_EQ(s.Logged("Following AdNetworks Are Initializing:"), 1);
-
-        const bool bannerPlaced = s.Placement(CrossPromoAdType::BannerBottom)->activeSelf();
-        EXPECT_EQ(bannerPlaced, c.media == Media::Banner && c.mediaArrives);
-        if (!bannerPlaced) {
-            EXPECT_EQ(s.q->crossPromoImage, nullptr);
-        }
-        const std::vector<std::string> cached = FilesBelow(s.cacheFolder());
-        if (c.media == Media::Video && c.mediaArrives) {
-            ASSERT_EQ(cached, std::vector<std::string>{videoName});
-            EXPECT_TRUE(ReadFile(s.cacheFolder() / videoName) ==
-                        ReadFile(config_->path() / "PromoVideos" / videoName))
-                << "the cached video differs from the served one";
-        } else {
-            EXPECT_EQ(cached, std::vector<std::string>{}) << "a partial or broken file was left";
-        }
-        scene.reset();
+    const bool bannerPlaced = s.Placement(CrossPromoAdType::BannerBottom)->activeSelf();
+    EXPECT_EQ(bannerPlaced, c.media == Media::Banner && c.mediaArrives);
+    if (!bannerPlaced) {
+        EXPECT_EQ(s.q->crossPromoImage, nullptr);
+    }
+    const std::vector<std::string> cached = FilesBelow(s.cacheFolder());
+    if (c.media == Media::Video && c.mediaArrives) {
+        ASSERT_EQ(cached, std::vector<std::string>{videoName});
+        EXPECT_TRUE(ReadFile(s.cacheFolder() / videoName) ==
+                    ReadFile(config_.path() / "PromoVideos" / videoName))
+            << "the cached video differs from the served one";
+    } else {
+        EXPECT_EQ(cached, std::vector<std::string>{}) << "a partial or broken file was left";
     }
 }
+
+namespace {
+
+const std::string kFullXml = ToXml(FullReply());
+
+const FaultCase kFaults[] = {
+    // Controls: the same checks see a healthy banner and video arrive.
+    {"HealthyBanner", "banner", "", false, true, Media::Banner, true},
+    {"HealthyVideo", "video", "", false, true, Media::Video, true},
+    {"ServerDown", "banner", "", true},
+    // Past the request's limit, which is made short here so that the case takes seconds, not the game's 30.
+    {"AnswerAfterTheRequestLimit", "banner", "delay=30", false, false, Media::Banner, false, 20, 48,
+     std::chrono::milliseconds(3000)},
+    {"Status500", "banner", "status=500&body=" + engine::HttpClient::Escape(kFullXml)},
+    {"Garbage", "banner", "body=" + engine::HttpClient::Escape(test_support::PseudoRandomBytes(2000, 11))},
+    {"Reply50MB", "banner", "huge=" + std::to_string(kHugeBytes)},
+    {"Reply50MBWithoutALength", "banner", "huge=" + std::to_string(kHugeBytes) + "&chunked=1"},
+    {"ReplyCutShort", "banner", "drop=100"},
+    {"BannerCutShort", "banner", "drop=50000", false, true},
+    {"VideoCutShort", "video", "drop=50000", false, true, Media::Video},
+    {"GarbageBanner", "garbagebanner", "", false, true},
+    {"Banner50MB", "hugebanner", "", false, true},
+    // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
+    {"Video50MB", "hugevideo", "", false, true, Media::Video, true, 30, 192},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, ServerFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace

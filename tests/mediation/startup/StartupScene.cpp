@@ -90,7 +90,7 @@ StartupScene::StartupScene(SceneOptions options) {
     clock = ownedClock.get();
     world = std::make_unique<engine::World>(std::move(ownedClock));
     ads = std::make_unique<sdk::AdService>(*world, QuietAds());
-    http = std::make_unique<engine::HttpService>(*world);
+    http = std::make_unique<engine::HttpService>(*world, options.http);
 
     world->LoadScene([&](engine::World& w) {
         root = w.CreateObject("QLUtilities");
