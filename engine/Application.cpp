@@ -212,8 +212,5 @@ void Application::SetIsEditor(bool editor) {
 RuntimePlatform Application::platform() {
     return State().platform;
 }
-void Application::SetPlatform(RuntimePlatform platform) {
-    State().platform = platform;
-}
 
 }  // namespace engine

@@ -49,7 +49,6 @@ class Application {
     static bool isEditor();
     static void SetIsEditor(bool editor);
     static RuntimePlatform platform();
-    static void SetPlatform(RuntimePlatform platform);
 };
 
 }  // namespace engine

@@ -50,7 +50,6 @@ class Component : public Object {
     // Routines stop when the object is deactivated or destroyed. Starting one on an inactive object fails.
     RoutineId StartCoroutine(Routine routine);
     void StopCoroutine(RoutineId id);
-    void StopAllCoroutines();
 
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     virtual std::string_view TypeName() const = 0;

@@ -66,7 +66,9 @@ class QLWaterfall {
     // Runs `request` again after the retry's next delay, unless retries are off or one is pending.
     void RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName, Request request);
     engine::Routine RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds, Request request);
-    engine::Routine SetAudioPausedWithDelay(bool paused);
+    // After a short delay, pause or resume all audio output.
+    engine::Routine SetSoundOffWithDelay();
+    engine::Routine SetSoundOnWithDelay();
     // Resumes the audio if `showing` marks an open show, and closes it.
     void EndShow(QLUtilities& ql, bool& showing);
 

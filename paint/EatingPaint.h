@@ -55,9 +55,9 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     std::vector<std::uint8_t> undoPixels;
     bool undoEnabled = false;
     float scaleAdjust = 1.0f;
-    // The clearing image at canvas size: the material's picture itself when it has that size (it is not
-    // copied), else a resampled copy.
-    engine::TexturePtr clearingImage;
+    // The clearing image's pixels at canvas size: the material's picture itself when it has that size (it
+    // is not copied), else a resampled copy.
+    engine::TexturePtr clearPixels;
     engine::TexturePtr tex;  // the canvas texture, owned here
     engine::Touch touch;
     engine::Ref<engine::Camera> cam;

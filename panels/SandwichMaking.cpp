@@ -108,20 +108,8 @@ void SandwichMaking::Update() {
     }
 }
 
-void SandwichMaking::IngredientClicked(engine::GameObject* item) {
-    const core::CatalogueKind* rowKind = nullptr;
-    for (const core::CatalogueKind& kind : core::catalogue::StackingKinds()) {
-        const auto& row = Buttons(kind.kind);
-        if (std::ranges::find(row, item, &engine::Ref<engine::GameObject>::get) != row.end()) {
-            rowKind = &kind;
-            break;
-        }
-    }
-    if (!engine::Check(rowKind != nullptr, engine::LogLevel::Warning,
-                       "the button is in no ingredient row; the click is ignored")) {
-        return;
-    }
-    PlaceLayer(item, rowKind->kind);
+void SandwichMaking::IngredientClicked(engine::GameObject* item, const std::string& kind) {
+    PlaceLayer(item, kind);
 }
 
 void SandwichMaking::SaladItemClicked(engine::GameObject* item) {
