@@ -203,6 +203,10 @@ void Application::Quit() {
     }
 }
 
+void Application::ResetState() {
+    State() = AppState{};
+}
+
 bool Application::isEditor() {
     return State().editor;
 }
