@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -373,6 +374,17 @@ void World::VisitActive(const std::function<bool(GameObject*)>& visit) const {
             return;
         }
     }
+}
+
+void World::VisitActiveComponents(const std::function<bool(Component*)>& visit) const {
+    VisitActive([&](GameObject* o) {
+        for (const auto& c : o->components_) {
+            if (!c->destroyPending_ && !visit(c.get())) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 GameObject* World::Find(std::string_view nameOrPath) const {
