@@ -9,6 +9,7 @@
 #include "app/SceneOverlayMenu.h"
 #include "core/Catalogue.h"
 #include "core/DataProvider.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIScrollView.h"

@@ -11,7 +11,6 @@
 
 #include "engine/Action.h"
 #include "engine/Component.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/render/Sprite.h"
@@ -28,6 +27,10 @@
 #include "mediation/QLServerConfiguration.h"
 #include "mediation/QLStartup.h"
 #include "mediation/QLWaterfall.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace mediation {
 

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "engine/Action.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace mediation {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/render/Camera.h"
@@ -14,6 +13,10 @@
 #include "engine/render/Texture2D.h"
 #include "paint/DrawMode1.h"
 #include "paint/PaintCanvas.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace paint {
 

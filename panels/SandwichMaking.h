@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/ui/UITexture.h"
 #include "panels/ItemSelectionPanel.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

@@ -1,5 +1,6 @@
 #include "sdk/AdOverlay.h"
 
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"

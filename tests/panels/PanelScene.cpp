@@ -1,4 +1,5 @@
 #include "PanelScene.h"
+#include "engine/GameObject.h"
 #include "tests/support/TestTone.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 #include "tests/support/GateAnswer.h"
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/render/Texture2D.h"
 #include "tests/mediation/startup/StartupScene.h"
 #include "tests/support/TempFolder.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AdapterFixture.h"
+#include "engine/GameObject.h"
 #include "mediation/QLVantorAdsImplementation.h"
 #include "sdk/VantorAds.h"
 

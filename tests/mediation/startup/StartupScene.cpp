@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UITexture.h"

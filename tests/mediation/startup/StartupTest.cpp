@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "MediationServerSuite.h"
+#include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Collider.h"
 #include "engine/render/Texture2D.h"

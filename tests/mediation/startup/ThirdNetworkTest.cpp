@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MediationServerSuite.h"
+#include "engine/GameObject.h"
 #include "sdk/AdService.h"
 #include "sdk/SdkStandIn.h"
 #include "tests/mediation/ScriptedAdNetwork.h"
