@@ -13,12 +13,6 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
-#include "engine/ui/UIButton.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UILabel.h"
-#include "engine/video/VideoPlayer.h"
 #include "mediation/BasicAdNetwork.h"
 #include "mediation/CrossPromoAdType.h"
 #include "mediation/CrossPromoGame.h"
@@ -30,6 +24,14 @@
 
 namespace engine {
 class GameObject;
+class Sprite;
+class Texture2D;
+class UIButton;
+class UIImage;
+class UILabel;
+class VideoPlayer;
+using SpritePtr = std::shared_ptr<Sprite>;
+using TexturePtr = std::shared_ptr<Texture2D>;
 }  // namespace engine
 
 namespace mediation {
