@@ -24,7 +24,7 @@
 
 namespace engine {
 class GameObject;
-class Sprite;
+struct Sprite;
 class Texture2D;
 class UIButton;
 class UIImage;
