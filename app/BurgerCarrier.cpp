@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
+#include "engine/GameObject.h"
 #include "engine/World.h"
 
 using namespace core;

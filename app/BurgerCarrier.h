@@ -3,7 +3,10 @@
 #include "core/GameState.h"
 #include "core/GameStateEvent.h"
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 // Every visit to a screen shows a fresh copy of it, so the assembly screen's copy, and the burger inside
 // it, goes away when the toppings screen opens. This keeps the finished burger: when the toppings screen

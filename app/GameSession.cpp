@@ -3,8 +3,7 @@
 #include "app/GameFiles.h"
 #include "app/Scene.h"
 #include "app/ScreenLayout.h"
-#include "core/GameManager.h"
-#include "core/SoundManager.h"
+#include "core/Singleton.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ui/UIEventSystem.h"
@@ -31,8 +30,7 @@ GameSession::GameSession(const Options& options)
     : store_(StoreFile()), paced_(!options.fixedStep && options.paceFrames) {
     // A session is a fresh run of the application: the singletons of an earlier session in this process
     // were shut down with it.
-    Singleton<GameManager>::applicationIsQuitting = false;
-    Singleton<SoundManager>::applicationIsQuitting = false;
+    core::ClearQuitFlags();
     engine::PlayerPrefs::Use(&store_);
     store_.SetRoomMaker(&mediation::QLUtilities::DropVideoCache);
     std::unique_ptr<engine::Clock> clock;

@@ -9,6 +9,7 @@
 #include "core/GameNavigationController.h"
 #include "core/Player.h"
 #include "core/SoundManager.h"
+#include "engine/GameObject.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Camera.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/SceneKit.h"
+#include "engine/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIImage.h"

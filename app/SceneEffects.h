@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/ui/UIPanel.h"
 #include "panels/IdleHint.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace scene {
 

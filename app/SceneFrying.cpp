@@ -2,6 +2,7 @@
 #include "app/SceneEffects.h"
 #include "app/SceneKit.h"
 #include "app/SceneOverlayMenu.h"
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/ui/Tweens.h"
 #include "panels/Frying.h"

@@ -9,6 +9,7 @@
 #include "app/Scene.h"
 #include "app/SceneKit.h"
 #include "core/GameNavigationController.h"
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"

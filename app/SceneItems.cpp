@@ -1,6 +1,7 @@
 #include "app/SceneItems.h"
 
 #include "app/SceneKit.h"
+#include "engine/GameObject.h"
 
 using namespace core;
 

@@ -1,5 +1,6 @@
 #include "app/SceneKit.h"
 
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/render/Texture2D.h"
 

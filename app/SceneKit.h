@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/Action.h"
-#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/World.h"
 #include "engine/ui/UIButton.h"
@@ -11,6 +10,10 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
 #include "engine/ui/UITexture.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 // Small builders for the scene's objects: positions are UI pixels relative to the parent's centre.
 namespace scene {

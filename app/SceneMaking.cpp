@@ -9,6 +9,7 @@
 #include "app/SceneOverlayMenu.h"
 #include "core/Catalogue.h"
 #include "core/DataProvider.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIGrid.h"
 #include "engine/ui/UIScrollView.h"
@@ -157,9 +158,10 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     int i = 0;
     for (const CatalogueKind& kind : catalogue::StackingKinds()) {
         const std::string name = catalogue::Capitalised(kind.kind);
-        GameObject* strip = ItemStrip(buttonsGrid, name, DataProvider::BuildTable(kind),
-                                      Action::Bind<&SandwichMaking::IngredientClicked>(panel),
-                                      panel->Buttons(kind.kind), layout);
+        GameObject* strip =
+            ItemStrip(buttonsGrid, name, DataProvider::BuildTable(kind),
+                      Action::Bind<&SandwichMaking::IngredientClicked>(panel, std::string(kind.kind)),
+                      panel->Buttons(kind.kind), layout);
         SetArrowThresholds(strip, o);
         strip->SetActive(i == 0);
         const auto column = static_cast<float>(i / layout.tabRows);

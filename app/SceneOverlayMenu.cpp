@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
+#include "engine/GameObject.h"
 #include "engine/ui/Tweens.h"
 
 using namespace core;

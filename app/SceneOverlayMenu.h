@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/GameObject.h"
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace scene {
 

@@ -3,6 +3,7 @@
 #include "app/SceneItems.h"
 #include "app/SceneKit.h"
 #include "core/DataProvider.h"
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/ui/Tweens.h"
 #include "panels/BreadSelection.h"

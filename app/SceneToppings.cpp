@@ -1,6 +1,7 @@
 #include "app/Scene.h"
 #include "app/SceneEffects.h"
 #include "app/SceneKit.h"
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "app/InputScript.h"
-#include "engine/GameObject.h"
 #include "engine/World.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 // Plays an InputScript into a World: commands run when the run's real (clock) time reaches them, input is
 // queued for the next frame, and screenshots are taken of the frame just drawn. Input that falls due while

@@ -25,7 +25,7 @@ endfunction()
 function(sc_test name)
   cmake_parse_arguments(SC "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${SC_SOURCES})
-  target_link_libraries(${name} PRIVATE ${SC_LIBS} GTest::gtest GTest::gmock GTest::gtest_main sc_warnings)
+  target_link_libraries(${name} PRIVATE ${SC_LIBS} test_support_reset GTest::gtest GTest::gmock GTest::gtest_main sc_warnings)
   # Every test (and the discovery of its cases) runs through env with the headless drivers and the
   # generated assets; gtest_discover_tests passes only the first entry of an ENVIRONMENT list on.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR

@@ -1,6 +1,7 @@
 #include "core/BaseButtonsMenu.h"
 
 #include "core/GameManager.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIButton.h"

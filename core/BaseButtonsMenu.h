@@ -3,7 +3,10 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace core {
 

@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include "core/DataProvider.h"
+#include "engine/GameObject.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"
 

@@ -8,8 +8,11 @@
 
 #include "core/LockUnlockItems.h"
 #include "core/Singleton.h"
-#include "engine/GameObject.h"
 #include "engine/render/Texture2D.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace core {
 

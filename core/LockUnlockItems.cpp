@@ -1,6 +1,7 @@
 #include "core/LockUnlockItems.h"
 
 #include "core/DataProvider.h"
+#include "engine/GameObject.h"
 
 namespace core {
 

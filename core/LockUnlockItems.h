@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/BaseItem.h"
-#include "engine/GameObject.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace core {
 

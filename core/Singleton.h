@@ -10,6 +10,11 @@
 
 namespace core {
 
+// Every singleton type's quit flag, noted when the type is first used, so that a new run in the same process
+// (a second game session, the next test) can clear them all.
+void NoteQuitFlag(bool* flag);
+void ClearQuitFlags();
+
 // Base of scene components the game needs exactly one of: found in the scene or created on first use,
 // kept alive across scene loads. Each T has its own class-wide values.
 template <class T>
@@ -21,12 +26,17 @@ class Singleton : public engine::Component {
     static T* Instance();
 
   protected:
-    Singleton() = default;
-    Singleton(const Singleton& other) = default;
+    Singleton() { NoteOwnQuitFlag(); }
+    Singleton(const Singleton& other) : engine::Component(other) { NoteOwnQuitFlag(); }
 
     void OnDestroy() override { applicationIsQuitting = true; }
 
   private:
+    static void NoteOwnQuitFlag() {
+        static const bool noted = (NoteQuitFlag(&applicationIsQuitting), true);
+        static_cast<void>(noted);
+    }
+
     static inline engine::Ref<T> _instance;
     // Recursive: creating the instance runs its Awake, which may read Instance() again.
     static inline std::recursive_mutex _lock;
@@ -34,6 +44,7 @@ class Singleton : public engine::Component {
 
 template <class T>
 T* Singleton<T>::Instance() {
+    NoteOwnQuitFlag();
     const std::string typeName(T::kTypeName);
     if (applicationIsQuitting) {
         engine::Log::Warning("[Singleton] Instance '" + typeName +

@@ -34,6 +34,18 @@ class Action {
         return a;
     }
 
+    // Action::Bind<&Panel::KindClicked>(panel, value): the method takes the clicked GameObject* and a copy
+    // of `value`, bound here, so that one method serves many buttons without searching for the one clicked.
+    template <auto Method, class T, class Value>
+    static Action Bind(T* target, Value value) {
+        Action a;
+        a.target_ = RefBase(target);
+        a.invoke_ = [value = std::move(value)](Object* o, GameObject* argument) {
+            (static_cast<T*>(o)->*Method)(argument, value);
+        };
+        return a;
+    }
+
     void operator()(GameObject* argument = nullptr) const {
         if (invoke_) {
             if (Object* o = target_.object()) {
@@ -52,7 +64,7 @@ class Action {
 
   private:
     RefBase target_;
-    void (*invoke_)(Object*, GameObject*) = nullptr;
+    std::function<void(Object*, GameObject*)> invoke_;
     std::function<void()> function_;
 };
 

@@ -257,6 +257,10 @@ void Application::Quit() {
     }
 }
 
+void Application::ResetState() {
+    State() = AppState{};
+}
+
 bool Application::isEditor() {
     return State().editor;
 }
@@ -265,9 +269,6 @@ void Application::SetIsEditor(bool editor) {
 }
 RuntimePlatform Application::platform() {
     return State().platform;
-}
-void Application::SetPlatform(RuntimePlatform platform) {
-    State().platform = platform;
 }
 
 }  // namespace engine

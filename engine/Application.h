@@ -52,10 +52,13 @@ class Application {
     // Asks the frame loop of the current World to stop after this frame.
     static void Quit();
 
+    // Back to a fresh process's state: no data folder, product name, link guard or URL opener, no link
+    // opened yet.
+    static void ResetState();
+
     static bool isEditor();
     static void SetIsEditor(bool editor);
     static RuntimePlatform platform();
-    static void SetPlatform(RuntimePlatform platform);
 };
 
 }  // namespace engine

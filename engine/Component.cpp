@@ -43,10 +43,4 @@ void Component::StopCoroutine(RoutineId id) {
     }
 }
 
-void Component::StopAllCoroutines() {
-    if (owner_) {
-        owner_->world().StopRoutinesOf(this);
-    }
-}
-
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class World;
     }                                                                      \
     std::string_view TypeName() const override {                           \
         return kTypeName;                                                  \
+    }                                                                      \
+    std::size_t ObjectSize() const override {                              \
+        return sizeof(Type);                                               \
     }
 
 // A behaviour attached to a GameObject. The World calls the lifecycle hooks:
@@ -46,10 +50,11 @@ class Component : public Object {
     // Routines stop when the object is deactivated or destroyed. Starting one on an inactive object fails.
     RoutineId StartCoroutine(Routine routine);
     void StopCoroutine(RoutineId id);
-    void StopAllCoroutines();
 
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     virtual std::string_view TypeName() const = 0;
+    // sizeof the concrete type, so that a check can tell a member handle from one held elsewhere.
+    virtual std::size_t ObjectSize() const = 0;
     // Every Ref the component holds, so that a clone can point them into its own hierarchy.
     virtual void VisitRefs(RefVisitor&) {}
     // A named message; returns true when this component has a receiver for it.

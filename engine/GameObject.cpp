@@ -37,16 +37,6 @@ void GameObject::SetActive(bool active) {
     }
 }
 
-int GameObject::siblingIndex() const {
-    const auto& siblings = parent_ ? parent_->children_ : world_->roots_;
-    for (std::size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 void GameObject::SetSiblingIndex(std::size_t index) {
     auto& siblings = parent_ ? parent_->children_ : world_->roots_;
     auto it =

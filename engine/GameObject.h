@@ -37,7 +37,6 @@ class GameObject final : public Object {
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
     GameObject* GetChild(std::size_t index) const { return children_.at(index).get(); }
-    int siblingIndex() const;
     void SetSiblingIndex(std::size_t index);
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     bool IsChildOf(const GameObject* ancestor) const;

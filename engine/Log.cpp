@@ -91,10 +91,6 @@ int Log::AddListener(Listener listener) {
     return nextId++;
 }
 
-void Log::RemoveListener(int id) {
-    Listeners().erase(id);
-}
-
 LogCapture::LogCapture() : previous_(ActiveCapture()) {
     ActiveCapture() = this;
 }

@@ -27,7 +27,6 @@ class Log {
     // Observers see every entry after it is written; the mediation log view mirrors through one.
     using Listener = std::function<void(const LogEntry&)>;
     static int AddListener(Listener listener);
-    static void RemoveListener(int id);
 
     static std::string_view LevelName(LogLevel level);
 

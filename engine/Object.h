@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Assert.h"
@@ -31,11 +32,39 @@ class Object {
     std::shared_ptr<LifeToken> token_;
 };
 
+class RefBase;
+
+// Notes every handle made while it is open (and forgets the ones destroyed meanwhile), so that a copy of a
+// component can be checked for handles its VisitRefs leaves out. One is open at a time.
+class HandleCensus {
+  public:
+    HandleCensus();
+    ~HandleCensus();
+    HandleCensus(const HandleCensus&) = delete;
+    HandleCensus& operator=(const HandleCensus&) = delete;
+
+    const std::unordered_set<const RefBase*>& handles() const { return handles_; }
+
+  private:
+    friend class RefBase;
+    static inline thread_local HandleCensus* open_ = nullptr;
+    std::unordered_set<const RefBase*> handles_;
+};
+
 // An untyped weak handle; reads as none once its target is destroyed.
 class RefBase {
   public:
-    RefBase() = default;
-    explicit RefBase(Object* object) : token_(object ? object->lifeToken() : nullptr) {}
+    RefBase() { Note(); }
+    explicit RefBase(Object* object) : token_(object ? object->lifeToken() : nullptr) { Note(); }
+    RefBase(const RefBase& other) : token_(other.token_) { Note(); }
+    RefBase(RefBase&& other) noexcept : token_(std::move(other.token_)) { Note(); }
+    RefBase& operator=(const RefBase&) = default;
+    RefBase& operator=(RefBase&&) noexcept = default;
+    ~RefBase() {
+        if (HandleCensus::open_) {
+            HandleCensus::open_->handles_.erase(this);
+        }
+    }
 
     Object* object() const { return token_ ? token_->object : nullptr; }
     explicit operator bool() const { return object() != nullptr; }
@@ -45,7 +74,23 @@ class RefBase {
 
   protected:
     std::shared_ptr<LifeToken> token_;
+
+  private:
+    void Note() {
+        if (HandleCensus::open_) {
+            HandleCensus::open_->handles_.insert(this);
+        }
+    }
 };
+
+inline HandleCensus::HandleCensus() {
+    SC_ASSERT(open_ == nullptr, "one handle census at a time");
+    open_ = this;
+}
+
+inline HandleCensus::~HandleCensus() {
+    open_ = nullptr;
+}
 
 // A typed weak handle to a scene object or component.
 template <class T>

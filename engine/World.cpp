@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -210,6 +211,51 @@ void World::ProcessDestroys() {
 
 // ---------------------------------------------------------------- cloning
 
+namespace {
+
+// The handles a component's copy was made with.
+struct CopiedHandles {
+    const Component* copy;
+    std::vector<const RefBase*> handles;
+};
+
+// Open while Instantiate copies a hierarchy.
+thread_local std::vector<CopiedHandles>* tCopiedHandles = nullptr;
+
+std::string Describe(const Object* object) {
+    if (const auto* o = dynamic_cast<const GameObject*>(object)) {
+        return "object \"" + o->name + "\"";
+    }
+    if (const auto* c = dynamic_cast<const Component*>(object)) {
+        return std::string(c->TypeName()) + " on \"" + c->gameObject()->name + "\"";
+    }
+    return "an asset";
+}
+
+// A handle that VisitRefs leaves out keeps pointing at the original's objects, so the copy works on the
+// original (typically inactive) and shows nothing: that is a missing VisitRefs line, and fails here.
+void CheckNoHandleLeftInTheOriginal(const std::vector<CopiedHandles>& copied, const CloneMap& map) {
+    for (const CopiedHandles& c : copied) {
+        for (const RefBase* handle : c.handles) {
+            const Object* target = handle->object();
+            if (!target || !map.Lookup(target)) {
+                continue;
+            }
+            const auto* begin = reinterpret_cast<const char*>(c.copy);
+            const auto* at = reinterpret_cast<const char*>(handle);
+            const std::string field =
+                at >= begin && at < begin + c.copy->ObjectSize()
+                    ? "the handle at byte " + std::to_string(at - begin)
+                    : "a handle held outside the component (in a container or a callback)";
+            SC_ASSERT(false, std::string(c.copy->TypeName()) + " on \"" + c.copy->gameObject()->name +
+                                 "\": " + field + " still points into the original, at " + Describe(target) +
+                                 "; its VisitRefs leaves it out");
+        }
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<GameObject> World::CopyHierarchy(const GameObject* original, GameObject* parent,
                                                  CloneMap& map) {
     auto copy = std::make_unique<GameObject>(this, original->name);
@@ -223,7 +269,14 @@ std::unique_ptr<GameObject> World::CopyHierarchy(const GameObject* original, Gam
         if (c->destroyPending_) {
             continue;
         }
-        auto cc = c->CloneComponent();
+        std::unique_ptr<Component> cc;
+        if (tCopiedHandles) {
+            HandleCensus census;
+            cc = c->CloneComponent();
+            tCopiedHandles->push_back({cc.get(), {census.handles().begin(), census.handles().end()}});
+        } else {
+            cc = c->CloneComponent();
+        }
         cc->owner_ = copy.get();
         map.Add(c.get(), cc.get());
         copy->components_.push_back(std::move(cc));
@@ -258,9 +311,13 @@ GameObject* World::Instantiate(const GameObject* original, GameObject* parent, b
     CloneMap localMap;
     CloneMap& map = mapOut ? *mapOut : localMap;
     ++awakeSuspended_;
+    std::vector<CopiedHandles> copied;
+    tCopiedHandles = &copied;
     auto copy = CopyHierarchy(original, nullptr, map);
+    tCopiedHandles = nullptr;
     copy->name = original->name + "(Clone)";
     RemapHierarchy(copy.get(), map);
+    CheckNoHandleLeftInTheOriginal(copied, map);
     GameObject* raw = copy.get();
     Adopt(std::move(copy), parent);
     if (worldPositionStays) {
@@ -317,6 +374,17 @@ void World::VisitActive(const std::function<bool(GameObject*)>& visit) const {
             return;
         }
     }
+}
+
+void World::VisitActiveComponents(const std::function<bool(Component*)>& visit) const {
+    VisitActive([&](GameObject* o) {
+        for (const auto& c : o->components_) {
+            if (!c->destroyPending_ && !visit(c.get())) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 GameObject* World::Find(std::string_view nameOrPath) const {

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "engine/Clock.h"
-#include "engine/GameObject.h"
+#include "engine/Component.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 
 namespace engine {
+
+class GameObject;
 
 // Something the frame loop drives besides components: the renderer, the HTTP client, the ad service.
 class FrameListener {
@@ -62,10 +65,8 @@ class World {
     template <class T>
     T* FindObjectOfType() const {
         T* found = nullptr;
-        VisitActive([&](GameObject* o) {
-            if (!found) {
-                found = o->GetComponent<T>();
-            }
+        VisitActiveComponents([&](Component* c) {
+            found = dynamic_cast<T*>(c);
             return found == nullptr;
         });
         return found;
@@ -73,8 +74,8 @@ class World {
     template <class T>
     std::vector<T*> FindObjectsOfType() const {
         std::vector<T*> out;
-        VisitActive([&](GameObject* o) {
-            for (T* t : o->GetComponents<T>()) {
+        VisitActiveComponents([&](Component* c) {
+            if (T* t = dynamic_cast<T*>(c)) {
                 out.push_back(t);
             }
             return true;
@@ -138,6 +139,9 @@ class World {
     };
 
     void VisitActive(const std::function<bool(GameObject*)>& visit) const;
+    // Every live component of the active objects, object by object in VisitActive's order; stops when
+    // `visit` returns false.
+    void VisitActiveComponents(const std::function<bool(Component*)>& visit) const;
     void CollectActiveComponents(std::vector<Component*>& out) const;
     void OnHierarchyActivated(GameObject* object);
     void OnHierarchyDeactivated(GameObject* object);

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     server.Reply(text);
 
-    StartupScene s(SceneOptions{server.baseUrl(), "fuzz", true, {}});
+    StartupScene s(SceneOptions{server.baseUrl(), "fuzz", true, {}, {}});
     s.Advance(1.0);  // the second stage starts the request and the fallback timer
     Require(s.WaitReal([&] { return s.log.Count("Xml Text = ") > 0; }, 10), "the request never ended");
     const bool fromReply = s.q->ADNETWORKSTARTED;

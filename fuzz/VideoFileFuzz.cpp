@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/UITexture.h"

@@ -1,4 +1,5 @@
 #include "mediation/AdNetworkRegistry.h"
+#include "engine/GameObject.h"
 
 #include <algorithm>
 

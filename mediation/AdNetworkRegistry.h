@@ -3,8 +3,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "mediation/BasicAdNetwork.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace mediation {
 

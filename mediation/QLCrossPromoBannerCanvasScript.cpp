@@ -1,5 +1,6 @@
 #include "mediation/QLCrossPromoBannerCanvasScript.h"
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 #include "mediation/QLUtilities.h"
 

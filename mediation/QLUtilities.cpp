@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/video/VideoPlayer.h"

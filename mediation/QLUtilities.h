@@ -11,15 +11,8 @@
 
 #include "engine/Action.h"
 #include "engine/Component.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "engine/render/Sprite.h"
-#include "engine/render/Texture2D.h"
-#include "engine/ui/UIButton.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UILabel.h"
-#include "engine/video/VideoPlayer.h"
 #include "mediation/BasicAdNetwork.h"
 #include "mediation/CrossPromoAdType.h"
 #include "mediation/CrossPromoGame.h"
@@ -28,6 +21,18 @@
 #include "mediation/QLServerConfiguration.h"
 #include "mediation/QLStartup.h"
 #include "mediation/QLWaterfall.h"
+
+namespace engine {
+class GameObject;
+struct Sprite;
+class Texture2D;
+class UIButton;
+class UIImage;
+class UILabel;
+class VideoPlayer;
+using SpritePtr = std::shared_ptr<Sprite>;
+using TexturePtr = std::shared_ptr<Texture2D>;
+}  // namespace engine
 
 namespace mediation {
 

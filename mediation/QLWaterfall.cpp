@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/audio/AudioSource.h"
@@ -127,11 +128,16 @@ constexpr double kAudioDelaySeconds = 0.01;
 
 }  // namespace
 
-// A non-static member on purpose: clang 14 with -fsanitize=function emits prologue data for a static or
+// Non-static members on purpose: clang 14 with -fsanitize=function emits prologue data for a static or
 // internal coroutine that its own assembler refuses ("Cannot represent a difference across sections").
-engine::Routine QLWaterfall::SetAudioPausedWithDelay(bool paused) {
+engine::Routine QLWaterfall::SetSoundOffWithDelay() {
     co_await engine::WaitForSeconds{kAudioDelaySeconds};
-    engine::AudioListener::SetPaused(paused);
+    engine::AudioListener::SetPaused(true);
+}
+
+engine::Routine QLWaterfall::SetSoundOnWithDelay() {
+    co_await engine::WaitForSeconds{kAudioDelaySeconds};
+    engine::AudioListener::SetPaused(false);
 }
 
 void QLWaterfall::RequestTopPriorityInterstitial(QLUtilities& ql) {
@@ -371,11 +377,11 @@ void QLWaterfall::CoverPromotions(QLUtilities& ql, bool covered) {
 }
 
 void QLWaterfall::SetSoundOff(QLUtilities& ql) {
-    ql.StartCoroutine(SetAudioPausedWithDelay(true));
+    ql.StartCoroutine(SetSoundOffWithDelay());
 }
 
 void QLWaterfall::SetSoundOn(QLUtilities& ql) {
-    ql.StartCoroutine(SetAudioPausedWithDelay(false));
+    ql.StartCoroutine(SetSoundOnWithDelay());
 }
 
 void QLWaterfall::SetInterstitialAdButtonsUsable(QLUtilities& ql, bool usable) {

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "engine/Action.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace mediation {
 
@@ -72,7 +75,9 @@ class QLWaterfall {
     // Runs `request` again after the retry's next delay, unless retries are off or one is pending.
     void RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName, Request request);
     engine::Routine RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds, Request request);
-    engine::Routine SetAudioPausedWithDelay(bool paused);
+    // After a short delay, pause or resume all audio output.
+    engine::Routine SetSoundOffWithDelay();
+    engine::Routine SetSoundOnWithDelay();
     // Starts a full-screen show: marks it open and pauses the audio.
     void BeginShow(QLUtilities& ql, bool& showing);
     // Resumes the audio if `showing` marks an open show, and closes it.

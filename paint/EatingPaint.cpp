@@ -228,14 +228,14 @@ void EatingPaint::ReadClearingImage() {
     // The picture itself when it is of canvas size and nobody paints it (it is not the canvas texture);
     // otherwise its pixels read one by one, edge repeated.
     if (picture != tex && picture->width() == texWidth && picture->height() == texHeight) {
-        clearingImage = picture;
+        clearPixels = picture;
     } else {
-        clearingImage = std::make_shared<engine::Texture2D>(texWidth, texHeight);
-        if (!clearingImage->LoadRawTextureData(ReadImageBytes(*picture, texWidth, texHeight, false))) {
+        clearPixels = std::make_shared<engine::Texture2D>(texWidth, texHeight);
+        if (!clearPixels->LoadRawTextureData(ReadImageBytes(*picture, texWidth, texHeight, false))) {
             return;
         }
     }
-    UploadTexture(std::as_const(*clearingImage).pixels());
+    UploadTexture(std::as_const(*clearPixels).pixels());
 }
 
 void EatingPaint::ReadMaskImage() {
@@ -260,8 +260,7 @@ void EatingPaint::ClearImage() {
 }
 
 void EatingPaint::ClearImageWithImage() {
-    const std::vector<std::uint8_t>* clearing =
-        clearingImage ? &std::as_const(*clearingImage).pixels() : nullptr;
+    const std::vector<std::uint8_t>* clearing = clearPixels ? &std::as_const(*clearPixels).pixels() : nullptr;
     if (!clearing || clearing->size() != pixels.size()) {
         Log::Warning("ClearImageWithImage: there is no clearing image of the canvas size on '" +
                      gameObject()->name + "'");

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/render/Camera.h"
@@ -14,6 +13,10 @@
 #include "engine/render/Texture2D.h"
 #include "paint/DrawMode1.h"
 #include "paint/PaintCanvas.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace paint {
 
@@ -55,9 +58,9 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     std::vector<std::uint8_t> undoPixels;
     bool undoEnabled = false;
     float scaleAdjust = 1.0f;
-    // The clearing image at canvas size: the material's picture itself when it has that size (it is not
-    // copied), else a resampled copy.
-    engine::TexturePtr clearingImage;
+    // The clearing image's pixels at canvas size: the material's picture itself when it has that size (it
+    // is not copied), else a resampled copy.
+    engine::TexturePtr clearPixels;
     engine::TexturePtr tex;  // the canvas texture, owned here
     engine::Touch touch;
     engine::Ref<engine::Camera> cam;

@@ -1,6 +1,7 @@
 #include "panels/BreadSelection.h"
 
 #include "core/GameManager.h"
+#include "engine/GameObject.h"
 #include "panels/GameServices.h"
 
 namespace panels {

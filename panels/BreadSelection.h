@@ -2,9 +2,12 @@
 
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "panels/ItemSelectionPanel.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

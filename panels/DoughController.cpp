@@ -1,5 +1,6 @@
 #include "panels/DoughController.h"
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/ValueTween.h"
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/render/Collider.h"
 #include "engine/render/TriggerSystem.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

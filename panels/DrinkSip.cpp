@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "engine/ui/UITexture.h"

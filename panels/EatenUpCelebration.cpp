@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "engine/ui/UIWidget.h"

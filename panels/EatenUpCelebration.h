@@ -3,10 +3,13 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "paint/EatingPaint.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Collider.h"

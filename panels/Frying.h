@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/BasePanel.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

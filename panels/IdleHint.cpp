@@ -1,5 +1,6 @@
 #include "panels/IdleHint.h"
 
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/World.h"
 #include "engine/render/Collider.h"

@@ -3,9 +3,12 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/UITexture.h"

@@ -5,9 +5,12 @@
 
 #include "core/BasePanel.h"
 #include "core/LockUnlockItems.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "panels/GameServices.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

@@ -1,6 +1,7 @@
 #include "panels/MainMenuPanel.h"
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "panels/GameServices.h"
 
 namespace panels {

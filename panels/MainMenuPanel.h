@@ -3,8 +3,11 @@
 #include <string>
 
 #include "core/BasePanel.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

@@ -1,5 +1,6 @@
 #include "panels/MyDestroyObject.h"
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 
 namespace panels {

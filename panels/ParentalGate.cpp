@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "panels/Shake.h"

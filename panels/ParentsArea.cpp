@@ -1,6 +1,7 @@
 #include "panels/ParentsArea.h"
 
 #include "core/SoundManager.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"

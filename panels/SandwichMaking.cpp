@@ -6,6 +6,7 @@
 #include "core/Catalogue.h"
 #include "core/GameManager.h"
 #include "engine/Assert.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/Tweens.h"
@@ -108,20 +109,8 @@ void SandwichMaking::Update() {
     }
 }
 
-void SandwichMaking::IngredientClicked(engine::GameObject* item) {
-    const core::CatalogueKind* rowKind = nullptr;
-    for (const core::CatalogueKind& kind : core::catalogue::StackingKinds()) {
-        const auto& row = Buttons(kind.kind);
-        if (std::ranges::find(row, item, &engine::Ref<engine::GameObject>::get) != row.end()) {
-            rowKind = &kind;
-            break;
-        }
-    }
-    if (!engine::Check(rowKind != nullptr, engine::LogLevel::Warning,
-                       "the button is in no ingredient row; the click is ignored")) {
-        return;
-    }
-    PlaceLayer(item, rowKind->kind);
+void SandwichMaking::IngredientClicked(engine::GameObject* item, const std::string& kind) {
+    PlaceLayer(item, kind);
 }
 
 void SandwichMaking::SaladItemClicked(engine::GameObject* item) {

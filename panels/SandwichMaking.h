@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/ui/UITexture.h"
 #include "panels/ItemSelectionPanel.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 
@@ -22,9 +25,9 @@ namespace panels {
 // hidden template widget per stacking kind of the catalogue under a parent inside `sandwich`, one
 // ingredient button row per stacking kind (each button with a LockUnlockItems and its lock overlay; its
 // object name names the picture), the tab column, the button grids, the done/next/delete buttons and the
-// confetti template. Bind the ingredient buttons to IngredientClicked (or their kind's ...ItemClicked),
-// the tabs to TabClicked (with categoryTabs and categoryGrids set) or ItemsClicked, and the buttons to
-// DoneBtnClicked, DeleteBtnClicked, ShowNextPanel and PrevBtnClicked.
+// confetti template. Bind the ingredient buttons to IngredientClicked with their kind (or to their kind's
+// ...ItemClicked), the tabs to TabClicked (with categoryTabs and categoryGrids set) or ItemsClicked, and the
+// buttons to DoneBtnClicked, DeleteBtnClicked, ShowNextPanel and PrevBtnClicked.
 class SandwichMaking : public ItemSelectionPanel {
     ENGINE_COMPONENT(SandwichMaking)
   public:
@@ -70,8 +73,8 @@ class SandwichMaking : public ItemSelectionPanel {
     engine::Ref<engine::UITexture>& LayerTemplate(std::string_view kind);
     std::vector<engine::Ref<engine::GameObject>>& Buttons(std::string_view kind);
 
-    // An ingredient button of any kind: a layer of the kind whose row holds the button.
-    void IngredientClicked(engine::GameObject* item);
+    // An ingredient button of any kind, bound with its kind word: a layer of that kind.
+    void IngredientClicked(engine::GameObject* item, const std::string& kind);
     // The same for a button of one kind.
     void SaladItemClicked(engine::GameObject* item);
     void SauceItemClicked(engine::GameObject* item);

@@ -2,8 +2,11 @@
 
 #include <string_view>
 
-#include "engine/GameObject.h"
 #include "engine/Object.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 // Null-safe edits of the scene objects a panel was given: a slot the scene left empty is logged with the
 // field's name and the step skipped.

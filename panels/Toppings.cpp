@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Assert.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Renderer.h"

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "core/BasePanel.h"
-#include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/render/Texture2D.h"
 #include "paint/EatingPaint.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace panels {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"

@@ -8,8 +8,6 @@
 #include <random>
 
 #include "sdk/AdLayout.h"
-#include "sdk/IronSource.h"
-#include "sdk/VantorAds.h"
 
 namespace sdk {
 
@@ -46,8 +44,6 @@ AdService::AdService(engine::World& world, AdServiceSettings settings)
     : world_(world),
       settings_(std::move(settings)),
       random_(SeedFor(settings_)),
-      ironSource_(std::make_unique<IronSource>(*this)),
-      vantor_(std::make_unique<VantorAds>(*this)),
       overlay_(world, settings_.closeButtonSize, settings_.adMark, settings_.clickThrough),
       previous_(currentService) {
     currentService = this;

@@ -2,21 +2,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/Assert.h"
 #include "engine/World.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/AdServiceSettings.h"
 #include "sdk/FullScreenAd.h"
+#include "sdk/SdkStandIn.h"
 #include "sdk/SeededRandom.h"
 
 namespace sdk {
-
-class IronSource;
-class VantorAds;
 
 // What a full-screen ad tells the network that showed it. Each runs at a frame start, never inside Show.
 struct FullScreenAdHandlers {
@@ -32,7 +33,7 @@ struct BannerAd {
     bool personalised = true;
 };
 
-// The simulated ad service behind both SDK stand-ins. It decides fills and failures with a seeded generator,
+// The simulated ad service behind the SDK stand-ins. It decides fills and failures with a seeded generator,
 // runs their latencies in real time, keeps the one full-screen ad and the banner that are on screen, and
 // delivers every SDK event on the main thread from the frame loop: events raised during a frame reach their
 // subscribers at the start of the next one.
@@ -49,8 +50,17 @@ class AdService : public engine::FrameListener {
     static AdService& Current();
     static bool HasCurrent();
 
-    IronSource& ironSource() { return *ironSource_; }
-    VantorAds& vantor() { return *vantor_; }
+    // The SDK stand-in of network T, under T::kNetworkName, made when first asked for.
+    template <class T>
+    requires std::is_base_of_v<SdkStandIn, T> T& StandIn() {
+        auto it = standIns_.find(T::kNetworkName);
+        if (it == standIns_.end()) {
+            it = standIns_.emplace(std::string(T::kNetworkName), std::make_unique<T>(*this)).first;
+        }
+        T* standIn = dynamic_cast<T*>(it->second.get());
+        SC_ASSERT(standIn, "two SDK stand-ins share one network name");
+        return *standIn;
+    }
     const AdServiceSettings& settings() const { return settings_; }
 
     // --- for the SDK stand-ins ---
@@ -103,8 +113,7 @@ class AdService : public engine::FrameListener {
     engine::World& world_;
     AdServiceSettings settings_;
     SeededRandom random_;
-    std::unique_ptr<IronSource> ironSource_;
-    std::unique_ptr<VantorAds> vantor_;
+    std::map<std::string, std::unique_ptr<SdkStandIn>, std::less<>> standIns_;
     std::vector<std::function<void()>> events_;
     std::vector<Timer> timers_;
     std::uint64_t nextTimerOrder_ = 0;

@@ -14,7 +14,7 @@ const IronSourcePlacement kRewardedPlacement{"DefaultRewardedVideo", "Virtual It
 IronSource::IronSource(AdService& service) : service_(service) {}
 
 IronSource& IronSource::Agent() {
-    return AdService::Current().ironSource();
+    return AdService::Current().StandIn<IronSource>();
 }
 
 void IronSource::Init(const std::string& appKey) {

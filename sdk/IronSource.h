@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sdk/IronSourceEvents.h"
+#include "sdk/SdkStandIn.h"
 
 namespace sdk {
 
@@ -18,7 +19,7 @@ enum class IronSourceBannerSize { Smart };
 // Stand-in for the IronSource SDK over the simulated ad service. Interstitials are loaded on request;
 // rewarded videos are fetched by the SDK itself from initialisation on and reported through availability
 // changes; a banner strip is loaded at the top or bottom edge.
-class IronSource {
+class IronSource : public SdkStandIn {
   public:
     static constexpr std::string_view kNetworkName = "IronSource";
     static constexpr int kNoFill = 509;

@@ -8,7 +8,7 @@ namespace sdk {
 VantorAds::VantorAds(AdService& service) : service_(service) {}
 
 VantorAds& VantorAds::Service() {
-    return AdService::Current().vantor();
+    return AdService::Current().StandIn<VantorAds>();
 }
 
 void VantorAds::SetMetaData(const VantorMetaData& metaData) {

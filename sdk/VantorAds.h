@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "sdk/AdFormat.h"
+#include "sdk/SdkStandIn.h"
 #include "sdk/VantorMetaData.h"
 
 namespace sdk {
@@ -16,7 +17,7 @@ enum class VantorShowResult { Failed, Skipped, Finished };
 
 // Stand-in for the Vantor Ads service over the simulated ad service. After initialisation it loads every
 // placement of the game by itself; the game only asks whether a placement is ready and shows it.
-class VantorAds {
+class VantorAds : public SdkStandIn {
   public:
     static constexpr std::string_view kNetworkName = "Vantor Ads";
     using ResultCallback = std::function<void(VantorShowResult)>;

@@ -256,10 +256,6 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
     return true;
 }
 
-std::uint8_t ToByte(float v) {
-    return static_cast<std::uint8_t>(Clamp01(v) * 255.0f + 0.5f);
-}
-
 }  // namespace
 
 Texture2D::Texture2D(int width, int height) {
@@ -454,11 +450,6 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
-Color Texture2D::GetPixel(int x, int y) const {
-    Color32 c = GetPixel32(x, y);
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
-}
-
 void Texture2D::SetPixel32(int x, int y, Color32 c) {
     Decode();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
@@ -470,10 +461,6 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
     p[1] = c.g;
     p[2] = c.b;
     p[3] = c.a;
-}
-
-void Texture2D::SetPixel(int x, int y, Color c) {
-    SetPixel32(x, y, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)});
 }
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {

@@ -104,10 +104,8 @@ class Texture2D : public Object {
 
     // Coordinates outside the picture are clamped to its edge.
     Color32 GetPixel32(int x, int y) const;
-    Color GetPixel(int x, int y) const;
     // Ignored outside the picture.
     void SetPixel32(int x, int y, Color32 c);
-    void SetPixel(int x, int y, Color c);
 
     // Copies the rectangle `source` of the frame drawn last (screen pixels, origin bottom-left) to (destX,
     // destY) of this texture; parts outside either are skipped.

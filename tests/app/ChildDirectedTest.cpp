@@ -524,8 +524,15 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
         }
         EXPECT_LE(ads, 1) << screen << "\n" << FormatLayout(layout);
         // A control drawn over another button's picture (one that has done its work, too) hides it; a
-        // pop-up's shade, which keeps taps from the screen below, is meant to.
+        // pop-up's shade, which keeps taps from the screen below, is meant to. A button drawn under a banner
+        // is not even a control, the banner takes its taps (a full-screen ad covers the game while it plays).
+        const bool fullScreenAd = session.ads().shownAd() != nullptr;
         for (const LaidOut& picture : ButtonPictures(session.world())) {
+            for (const LaidOut& ad : layout) {
+                EXPECT_TRUE(fullScreenAd || !ad.ad || !Overlap(picture.rect, ad.rect))
+                    << screen << ": the picture of " << picture.name << " lies under " << ad.name << "\n"
+                    << FormatLayout(layout);
+            }
             for (const LaidOut& control : layout) {
                 EXPECT_TRUE(control.ad || control.name == picture.name || control.name == "Shade" ||
                             !Overlap(control.rect, picture.rect))
@@ -613,8 +620,8 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
     EXPECT_EQ(session.world().Find("QLLogToggle") != nullptr, !c.childDirected)
         << "a child's tap in the corner opens the developer log";
     Run(session, 8);
-    sdk::IronSource& ironSource = session.ads().ironSource();
-    sdk::VantorAds& vantor = session.ads().vantor();
+    sdk::IronSource& ironSource = session.ads().StandIn<sdk::IronSource>();
+    sdk::VantorAds& vantor = session.ads().StandIn<sdk::VantorAds>();
     ASSERT_TRUE(ironSource.initialized());
     ASSERT_TRUE(vantor.initialized());
     const auto& isFlags = ironSource.metaDataAtInit();
@@ -678,10 +685,10 @@ TEST_F(ChildDirected, NoSwitchInTheParentsAreaMakesAdsPersonalised) {
     }
     GameSession session(options_);
     Run(session, 8.5);
-    ASSERT_TRUE(session.ads().ironSource().initialized());
-    EXPECT_EQ(session.ads().ironSource().consent(), std::optional<bool>(false));
-    EXPECT_FALSE(session.ads().ironSource().personalised());
-    EXPECT_FALSE(session.ads().vantor().personalised());
+    ASSERT_TRUE(session.ads().StandIn<sdk::IronSource>().initialized());
+    EXPECT_EQ(session.ads().StandIn<sdk::IronSource>().consent(), std::optional<bool>(false));
+    EXPECT_FALSE(session.ads().StandIn<sdk::IronSource>().personalised());
+    EXPECT_FALSE(session.ads().StandIn<sdk::VantorAds>().personalised());
 }
 
 TEST_F(ChildDirected, TheMusicAndSoundSwitchesSurviveARestart) {

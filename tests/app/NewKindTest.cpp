@@ -8,7 +8,6 @@
 #include "app/GameSession.h"
 #include "core/Catalogue.h"
 #include "core/GameManager.h"
-#include "engine/Log.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UITexture.h"
@@ -104,13 +103,6 @@ TEST_F(NewKind, ItsButtonsPlaceItsLayerOrOfferTheUnlock) {
     row[2]->GetComponent<engine::UIButton>()->Click();
     EXPECT_EQ(making->ingredients.size(), 1u);
     EXPECT_EQ(making->itemToUnlock.get(), row[2]->GetComponent<LockUnlockItems>());
-
-    engine::LogCapture log;
-    making->IngredientClicked(making->doneBtn.get());
-    EXPECT_EQ(making->ingredients.size(), 1u);
-    EXPECT_TRUE(log.Contains(
-        "SandwichMaking.IngredientClicked: the button is in no ingredient row; the click is ignored",
-        engine::LogLevel::Warning));
 }
 
 }  // namespace

@@ -10,14 +10,10 @@
 
 namespace coretest {
 
-// A fresh scene, an in-memory store and a log capture; the class-wide singleton values start clean.
+// A fresh scene, an in-memory store and a log capture (the class-wide values start clean before every test).
 class CoreFixture : public ::testing::Test {
   protected:
-    CoreFixture() {
-        engine::PlayerPrefs::Use(&store);
-        core::Singleton<core::GameManager>::applicationIsQuitting = false;
-        core::GameNavigationController::SetInstance(nullptr);
-    }
+    CoreFixture() { engine::PlayerPrefs::Use(&store); }
 
     engine::PrefsStore store{""};
     engine::LogCapture log;

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 #include "core/GameManager.h"
 #include "core/Singleton.h"
+#include "tests/support/ProcessState.h"
 
 using namespace core;
 
@@ -15,10 +16,7 @@ class Jukebox : public Singleton<Jukebox> {
     int plays = 0;
 };
 
-class SingletonBase : public coretest::CoreFixture {
-  protected:
-    SingletonBase() { Singleton<Jukebox>::applicationIsQuitting = false; }
-};
+using SingletonBase = coretest::CoreFixture;
 
 TEST_F(SingletonBase, FirstReadCreatesAPersistentHolderAndLaterReadsAreSilent) {
     Jukebox* first = Jukebox::Instance();
@@ -101,6 +99,23 @@ TEST_F(SingletonBase, ADestroyedInstanceIsSearchedForAgain) {
     world.Step();
     EXPECT_FALSE(Singleton<GameManager>::applicationIsQuitting);
     EXPECT_EQ(GameManager::Instance(), second);
+}
+
+// What one test leaves in the process is gone for the next: the quit flag of every singleton type used so
+// far and the navigation controller found last.
+TEST_F(SingletonBase, TheProcessResetClearsWhatATestLeavesBehind) {
+    ASSERT_NE(Jukebox::Instance(), nullptr);
+    ASSERT_NE(GameManager::Instance(), nullptr);
+    Singleton<Jukebox>::applicationIsQuitting = true;
+    Singleton<GameManager>::applicationIsQuitting = true;
+    engine::GameObject* o = world.CreateObject("Nav");
+    GameNavigationController::SetInstance(o->AddComponent<GameNavigationController>());
+    o->SetActive(false);  // no longer found by a search, only remembered
+
+    test_support::ResetProcessState();
+    EXPECT_FALSE(Singleton<Jukebox>::applicationIsQuitting);
+    EXPECT_FALSE(Singleton<GameManager>::applicationIsQuitting);
+    EXPECT_EQ(GameNavigationController::Instance(), nullptr);
 }
 
 }  // namespace

@@ -54,12 +54,8 @@ class Clips {
 
 class Sound : public coretest::CoreFixture {
   protected:
-    Sound() { Singleton<SoundManager>::applicationIsQuitting = false; }
-    ~Sound() override {
-        // Quitting runs the disable handlers, which stop every channel before the next test.
-        world.Quit();
-        Singleton<SoundManager>::applicationIsQuitting = false;
-    }
+    // Quitting runs the disable handlers, which stop every channel before the next test.
+    ~Sound() override { world.Quit(); }
 
     SoundManager* BuildManager(bool withClips, bool isMultipleSounds = false) {
         engine::GameObject* o = world.CreateObject("SoundManager");

@@ -16,11 +16,7 @@ using engine::World;
 
 class StartUp : public coretest::CoreFixture {
   protected:
-    StartUp() { Singleton<SoundManager>::applicationIsQuitting = false; }
-    ~StartUp() override {
-        world.Quit();
-        Singleton<SoundManager>::applicationIsQuitting = false;
-    }
+    ~StartUp() override { world.Quit(); }
 };
 
 // The game scene as the app assembles it, with the creation order reversed on purpose: no creation or start

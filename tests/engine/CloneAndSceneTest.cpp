@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Recorder.h"
 #include "engine/Action.h"
 
@@ -94,4 +96,71 @@ TEST(SceneLoad, KeepsOnlySurvivingRootsWithTheirChildren) {
     EXPECT_EQ(world.Find("keepChild"), keepChild);
     EXPECT_NE(world.Find("fresh"), nullptr);
     EXPECT_EQ(j, (Journal{"g.disable", "g.destroy", "f.awake", "f.enable"}));
+}
+
+namespace {
+
+// A screen-like component with a handle of every kind; `listed` says which of them its VisitRefs lists.
+class Forgetful : public engine::Component {
+    ENGINE_COMPONENT(Forgetful)
+  public:
+    enum Handle { Member = 1, InAList = 2, InACallback = 4, All = 7 };
+    int listed = All;
+    Ref<GameObject> title;
+    std::vector<Ref<GameObject>> buttons;
+    engine::Action onTap;
+
+    void Tapped() {}
+    void VisitRefs(engine::RefVisitor& v) override {
+        if (listed & Member) {
+            v(title);
+        }
+        if (listed & InAList) {
+            v(buttons);
+        }
+        if (listed & InACallback) {
+            onTap.VisitRefs(v);
+        }
+    }
+};
+
+}  // namespace
+
+// A copy whose VisitRefs leaves a handle out would work on the template and show nothing; the copy fails at
+// once instead, naming the component, where the handle sits and what it points at.
+TEST(CloneDeathTest, AHandleLeftOutOfVisitRefsStopsTheCopy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        int listed;
+        const char* failure;  // nullptr: the copy succeeds
+    };
+    const Case cases[] = {
+        {Forgetful::All, nullptr},
+        {Forgetful::All & ~Forgetful::Member,
+         "Forgetful on \"Screen.Clone.\": the handle at byte [0-9]+ still points into the original, at "
+         "object \"Title\""},
+        {Forgetful::All & ~Forgetful::InAList,
+         "Forgetful on \"Screen.Clone.\": a handle held outside the component .in a container or a callback. "
+         "still points into the original, at object \"Button\""},
+        {Forgetful::All & ~Forgetful::InACallback,
+         "the handle at byte [0-9]+ still points into the original, at Forgetful on \"Screen\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        World world;
+        GameObject* screen = world.CreateObject("Screen");
+        auto* forgetful = screen->AddComponent<Forgetful>();
+        forgetful->listed = c.listed;
+        forgetful->title = world.CreateObject("Title", screen);
+        forgetful->buttons = {world.CreateObject("Button", screen)};
+        forgetful->onTap = engine::Action::Bind<&Forgetful::Tapped>(forgetful);
+        if (c.failure) {
+            EXPECT_DEATH(world.Instantiate(screen), c.failure);
+            continue;
+        }
+        auto* copy = world.Instantiate(forgetful);
+        ASSERT_NE(copy, forgetful);
+        EXPECT_EQ(copy->title->parent(), copy->gameObject());
+        EXPECT_EQ(copy->buttons.front()->parent(), copy->gameObject());
+    }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MediationFixture.h"
+#include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/ui/UIButton.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ScriptedAdNetwork.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"

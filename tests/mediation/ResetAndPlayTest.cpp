@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/ui/Tweens.h"
 #include "engine/ui/UIWidget.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "engine/GameObject.h"
 
 #include "MediationFixture.h"
 

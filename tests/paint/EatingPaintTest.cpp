@@ -50,11 +50,7 @@ Rgba32 CanvasPixel(const EatingPaint& paint, int x, int y) {
 // A scene with a camera and a canvas object; the canvas wakes (and initialises) when `Build` activates it.
 class EatingScene : public ::testing::Test {
   protected:
-    EatingScene() { Singleton<SoundManager>::applicationIsQuitting = false; }
-    ~EatingScene() override {
-        world.Quit();
-        Singleton<SoundManager>::applicationIsQuitting = false;
-    }
+    ~EatingScene() override { world.Quit(); }
 
     template <class Configure>
     EatingPaint* Build(Configure configure, std::string materialName = "Canvas") {

@@ -2,6 +2,7 @@
 
 #include "PanelScene.h"
 #include "engine/Action.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/render/Collider.h"
 #include "engine/ui/Tweens.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "panels/Frying.h"

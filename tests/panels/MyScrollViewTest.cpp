@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelScene.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/SpringPanel.h"

@@ -1,4 +1,5 @@
 #include "PanelScene.h"
+#include "engine/GameObject.h"
 #include "tests/support/TestTone.h"
 
 #include <algorithm>
@@ -39,9 +40,6 @@ engine::AudioClipPtr ClickClip() {
 
 PanelScene::PanelScene() {
     engine::PlayerPrefs::Use(&store);
-    // A previous test's world ended with its managers destroyed.
-    GameManager::applicationIsQuitting = false;
-    SoundManager::applicationIsQuitting = false;
     engine::Application::SetUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     previousAssets = engine::Resources::root();
     assets = std::filesystem::temp_directory_path() /
@@ -61,8 +59,6 @@ PanelScene::~PanelScene() {
     engine::Application::SetUrlOpener({});
     engine::Resources::SetRoot(previousAssets);
     std::filesystem::remove_all(assets);
-    GameManager::applicationIsQuitting = false;
-    SoundManager::applicationIsQuitting = false;
 }
 
 void PanelScene::Build(const PanelAdder& addPanels, GameNavigationController::Mode mode) {

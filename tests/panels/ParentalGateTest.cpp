@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/PrefsStore.h"
 #include "engine/World.h"
 #include "panels/Shake.h"

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "PanelScene.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/ui/Tweens.h"

@@ -2,6 +2,7 @@
 
 #include "PanelScene.h"
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "panels/BreadSelection.h"

@@ -19,10 +19,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/MediaWorker.h"
 #include "engine/render/Texture2D.h"
 #include "mediation/QLVideoCache.h"
@@ -66,18 +69,21 @@ std::size_t StatusKilobytes(const char* field) {
     return 0;
 }
 
-// Resets the kernel's peak resident size to the current one.
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-std::string ReadFile(const fs::path& file);
-
 // CPU time of the calling thread: what a frame itself cost the main thread, however busy the machine.
 double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Resets the kernel's peak resident size to the current one.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A 64 x 64 PNG with 1088 zTXt chunks before its pixels, each inflating to 6 MB (a little over 6 MB in
@@ -126,11 +132,6 @@ std::string JpegOfManyScans(const fs::path& folder) {
     return out + jpeg.substr(end);
 }
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> FilesBelow(const fs::path& folder) {
     std::vector<std::string> files;
     if (fs::exists(folder)) {
@@ -156,36 +157,67 @@ std::string FirstProblem(const StartupScene& s) {
 
 enum class Media { Banner, Video };
 
-class ServerFaults : public ::testing::Test {
+struct FaultCase {
+    const char* name;
+    std::string bundle;
+    std::string fault;            // form body for the server's fault control; empty: none
+    bool serverDown = false;      // a closed port instead of the server
+    bool fromReply = false;       // the reply itself is usable
+    Media media = Media::Banner;  // what the reply promotes
+    bool mediaArrives = false;    // the banner is placed or the video cached
+    double realLimit = 20;        // seconds
+    double memoryBoundMegabytes = 48;
+    // The HTTP client's limit for the whole request; the game's own is 30 s.
+    std::chrono::milliseconds requestLimit{30000};
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A server whose folder holds the replies of every bundle and the media of the case's own: the 50 MB files
+// and the videos take a while to make, so each case makes only its own.
+class ServerFaults : public ::testing::TestWithParam<FaultCase> {
   protected:
-    static void SetUpTestSuite() {
-        config_ = new test_support::TempFolder();
+    void SetUp() override {
+        const std::string& bundle = GetParam().bundle;
         // A banner large enough (about 256 KB) for a connection cut to fall inside it.
         engine::Texture2D banner(256, 256);
         const std::string noise = test_support::PseudoRandomBytes(banner.pixels().size(), 7);
         std::copy(noise.begin(), noise.end(), banner.pixels().begin());
         const std::vector<std::uint8_t> png = banner.EncodeToPNG();
-        config_->Write("PromoImages/banner.png", std::string(png.begin(), png.end()));
-        config_->Write("PromoImages/garbage.png", test_support::PseudoRandomBytes(4096, 8));
-        config_->Write("PromoImages/huge.png",
-                       std::string(png.begin(), png.begin() + 33) + std::string(kHugeBytes, '\0'));
-        // Playable videos (only those enter the cache), with noise so that they do not compress: about
-        // 400 KB, and about 50 MB of 1.3 MB frames.
-        MakeVideo("PromoVideos/promo.mp4", "testsrc=size=320x240:rate=10,noise=alls=40:allf=t", 10, "mpeg4");
-        MakeVideo("PromoVideos/huge.mp4", "testsrc=size=1280x720:rate=25,noise=alls=100:allf=t",
-                  static_cast<int>(kHugeBytes / (1300 * 1024)), "mjpeg -q:v 1");
-        // Legal but large: 4096 x 4096 at 60 frames a second.
-        MakeVideo("PromoVideos/large.mp4", "testsrc=size=4096x4096:rate=60", 30, "mpeg4 -q:v 20");
-        // Files named like videos that FFmpeg would read as playlists: one naming a playable local file (an
-        // MPEG-TS clip, as a playlist's parts are), one naming itself on the server again and again.
-        MakeVideo("local/clip.ts", "testsrc=size=320x240:rate=10", 10, "mpeg2video");
-        config_->Write("PromoVideos/local.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" +
-                                                    (config_->path() / "local/clip.ts").string() +
-                                                    "\n#EXT-X-ENDLIST\n");
-        config_->Write("PromoImages/textchunks.png", PngOfTextChunks());
-        const std::string scans = JpegOfManyScans(config_->path());
-        ASSERT_FALSE(scans.empty()) << "ImageMagick could not make the JPEG";
-        config_->Write("PromoImages/scans.jpg", scans);
+        if (bundle == "banner") {
+            config_.Write("PromoImages/banner.png", std::string(png.begin(), png.end()));
+        } else if (bundle == "garbagebanner") {
+            config_.Write("PromoImages/garbage.png", test_support::PseudoRandomBytes(4096, 8));
+        } else if (bundle == "hugebanner") {
+            config_.Write("PromoImages/huge.png",
+                          std::string(png.begin(), png.begin() + 33) + std::string(kHugeBytes, '\0'));
+        } else if (bundle == "video") {
+            // Playable videos (only those enter the cache), with noise so that they do not compress: about
+            // 400 KB, and about 50 MB of 1.3 MB frames.
+            MakeVideo("PromoVideos/promo.mp4", "testsrc=size=320x240:rate=10,noise=alls=40:allf=t", 10,
+                      "mpeg4");
+        } else if (bundle == "hugevideo") {
+            MakeVideo("PromoVideos/huge.mp4", "testsrc=size=1280x720:rate=25,noise=alls=100:allf=t",
+                      static_cast<int>(kHugeBytes / (1300 * 1024)), "mjpeg -q:v 1");
+        } else if (bundle == "largevideo") {
+            // Legal but large: 4096 x 4096 at 60 frames a second.
+            MakeVideo("PromoVideos/large.mp4", "testsrc=size=4096x4096:rate=60", 30, "mpeg4 -q:v 20");
+        } else if (bundle == "localvideo") {
+            // Named like a video, read by FFmpeg as a playlist naming a playable local file (an MPEG-TS
+            // clip, as a playlist's parts are).
+            MakeVideo("local/clip.ts", "testsrc=size=320x240:rate=10", 10, "mpeg2video");
+            config_.Write("PromoVideos/local.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" +
+                                                       (config_.path() / "local/clip.ts").string() +
+                                                       "\n#EXT-X-ENDLIST\n");
+        } else if (bundle == "textbanner") {
+            config_.Write("PromoImages/textchunks.png", PngOfTextChunks());
+        } else if (bundle == "scansbanner") {
+            const std::string scans = JpegOfManyScans(config_.path());
+            ASSERT_FALSE(scans.empty()) << "ImageMagick could not make the JPEG";
+            config_.Write("PromoImages/scans.jpg", scans);
+        }
 
         const Reply banner_reply = With(FullReply(), "crossPromoBannerImageName", "banner.png");
         const Reply video_reply = With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1");
@@ -199,42 +231,38 @@ class ServerFaults : public ::testing::Test {
         Serve("loopvideo", With(video_reply, "promoVideoName", "loop.mp4"));
         Serve("textbanner", With(banner_reply, "crossPromoBannerImageName", "textchunks.png"));
         Serve("scansbanner", With(banner_reply, "crossPromoBannerImageName", "scans.jpg"));
-        server_ = new test_support::ServerProcess({"--config", config_->path().string()});
-        std::string loop = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
-        for (int i = 0; i < 50; ++i) {
-            loop += "#EXTINF:1,\n" + server_->baseUrl() + "ADN/PromoVideos/loop.mp4\n";
+        server_.emplace(std::vector<std::string>{"--config", config_.path().string()});
+        if (bundle == "loopvideo") {
+            // A playlist naming itself on the server again and again.
+            std::string loop = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
+            for (int i = 0; i < 50; ++i) {
+                loop += "#EXTINF:1,\n" + server_->baseUrl() + "ADN/PromoVideos/loop.mp4\n";
+            }
+            config_.Write("PromoVideos/loop.mp4", loop);
         }
-        config_->Write("PromoVideos/loop.mp4", loop);
     }
-    static void MakeVideo(const std::string& relative, const std::string& source, int frames,
-                          const std::string& codec) {
-        const fs::path file = config_->path() / relative;
+    void MakeVideo(const std::string& relative, const std::string& source, int frames,
+                   const std::string& codec) {
+        const fs::path file = config_.path() / relative;
         fs::create_directories(file.parent_path());
         ASSERT_TRUE(test_support::MakeTestVideo(file, source, frames, codec))
             << "ffmpeg could not make " << relative;
     }
-    static void TearDownTestSuite() {
-        delete server_;
-        delete config_;
-    }
-    static void Serve(const std::string& bundle, const Reply& reply) {
+    void Serve(const std::string& bundle, const Reply& reply) {
         for (const char* platform : {"Android", "Amazon"}) {
-            config_->Write("replies/" + bundle + "/" + platform + "/default.xml", ToXml(reply));
+            config_.Write("replies/" + bundle + "/" + platform + "/default.xml", ToXml(reply));
         }
     }
 
-    static test_support::TempFolder* config_;
-    static test_support::ServerProcess* server_;
+    test_support::TempFolder config_;
+    std::optional<test_support::ServerProcess> server_;
 };
-
-test_support::TempFolder* ServerFaults::config_ = nullptr;
-test_support::ServerProcess* ServerFaults::server_ = nullptr;
 
 // What one start-up under a fault looked like.
 struct StartupRun {
     double networksStartedAt = -1;      // game time
-    double longestFrameSeconds = 0;     // real time, for the figures
-    double longestFrameCpuSeconds = 0;  // the main thread's own work
+    double longestFrameSeconds = 0;     // real time, a figure only: other processes share the machine
+    double longestFrameCpuSeconds = 0;  // the game thread's own work in one frame
     double peakGrowthMegabytes = 0;
     bool settled = false;
 };
@@ -255,9 +283,9 @@ StartupRun RunGame(StartupScene& s, const std::function<bool()>& settled, double
         }
         s.clock->SetStep(std::min(0.1, std::chrono::duration<double>(now - last).count() * kGameSpeed));
         last = now;
-        const double cpu = ThreadCpuSeconds();
+        const double cpuBefore = ThreadCpuSeconds();
         s.world->Step();
-        run.longestFrameCpuSeconds = std::max(run.longestFrameCpuSeconds, ThreadCpuSeconds() - cpu);
+        run.longestFrameCpuSeconds = std::max(run.longestFrameCpuSeconds, ThreadCpuSeconds() - cpuBefore);
         run.longestFrameSeconds =
             std::max(run.longestFrameSeconds,
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
@@ -277,114 +305,111 @@ StartupRun RunGame(StartupScene& s, const std::function<bool()>& settled, double
 
 }  // namespace
 
-TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
-    struct Case {
-        std::string name;
-        std::string bundle;
-        std::string fault;            // form body for the server's fault control; empty: none
-        bool serverDown = false;      // a closed port instead of the server
-        bool fromReply = false;       // the reply itself is usable
-        Media media = Media::Banner;  // what the reply promotes
-        bool mediaArrives = false;    // the banner is placed or the video cached
-        double realLimit = 20;        // seconds
-        double memoryBoundMegabytes = 48;
+TEST_P(ServerFaults, GameStartsAndKeepsNoBrokenMedia) {
+    const FaultCase& c = GetParam();
+    if (!c.fault.empty()) {
+        server_->SetFault(c.fault);
+    }
+    const std::string baseUrl =
+        c.serverDown ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/" : server_->baseUrl();
+    SceneOptions options{baseUrl, c.bundle, true, {}, {}};
+    options.http.timeout = c.requestLimit;
+    auto scene = std::make_unique<StartupScene>(options);
+    StartupScene& s = *scene;
+    const std::string videoName = c.bundle == "hugevideo"    ? "huge.mp4"
+                                  : c.bundle == "largevideo" ? "large.mp4"
+                                                             : "promo.mp4";
+
+    auto mediaSettled = [&] {
+        if (!c.fromReply) {
+            return true;
+        }
+        if (c.media == Media::Video) {
+            return s.holderLabel->text == "Taco Tumble" ||
+                   s.LoggedError("Cross-promotion video download failed") ||
+                   s.LoggedError("Cross-promotion video refused and deleted");
+        }
+        return s.Placement(CrossPromoAdType::BannerBottom)->activeSelf() ||
+               s.LoggedError("Cross-promotion banner download failed") ||
+               s.log.Contains("could not be decoded", engine::LogLevel::Warning);
     };
-    const std::string fullXml = ToXml(FullReply());
-    const Case cases[] = {
-        // Controls: the same checks see a healthy banner and video arrive.
-        {"healthy banner", "banner", "", false, true, Media::Banner, true},
-        {"healthy video", "video", "", false, true, Media::Video, true},
-        {"server down", "banner", "", true},
-        {"answer after 30 s", "banner", "delay=30", false, false, Media::Banner, false, 45},
-        {"status 500", "banner", "status=500&body=" + engine::HttpClient::Escape(fullXml)},
-        {"garbage", "banner",
-         "body=" + engine::HttpClient::Escape(test_support::PseudoRandomBytes(2000, 11))},
-        {"50 MB reply", "banner", "huge=" + std::to_string(kHugeBytes)},
-        {"50 MB reply without a length", "banner", "huge=" + std::to_string(kHugeBytes) + "&chunked=1"},
-        {"reply cut short", "banner", "drop=100"},
-        {"banner cut short", "banner", "drop=50000", false, true},
-        {"video cut short", "video", "drop=50000", false, true, Media::Video},
-        {"garbage banner", "garbagebanner", "", false, true},
-        {"50 MB banner", "hugebanner", "", false, true},
-        // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
-        {"50 MB video", "hugevideo", "", false, true, Media::Video, true, 30, 192},
-        // Decoded within the media budget, its bytes held once on the way, with room for what the
-        // sanitizer keeps of freed memory.
-        {"4096 x 4096 60 fps video", "largevideo", "", false, true, Media::Video, true, 30,
-         static_cast<double>(engine::MediaBudget::kBytes >> 20) + 64},
-        {"playlist of a local file", "localvideo", "", false, true, Media::Video},
-        {"playlist of itself", "loopvideo", "", false, true, Media::Video},
-        {"PNG of 1088 text chunks", "textbanner", "", false, true},
-        {"JPEG of 20000 scans", "scansbanner", "", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server_->Reset();
-        if (!c.fault.empty()) {
-            server_->SetFault(c.fault);
-        }
-        const std::string baseUrl =
-            c.serverDown ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/" : server_->baseUrl();
-        auto scene = std::make_unique<StartupScene>(SceneOptions{baseUrl, c.bundle, true, {}});
-        StartupScene& s = *scene;
-        const std::string videoName = c.bundle == "hugevideo"    ? "huge.mp4"
-                                      : c.bundle == "largevideo" ? "large.mp4"
-                                                                 : "promo.mp4";
+    auto settled = [&] { return s.log.Count("Xml Text = ") > 0 && mediaSettled(); };
+    // Past the fallback moment and, for a placed banner, its four seconds of delay.
+    const StartupRun run = RunGame(s, settled, kFallbackStart + 5, c.realLimit);
+    std::printf(
+        "%-30s networks at %5.2f s game time, longest frame %6.1f ms (%5.1f ms CPU), peak memory +%6.1f MB; "
+        "%s\n",
+        c.name, run.networksStartedAt, run.longestFrameSeconds * 1000, run.longestFrameCpuSeconds * 1000,
+        run.peakGrowthMegabytes, FirstProblem(s).c_str());
 
-        auto mediaSettled = [&] {
-            if (!c.fromReply) {
-                return true;
-            }
-            if (c.media == Media::Video) {
-                return s.holderLabel->text == "Taco Tumble" ||
-                       s.LoggedError("Cross-promotion video download failed") ||
-                       s.LoggedError("Cross-promotion video refused and deleted");
-            }
-            return s.Placement(CrossPromoAdType::BannerBottom)->activeSelf() ||
-                   s.LoggedError("Cross-promotion banner download failed") ||
-                   s.log.Contains("could not be decoded", engine::LogLevel::Warning);
-        };
-        auto settled = [&] { return s.log.Count("Xml Text = ") > 0 && mediaSettled(); };
-        // Past the fallback moment and, for a placed banner, its four seconds of delay.
-        const StartupRun run = RunGame(s, settled, kFallbackStart + 5, c.realLimit);
-        std::printf(
-            "%-30s networks at %5.2f s game time, longest frame %6.1f ms (main-thread CPU %6.1f ms), peak "
-            "memory +%6.1f MB; %s\n",
-            c.name.c_str(), run.networksStartedAt, run.longestFrameSeconds * 1000,
-            run.longestFrameCpuSeconds * 1000, run.peakGrowthMegabytes, FirstProblem(s).c_str());
+    EXPECT_TRUE(run.settled) << "the request or download never ended";
+    // The main thread's own work in a frame, which a busy machine does not stretch: decoding, probing and
+    // scaling are the media worker's.
+    EXPECT_LT(run.longestFrameCpuSeconds, 0.25) << "a frame did a file's work on the main thread";
+    EXPECT_LT(run.peakGrowthMegabytes, c.memoryBoundMegabytes);
+    ASSERT_TRUE(s.q->ADNETWORKSTARTED);
+    if (c.fromReply) {
+        EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 1);
+        EXPECT_LT(run.networksStartedAt, kFallbackStart);
+    } else {
+        EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"), 1);
+        EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 0);
+        EXPECT_GE(run.networksStartedAt, kFallbackStart - 1e-6);
+        EXPECT_LT(run.networksStartedAt, kFallbackStart + 0.5);
+    }
+    EXPECT_EQ(s.Logged("Following AdNetworks Are Initializing:"), 1);
 
-        EXPECT_TRUE(run.settled) << "the request or download never ended";
-        // The main thread's own work in a frame, which a busy machine does not stretch: decoding, probing
-        // and scaling are the media worker's.
-        EXPECT_LT(run.longestFrameCpuSeconds, 0.25) << "a frame did a file's work on the main thread";
-        EXPECT_LT(run.peakGrowthMegabytes, c.memoryBoundMegabytes);
-        ASSERT_TRUE(s.q->ADNETWORKSTARTED);
-        if (c.fromReply) {
-            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 1);
-            EXPECT_LT(run.networksStartedAt, kFallbackStart);
-        } else {
-            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"), 1);
-            EXPECT_EQ(s.Logged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"), 0);
-            EXPECT_GE(run.networksStartedAt, kFallbackStart - 1e-6);
-            EXPECT_LT(run.networksStartedAt, kFallbackStart + 0.5);
-        }
-        EXPECT_EQ(s.Logged("Following AdNetworks Are Initializing:"), 1);
-
-        const bool bannerPlaced = s.Placement(CrossPromoAdType::BannerBottom)->activeSelf();
-        EXPECT_EQ(bannerPlaced, c.media == Media::Banner && c.mediaArrives);
-        if (!bannerPlaced) {
-            EXPECT_EQ(s.q->crossPromoImage, nullptr);
-        }
-        std::vector<std::string> cached = FilesBelow(s.videoFolder());
-        std::erase(cached, mediation::QLVideoCache::kListName);
-        if (c.media == Media::Video && c.mediaArrives) {
-            ASSERT_EQ(cached, std::vector<std::string>{videoName});
-            EXPECT_TRUE(ReadFile(s.videoFolder() / videoName) ==
-                        ReadFile(config_->path() / "PromoVideos" / videoName))
-                << "the cached video differs from the served one";
-        } else {
-            EXPECT_EQ(cached, std::vector<std::string>{}) << "a partial or broken file was left";
-        }
-        scene.reset();
+    const bool bannerPlaced = s.Placement(CrossPromoAdType::BannerBottom)->activeSelf();
+    EXPECT_EQ(bannerPlaced, c.media == Media::Banner && c.mediaArrives);
+    if (!bannerPlaced) {
+        EXPECT_EQ(s.q->crossPromoImage, nullptr);
+    }
+    std::vector<std::string> cached = FilesBelow(s.videoFolder());
+    std::erase(cached, mediation::QLVideoCache::kListName);
+    if (c.media == Media::Video && c.mediaArrives) {
+        ASSERT_EQ(cached, std::vector<std::string>{videoName});
+        EXPECT_TRUE(ReadFile(s.videoFolder() / videoName) ==
+                    ReadFile(config_.path() / "PromoVideos" / videoName))
+            << "the cached video differs from the served one";
+    } else {
+        EXPECT_EQ(cached, std::vector<std::string>{}) << "a partial or broken file was left";
     }
 }
+
+namespace {
+
+const std::string kFullXml = ToXml(FullReply());
+
+const FaultCase kFaults[] = {
+    // Controls: the same checks see a healthy banner and video arrive.
+    {"HealthyBanner", "banner", "", false, true, Media::Banner, true},
+    {"HealthyVideo", "video", "", false, true, Media::Video, true},
+    {"ServerDown", "banner", "", true},
+    // Past the request's limit, which is made short here so that the case takes seconds, not the game's 30.
+    {"AnswerAfterTheRequestLimit", "banner", "delay=30", false, false, Media::Banner, false, 20, 48,
+     std::chrono::milliseconds(3000)},
+    {"Status500", "banner", "status=500&body=" + engine::HttpClient::Escape(kFullXml)},
+    {"Garbage", "banner", "body=" + engine::HttpClient::Escape(test_support::PseudoRandomBytes(2000, 11))},
+    {"Reply50MB", "banner", "huge=" + std::to_string(kHugeBytes)},
+    {"Reply50MBWithoutALength", "banner", "huge=" + std::to_string(kHugeBytes) + "&chunked=1"},
+    {"ReplyCutShort", "banner", "drop=100"},
+    {"BannerCutShort", "banner", "drop=50000", false, true},
+    {"VideoCutShort", "video", "drop=50000", false, true, Media::Video},
+    {"GarbageBanner", "garbagebanner", "", false, true},
+    {"Banner50MB", "hugebanner", "", false, true},
+    // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
+    {"Video50MB", "hugevideo", "", false, true, Media::Video, true, 30, 192},
+    // Decoded within the media budget, its bytes held once on the way, with room for what the sanitizer
+    // keeps of freed memory.
+    {"Video4096Square60Fps", "largevideo", "", false, true, Media::Video, true, 30,
+     static_cast<double>(engine::MediaBudget::kBytes >> 20) + 64},
+    {"PlaylistOfALocalFile", "localvideo", "", false, true, Media::Video},
+    {"PlaylistOfItself", "loopvideo", "", false, true, Media::Video},
+    {"PngOf1088TextChunks", "textbanner", "", false, true},
+    {"JpegOf20000Scans", "scansbanner", "", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, ServerFaults, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace

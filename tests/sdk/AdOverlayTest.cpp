@@ -83,8 +83,8 @@ TEST_F(AdOverlayTest, TheBannerIsAStripAtItsEdge) {
     for (auto [position, inside, outside] : {std::tuple{sdk::IronSourceBannerPosition::Top, 715, 5},
                                              std::tuple{sdk::IronSourceBannerPosition::Bottom, 5, 715}}) {
         StartService(KnownSettings());
-        service->ironSource().Init("key");
-        service->ironSource().LoadBanner(sdk::IronSourceBannerSize::Smart, position);
+        service->StandIn<sdk::IronSource>().Init("key");
+        service->StandIn<sdk::IronSource>().LoadBanner(sdk::IronSourceBannerSize::Smart, position);
         ASSERT_TRUE(StepUntil([&] { return service->banner().has_value(); }, 1));
         world.Step();
         EXPECT_TRUE(Near(display.FramePixel(3, inside), 31, 97, 199));
@@ -94,7 +94,7 @@ TEST_F(AdOverlayTest, TheBannerIsAStripAtItsEdge) {
         world.Step();
         EXPECT_TRUE(Near(display.FramePixel(3, inside), 18, 20, 31)) << "the banner shows through the ad";
         service->CloseShownAd();
-        service->ironSource().DestroyBanner();
+        service->StandIn<sdk::IronSource>().DestroyBanner();
         world.Step();
         EXPECT_TRUE(Near(display.FramePixel(3, inside), 0, 0, 0));
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdServiceFixture.h"
+#include "engine/GameObject.h"
 #include "sdk/AdLayout.h"
 #include "sdk/SeededRandom.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdServiceFixture.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "sdk/IronSource.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 class IronSourceTest : public AdServiceFixture {
   protected:
-    IronSource& sdk() { return service->ironSource(); }
+    IronSource& sdk() { return service->StandIn<sdk::IronSource>(); }
 
     // Subscribes the journal to every event, noting "<event>" or "<event>:<detail>".
     void Listen() {
@@ -66,7 +67,7 @@ TEST_F(IronSourceTest, ChildFlagsCountOnlyWhenSetBeforeInit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value + (c.beforeInit ? " before" : " after") + " Init");
         sdk::AdService fresh(world);
-        IronSource& agent = fresh.ironSource();
+        IronSource& agent = fresh.StandIn<IronSource>();
         if (c.beforeInit) {
             agent.SetMetaData(c.key, c.value);
         }

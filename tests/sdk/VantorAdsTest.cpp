@@ -13,7 +13,7 @@ namespace {
 
 class VantorAdsTest : public AdServiceFixture {
   protected:
-    VantorAds& ads() { return service->vantor(); }
+    VantorAds& ads() { return service->StandIn<sdk::VantorAds>(); }
     void Start(sdk::AdServiceSettings settings = KnownSettings()) {
         StartService(settings);
         ads().Initialize("1234567", true);

@@ -4,18 +4,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/GameManager.h"
-#include "core/SoundManager.h"
+#include "core/Singleton.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
-using namespace core;
-
 GameSession::Options HeadlessGame::Prepare(const std::filesystem::path& dataDir, unsigned adSeed) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    GameManager::applicationIsQuitting = false;
-    SoundManager::applicationIsQuitting = false;
+    core::ClearQuitFlags();
     std::filesystem::create_directories(dataDir);
     engine::Application::SetPersistentDataPath(dataDir);
     if (const char* assets = std::getenv("SC_ASSETS_DIR"); !assets || !*assets) {

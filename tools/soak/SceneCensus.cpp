@@ -2,6 +2,7 @@
 
 #include "core/BasePanel.h"
 #include "core/GameNavigationController.h"
+#include "engine/GameObject.h"
 #include "panels/Toppings.h"
 
 using namespace core;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterFixture.h"
+#include "engine/GameObject.h"
 #include "mediation/QLIronSourceImplementation.h"
 #include "sdk/IronSource.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 class QLIronSourceTest : public AdapterFixture<QLIronSourceImplementation> {
   protected:
-    sdk::IronSource& sdk() { return service->ironSource(); }
+    sdk::IronSource& sdk() { return service->StandIn<sdk::IronSource>(); }
     void Start(sdk::AdServiceSettings settings = KnownSettings()) {
         Build(settings);
         adapter->appKeyAndroid = "android-key";

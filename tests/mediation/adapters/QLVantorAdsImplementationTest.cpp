@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AdapterFixture.h"
+#include "engine/GameObject.h"
 #include "mediation/QLVantorAdsImplementation.h"
 #include "sdk/VantorAds.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 class QLVantorAdsTest : public AdapterFixture<QLVantorAdsImplementation> {
   protected:
-    sdk::VantorAds& ads() { return service->vantor(); }
+    sdk::VantorAds& ads() { return service->StandIn<sdk::VantorAds>(); }
     void Start(sdk::AdServiceSettings settings = KnownSettings()) {
         Build(settings);
         adapter->ANDROIDID = "android-game";

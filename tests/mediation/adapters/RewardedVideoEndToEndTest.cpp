@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdapterFixture.h"
+#include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
 #include "mediation/QLIronSourceImplementation.h"
 #include "mediation/QLVantorAdsImplementation.h"

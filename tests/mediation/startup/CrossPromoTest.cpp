@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MediationServerSuite.h"
+#include "engine/GameObject.h"
 #include "engine/ui/UITexture.h"
 #include "engine/video/VideoPlayer.h"
 #include "mediation/QLCrossPromoBannerCanvasScript.h"

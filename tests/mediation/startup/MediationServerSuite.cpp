@@ -74,7 +74,7 @@ void MediationServerSuite::Serve(const std::string& bundle, const std::string& r
 StartupScene& MediationServerSuite::Build(const std::string& bundle, bool consentStored,
                                           std::function<void(StartupScene&)> configure) {
     scene.reset();
-    scene =
-        std::make_unique<StartupScene>(SceneOptions{server().baseUrl(), bundle, consentStored, configure});
+    scene = std::make_unique<StartupScene>(
+        SceneOptions{server().baseUrl(), bundle, consentStored, configure, {}});
     return *scene;
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Application.h"
+#include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UITexture.h"
@@ -90,7 +91,7 @@ StartupScene::StartupScene(SceneOptions options) {
     clock = ownedClock.get();
     world = std::make_unique<engine::World>(std::move(ownedClock));
     ads = std::make_unique<sdk::AdService>(*world, QuietAds());
-    http = std::make_unique<engine::HttpService>(*world);
+    http = std::make_unique<engine::HttpService>(*world, options.http);
 
     world->LoadScene([&](engine::World& w) {
         root = w.CreateObject("QLUtilities");

@@ -38,6 +38,7 @@ struct SceneOptions {
     bool consentStored = true;  // a later run: no consent question
     // Runs after the scene is built and before any awake: change settings, rename children away.
     std::function<void(class StartupScene&)> configure;
+    engine::HttpOptions http;  // the HTTP service's defaults for every request
 };
 
 // The QLUtilities object as the app builds it (both adapters, every child the start-up looks up, the nine

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "MediationServerSuite.h"
+#include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Collider.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
+#include "engine/video/VideoPlayer.h"
 #include "mediation/QLGame.h"
 
 using namespace mediation;

@@ -1,5 +1,6 @@
-// A network the core has never heard of joins mediation by its key alone: the adapter lives here, on the
-// QLUtilities object, and the server's patterns name it.
+// A network the core has never heard of joins mediation by its key alone: its SDK stand-in and its adapter
+// live here, the adapter is put on the QLUtilities object, and the server's patterns name it. Neither the
+// mediation core nor the ad service names it.
 
 #include <optional>
 #include <string>
@@ -7,23 +8,41 @@
 #include <vector>
 
 #include "MediationServerSuite.h"
+#include "engine/GameObject.h"
+#include "sdk/AdService.h"
+#include "sdk/SdkStandIn.h"
 #include "tests/mediation/ScriptedAdNetwork.h"
 
 using namespace mediation;
 
 namespace {
 
+// The network's SDK: it shows its banner through the simulated ad service.
+class TestOnlySdk final : public sdk::SdkStandIn {
+  public:
+    static constexpr std::string_view kNetworkName = "Test Only";
+
+    explicit TestOnlySdk(sdk::AdService& service) : service_(service) {}
+
+    void Init() { ++initialisations; }
+    void ShowBanner() { service_.ShowBanner({std::string(kNetworkName)}); }
+
+    int initialisations = 0;
+
+  private:
+    sdk::AdService& service_;
+};
+
 class TestOnlyNetwork final : public ScriptedAdNetwork {
     ENGINE_COMPONENT(TestOnlyNetwork)
 
   public:
     std::string_view Key() const override { return "QLTestOnly"; }
-    void InitializeAdNetwork() override { ++initialisations; }
-    void RequestBanner() override { ++bannerRequests; }
+    void InitializeAdNetwork() override { Sdk().Init(); }
+    void RequestBanner() override { Sdk().ShowBanner(); }
     bool ShowsBanners() const override { return true; }
 
-    int initialisations = 0;
-    int bannerRequests = 0;
+    static TestOnlySdk& Sdk() { return sdk::AdService::Current().StandIn<TestOnlySdk>(); }
 };
 
 std::vector<std::string> ClassNames(const std::optional<QLUtilities::AdNetworkList>& list) {
@@ -61,8 +80,9 @@ TEST_F(ThirdNetworkTest, ItsKeyPutsItInTheListsAndItIsInitialisedAndAskedFirst) 
     EXPECT_EQ(ClassNames(s.q->interstitialImplementsPrioritized), order);
     EXPECT_EQ(ClassNames(s.q->videoAdImplementsPrioritized), order);
     EXPECT_EQ(s.q->BANNERNETWORK.get(), network);
-    EXPECT_EQ(network->initialisations, 1);
-    EXPECT_EQ(network->bannerRequests, 1);
+    EXPECT_EQ(TestOnlyNetwork::Sdk().initialisations, 1);
+    ASSERT_TRUE(s.ads->banner());
+    EXPECT_EQ(s.ads->banner()->network, TestOnlySdk::kNetworkName);
     EXPECT_EQ(network->interstitial.requests, 1);
     EXPECT_EQ(network->video.requests, 1);
     EXPECT_FALSE(s.ironSource->IsInterstitialRequested());
@@ -90,7 +110,7 @@ TEST_F(ThirdNetworkTest, TheDefaultListsLeaveItOutButTheBannerPatternStillChoose
     EXPECT_EQ(ClassNames(s.q->videoAdImplementsPrioritized), defaults);
     EXPECT_EQ(network->interstitial.requests, 0);
     EXPECT_EQ(s.q->BANNERNETWORK.get(), network);
-    EXPECT_EQ(network->initialisations, 1);
+    EXPECT_EQ(TestOnlyNetwork::Sdk().initialisations, 1);
 }
 
 }  // namespace
