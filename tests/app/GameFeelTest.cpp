@@ -21,6 +21,7 @@
 #include "panels/ScaleUpDown.h"
 #include "panels/ScreenFade.h"
 #include "panels/Shake.h"
+#include "panels/Toppings.h"
 #include "sdk/AdService.h"
 #include "sdk/FullScreenAd.h"
 #include "tests/app/OfflineGame.h"
@@ -69,8 +70,11 @@ class GameFeel : public ::testing::Test {
     // The child-directed mode draws every screen shrunk above the ad strip and asks no consent question.
     virtual bool childDirected() const { return false; }
 
-    void SetUp() override {
-        engine::Application::SetPersistentDataPath(data_.path());
+    void SetUp() override { StartSession(data_.path()); }
+    // A fresh game over the data folder `data`.
+    void StartSession(const std::filesystem::path& data) {
+        session_.reset();
+        engine::Application::SetPersistentDataPath(data);
         engine::Application::SetUrlOpener([](const std::string&) {});
         GameSession::Options options = OfflineOptions();
         options.settings.adSeed = 20261224;
@@ -410,6 +414,52 @@ TEST_P(GameFeelInBothModes, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefor
     Do("click HomeBtn");
     EXPECT_TRUE(Sounding("music_menu", true)) << "the next burger starts with the opening music";
     EXPECT_FALSE(Sounding("music_end", true));
+}
+
+TEST_F(GameFeel, TheBurgerIsEatenAsItRestsHoweverQuicklyNextIsTapped) {
+    struct Case {
+        const char* name;
+        double doneToNext;    // seconds from Done to the assembly screen's Next
+        double arriveToNext;  // seconds from arriving on the toppings screen to its Next
+    };
+    // Each road from a fresh start; the first, with calm taps, gives the burger at rest.
+    const Case cases[] = {
+        {"calm taps", 1.0, 1.0},
+        {"Next as the toppings screen fades in", 1.0, 0.05},
+        {"Next while the top bun drops", 0.1, 1.0},
+        {"Next while the top bun hops", 0.45, 1.0},
+    };
+    std::vector<std::uint8_t> atRest;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempFolder data;
+        StartSession(data.path());
+        ToCookedPatty();
+        for (const char* command :
+             {"click NextBtn", "click 01", "click MeatTab", "click 01", "click DoneBtn"}) {
+            Do(command);
+        }
+        Wait(c.doneToNext - 2.0 / 60);
+        Do("click NextBtn");
+        auto* toppings = world().Find("ToppingsPanel(Clone)")->GetComponent<Toppings>();
+        ASSERT_NE(toppings, nullptr);
+        // Taps cannot reach the screen this soon after it appeared; the snapshot is asked for directly.
+        Wait(c.arriveToNext);
+        toppings->NextBtnClicked();
+        Wait(1.0);
+        ASSERT_NE(toppings->tex, nullptr);
+        const auto& pixels = toppings->tex->pixels();
+        if (atRest.empty()) {
+            atRest = pixels;
+            continue;
+        }
+        ASSERT_EQ(pixels.size(), atRest.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            differing += std::equal(pixels.begin() + i, pixels.begin() + i + 4, atRest.begin() + i) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0u) << "pixels of the snapshot that differ from the burger at rest";
+    }
 }
 
 TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
