@@ -462,6 +462,95 @@ TEST_F(GameFeel, TheBurgerIsEatenAsItRestsHoweverQuicklyNextIsTapped) {
     }
 }
 
+TEST_F(GameFeel, TheCelebrationComesAsTheLastOfTheBurgerGoesWhateverItsHeight) {
+    for (int layers : {1, 5, 48}) {
+        SCOPED_TRACE(std::to_string(layers) + " layers");
+        // The burger's own pixels: where its snapshot differs from that of the same screen without it.
+        std::vector<std::uint8_t> snapshots[2];
+        for (bool shown : {false, true}) {
+            test_support::TempFolder data;
+            StartSession(data.path());
+            ToCookedPatty();
+            Do("click NextBtn");
+            for (int i = 0; i < layers && !world().Find("NextBtn"); ++i) {
+                Do("click 01");
+            }
+            if (world().Find("DoneBtn")) {
+                Do("click DoneBtn");
+            }
+            Wait(1.0);
+            Do("click NextBtn");
+            Do("click DrinkBtn");
+            Do("click AdonBtn");
+            Wait(1.0);
+            GameObject* panel = world().Find("ToppingsPanel(Clone)");
+            ASSERT_NE(panel, nullptr);
+            panel->FindChild("sandwich(Clone)")->SetActive(shown);
+            auto* toppings = panel->GetComponent<Toppings>();
+            toppings->NextBtnClicked();
+            Wait(0.5);
+            ASSERT_NE(toppings->tex, nullptr);
+            snapshots[shown ? 1 : 0] = toppings->tex->pixels();
+        }
+        ASSERT_EQ(snapshots[0].size(), snapshots[1].size());
+        for (int frame = 0; frame < 60 * 30 && session_->ads().shownAd(); ++frame) {
+            session_->Step();
+        }
+        auto* celebration = world().FindObjectOfType<EatenUpCelebration>();
+        auto* canvas = world().FindObjectOfType<EatingPaint>();
+        ASSERT_NE(celebration, nullptr);
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(canvas->pixels.size(), snapshots[1].size());
+        std::vector<std::size_t> burger;  // pixel indices, top row first
+        for (int y = canvas->texHeight - 1; y >= 0; --y) {
+            for (int x = 0; x < canvas->texWidth; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * canvas->texWidth + x) * 4;
+                if (!std::equal(snapshots[0].begin() + i, snapshots[0].begin() + i + 4,
+                                snapshots[1].begin() + i)) {
+                    burger.push_back(i);
+                }
+            }
+        }
+        ASSERT_GT(burger.size(), 1000u);
+        auto left = [&] {
+            return std::count_if(burger.begin(), burger.end(),
+                                 [&](std::size_t i) { return canvas->pixels[i + 3] >= 128; });
+        };
+        auto bite = [&](int x, int y) {
+            const engine::Rect at =
+                OnFrame(*canvas, {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0, 0});
+            Do("down " + At(at.x, at.y));
+            Do("up " + At(at.x, at.y));
+        };
+        // Bites where burger is left, from the top, as a child eats it up; the celebration must come before
+        // the plate is empty and not while much of the burger is left.
+        int bites = 0;
+        double leftAtCelebration = -1, widestGap = 0;
+        for (; bites < 500 && !celebration->celebrated(); ++bites) {
+            auto next = std::find_if(burger.begin(), burger.end(),
+                                     [&](std::size_t i) { return canvas->pixels[i + 3] >= 128; });
+            if (next == burger.end()) {
+                break;
+            }
+            const auto pixel = static_cast<int>(*next / 4);
+            bite(pixel % canvas->texWidth, pixel / canvas->texWidth);
+            // What the celebration counts is what is gone of the burger itself.
+            const double gone = 1 - static_cast<double>(left()) / static_cast<double>(burger.size());
+            widestGap = std::max(widestGap, std::abs(gone - celebration->eatenShare()));
+            if (celebration->celebrated()) {
+                leftAtCelebration = static_cast<double>(left()) / static_cast<double>(burger.size());
+            }
+        }
+        RecordProperty("bites_" + std::to_string(layers), bites);
+        RecordProperty("gap_" + std::to_string(layers), std::to_string(widestGap));
+        EXPECT_LT(widestGap, 0.02) << "between the share of the burger gone and the share counted";
+        ASSERT_TRUE(celebration->celebrated()) << "the plate is empty after " << bites << " bites";
+        EXPECT_GT(leftAtCelebration, 0.1) << "not after the last crumb";
+        EXPECT_LT(leftAtCelebration, 1 - EatenUpCelebration::kEatenUpShare + 0.08)
+            << "when the burger is about eaten up, after " << bites << " bites";
+    }
+}
+
 TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
     ToEating();
     auto* sip = world().FindObjectOfType<DrinkSip>();
