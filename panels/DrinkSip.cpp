@@ -68,7 +68,8 @@ void DrinkSip::Sip() {
     --sipsLeft_;
     panels::PlaySound(&core::SoundManager::PlaySipSound);
     const float drunk = static_cast<float>(kSips - sipsLeft_) / kSips;
-    ShowLevel(kLiquidTop - (kLiquidTop - kGlassBottom) * drunk);
+    // The last sip leaves the empty glass alone, without the bottom of the drink's picture over it.
+    ShowLevel(sipsLeft_ == 0 ? 0 : kLiquidTop - (kLiquidTop - kGlassBottom) * drunk);
 }
 
 void DrinkSip::ShowLevel(float share) {

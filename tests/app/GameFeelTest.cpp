@@ -578,6 +578,9 @@ TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
         EXPECT_EQ(sip->sipsLeft(), std::max(0, DrinkSip::kSips - n)) << "tap " << n;
         if (sipped) {
             EXPECT_LT(now.height, height - 10) << "tap " << n << " lowers the drink";
+            if (n == DrinkSip::kSips) {
+                EXPECT_EQ(now.height, 0) << "the last sip drinks it up";
+            }
         } else {
             EXPECT_EQ(now.height, height) << "a drunk-up glass stays empty";
         }
