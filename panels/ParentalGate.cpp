@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "panels/GameServices.h"
 
 namespace panels {
 
@@ -96,6 +97,7 @@ void ParentalGate::ShowEntry() {
 }
 
 void ParentalGate::NoteKeyPress() {
+    panels::PlayButtonClickSound();
     if (Now() - questionShownAt_ < kReadingSeconds) {
         hurried_ = true;
     }

@@ -21,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/TapSettle.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UIWidget.h"
@@ -104,9 +105,13 @@ class ChildDirected : public ::testing::Test {
         ASSERT_TRUE(placed()) << "the promotion was never placed";
     }
 
-    // Taps the object named `name` at the centre of its click area, as a player would; false when no such
-    // object can be tapped now.
+    // Taps the object named `name` at the centre of its click area, as a player would once the pop-up or
+    // screen it is on has settled; false when no such object can be tapped now.
     static bool Tap(GameSession& session, const std::string& name) {
+        engine::GameObject* target = session.world().Find(name);
+        for (int frame = 0; target && frame < 60 && !engine::TapSettle::Settled(target); ++frame) {
+            session.Step();
+        }
         for (const auto& c : engine::UIEventSystem::ClickableObjects(session.world())) {
             if (c.object->name == name) {
                 auto& input = session.world().input();

@@ -199,6 +199,62 @@ TEST_F(GameFeel, EveryActionAnswersWithItsOwnSound) {
     }
 }
 
+TEST_F(GameFeel, EveryTapIsAnsweredAlsoWhereTheControlCannotActYet) {
+    // Taps the middle of an object's picture; true when the one-shot was heard.
+    auto tap = [&](const std::string& name, const std::string& clip) {
+        GameObject* o = world().Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o) {
+            return false;
+        }
+        const engine::Rect r = ScreenRect(o);
+        const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        engine::AudioDevice::ClearOneShotLog();
+        world().input().Queue({engine::InputEvent::Type::PointerMove, at});
+        world().input().Queue({engine::InputEvent::Type::PointerDown, at});
+        session_->Step();
+        world().input().Queue({engine::InputEvent::Type::PointerUp, at});
+        session_->Step();
+        session_->Step();
+        return HeardOneShot(clip);
+    };
+    auto wiggles = [&](const std::string& name) {
+        auto* wiggle = world().Find(name) ? world().Find(name)->GetComponent<Shake>() : nullptr;
+        return wiggle && wiggle->enabled();
+    };
+    struct Case {
+        const char* before;  // the command that leads there, or nullptr
+        const char* control;
+        const char* clip;
+        const char* wiggling;  // the object that wiggles, or nullptr
+    };
+    const Case cases[] = {
+        {"click PlayBtn", "Lock", "not_yet", "Lock"},  // the star's padlock, with no video yet
+        {"click 01", "OilBtn", "not_yet", "OilBtn"},   // the frying steps out of order
+        {nullptr, "OffBtn", "not_yet", "OffBtn"},     {nullptr, "MeatBtn", "not_yet", "MeatBtn"},
+        {"click PanBtn", "Pan", "not_yet", "Pan"},  // the pan again
+        {nullptr, "MenuButton", "click", nullptr},    {nullptr, "SoundButton", "click", nullptr},
+    };
+    ToMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        if (c.before) {
+            Do(c.before);
+            Wait(0.4);
+        }
+        if (std::string(c.control) == "Lock") {
+            ASSERT_LT(now(), 5.0) << "before the networks have a video";
+            EXPECT_TRUE(tap("03", c.clip)) << "the locked star";
+        } else {
+            EXPECT_TRUE(tap(c.control, c.clip));
+        }
+        if (c.wiggling) {
+            EXPECT_TRUE(wiggles(c.wiggling));
+        }
+        Wait(0.6);
+    }
+}
+
 TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     Do("click ConsentAccept");
     Do("click PlayBtn");
