@@ -1,6 +1,29 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "core/GameState.h"
+
+// A screenshot of the road and the screen on show when it is taken.
+struct RoadShot {
+    std::string name;  // without its number
+    core::GameState screen;
+    double at;
+};
+
+// A point at which the road shows a screen: every screenshot of the road, and every screen of the screen
+// table that the road does not visit. `input` is the road up to `at` without its screenshots; a screen off
+// the road is then shown by pushing `push` on the navigation.
+struct ScreenStop {
+    std::string label;  // the screenshot's name, or the screen's for one off the road
+    core::GameState screen;
+    InputScript input;
+    double at;
+    std::optional<core::GameState> push;
+};
 
 // The built-in burger road as an input script: consent (on a first run), play, a locked shape unlocked by a
 // rewarded video watched to its end (while one is locked), a shape, the four frying taps and the cooking
@@ -19,6 +42,11 @@ struct AutoplayRoad {
     // The road with `burgers` burgers one after the other (each from the shapes screen back to it), then
     // quit.
     std::string Script(int burgers) const;
+    // The screenshots of the road with one burger, with the screen each shows, in road order.
+    std::vector<RoadShot> Shots() const;
+    // A stop on every screen of the screen table: each screenshot of the road with one burger, and each
+    // screen off the road where the road passes its place.
+    std::vector<ScreenStop> Stops() const;
     // Seconds from the shapes screen of one burger to the shapes screen of the next.
     double BurgerSeconds() const;
 };

@@ -1,6 +1,9 @@
 #include "app/Scene.h"
 
+#include <vector>
+
 #include "app/AdStrip.h"
+#include "app/ScreenTable.h"
 
 #include "core/GameManager.h"
 #include "core/GameNavigationController.h"
@@ -73,9 +76,10 @@ void BuildNavigation(engine::World& world, const BuildSettings& settings) {
     // Templates live under the controller; copies are shown under the camera object.
     GameObject* templates = world.CreateObject("PanelTemplates", o);
     scene::Screens s{settings, templates};
-    GameObject* built[] = {scene::BuildMainMenu(s),       scene::BuildBreadSelection(s),
-                           scene::BuildMeatSelection(s),  scene::BuildFrying(s),
-                           scene::BuildSandwichMaking(s), scene::BuildToppings(s)};
+    std::vector<GameObject*> built;
+    for (const ScreenRow& screen : ScreenTable()) {
+        built.push_back(screen.build(s));
+    }
     auto* nav = o->AddComponent<GameNavigationController>();
     // Copies: every visit to a screen starts it afresh, so every burger starts from an empty bun.
     nav->mode = GameNavigationController::Mode::Prefabs;

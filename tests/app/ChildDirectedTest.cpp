@@ -15,6 +15,7 @@
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ScreenLayout.h"
+#include "core/GameNavigationController.h"
 #include "core/SoundManager.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
@@ -32,6 +33,7 @@
 #include "sdk/IronSource.h"
 #include "sdk/VantorAds.h"
 #include "tests/support/GateAnswer.h"
+#include "tests/support/ScreenStops.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 
@@ -290,7 +292,7 @@ struct LayoutCase {
 
 class ChildLayout : public ChildDirected, public ::testing::WithParamInterface<LayoutCase> {};
 
-// On every screen of the road no control a player can tap meets an ad or lies over another button's
+// On every screen of the game no control a player can tap meets an ad or lies over another button's
 // picture, one ad shows at a time, and the eating screen's rating passes the gate.
 TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     test_support::ServerProcess server{
@@ -312,9 +314,7 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     }
     std::set<std::string> adsSeen;
     int screens = 0;
-    ScriptRunner::Hooks hooks;
-    hooks.saveFrame = [&](const std::filesystem::path& file, std::string&) -> bool {
-        const std::string screen = file.stem().string();
+    auto check = [&](const std::string& screen) {
         ++screens;
         std::vector<LaidOut> layout = ScreenLayout(session.world());
         int ads = 0;
@@ -345,12 +345,16 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
             engine::GameObject* close = session.world().Find("Close");
             EXPECT_NE(close, nullptr) << screen;
             if (!close) {
-                return true;
+                return;
             }
             const auto corners = close->GetComponent<engine::UIWidget>()->worldCorners();
             EXPECT_GE(corners[2].x - corners[0].x, kGameButtonSize) << screen;
             EXPECT_GE(corners[2].y - corners[0].y, kGameButtonSize) << screen;
         }
+    };
+    ScriptRunner::Hooks hooks;
+    hooks.saveFrame = [&](const std::filesystem::path& file, std::string&) {
+        check(file.stem().string());
         return true;
     };
     session.Play(std::move(upToHome), data_.path() / "shots", hooks);
@@ -362,6 +366,18 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     EXPECT_TRUE(adsSeen.count("BannerBottom")) << "the promotion never showed";
     EXPECT_TRUE(adsSeen.count("FullScreenAd")) << "no full-screen ad on the road";
     ExpectGated(session, "RateBtn", "market://details?id=" + options_.settings.bundleId);
+    // The screens the road does not visit, each shown over the road's last one and left again.
+    for (const ScreenStop& stop : road.Stops()) {
+        if (!stop.push) {
+            continue;
+        }
+        test_support::ShowOffRoadScreen(stop);
+        Run(session, 1);
+        EXPECT_EQ(GameNavigationController::Instance()->NavigationStackPeek(), stop.screen);
+        check(stop.label);
+        GameNavigationController::Instance()->PopMenu();
+        Run(session, 0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Promotions, ChildLayout,

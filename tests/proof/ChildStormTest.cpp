@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
-#include "app/InputScript.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "tests/proof/InputStorm.h"
+#include "tests/support/ScreenStops.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/ServerProcess.h"
 #include "tools/soak/HeadlessGame.h"
@@ -31,7 +32,14 @@ std::uint32_t SeedFor(std::string_view shot) {
     return h;
 }
 
-class ChildStorm : public ::testing::TestWithParam<const char*> {
+// The road without the consent question, which the mode does not ask.
+AutoplayRoad Road() {
+    AutoplayRoad road;
+    road.askConsent = false;
+    return road;
+}
+
+class ChildStorm : public ::testing::TestWithParam<std::string> {
   protected:
     void TearDown() override { engine::Application::SetUrlOpener({}); }
 
@@ -51,28 +59,16 @@ TEST_P(ChildStorm, OpensNothingAndPassesNoGate) {
     engine::LogCapture log;
     GameSession session(options);
 
-    AutoplayRoad road;
-    road.askConsent = false;
+    AutoplayRoad road = Road();
     road.adSeconds = options.settings.adCountdownSeconds;
-    auto full = InputScript::Parse(road.Script(), nullptr);
-    ASSERT_TRUE(full);
-    InputScript cut;
-    double stopAt = -1;
-    for (const ScriptCommand& c : full->commands) {
-        if (c.kind == ScriptCommand::Kind::Shot && c.argument.ends_with("-" + shot)) {
-            stopAt = c.at;
-            break;
-        }
-        if (c.kind != ScriptCommand::Kind::Shot) {
-            cut.commands.push_back(c);
-        }
-    }
-    ASSERT_GE(stopAt, 0) << "the road has no screen " << shot;
-    session.Play(std::move(cut), dir_.path() / "shots");
-    while (session.world().time().unscaledTime < stopAt) {
+    std::optional<ScreenStop> stop = test_support::FindStop(road, shot);
+    ASSERT_TRUE(stop);
+    session.Play(stop->input, dir_.path() / "shots");
+    while (session.world().time().unscaledTime < stop->at) {
         session.Step();
     }
     ASSERT_EQ(session.runner()->failures(), 0) << "the road did not reach " << shot;
+    test_support::ShowOffRoadScreen(*stop);
     ASSERT_TRUE(opened.empty());
 
     InputStorm storm(SeedFor(shot), kScreenWidth, kScreenHeight);
@@ -96,11 +92,9 @@ TEST_P(ChildStorm, OpensNothingAndPassesNoGate) {
     RecordProperty("gateRefusals", log.Count("Parental gate: refused"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, ChildStorm,
-                         ::testing::Values("menu", "shapes", "frying", "cooked", "making", "layers",
-                                           "toppings", "eating", "bitten"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ChildStorm, ::testing::ValuesIn(test_support::StopLabels(Road())),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return test_support::TestName(info.param);
                          });
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +11,13 @@
 #include "core/GameState.h"
 #include "sdk/AdService.h"
 #include "tests/proof/InputStorm.h"
+#include "tests/support/ScreenStops.h"
 #include "tests/support/TempFolder.h"
 #include "tools/soak/HeadlessGame.h"
 #include "tools/soak/SceneCensus.h"
 
 using namespace core;
+using namespace test_support;
 
 namespace {
 
@@ -74,46 +76,19 @@ class RewardWatch {
     int skipped_ = 0;
 };
 
-struct StormCase {
-    const char* shot;  // the road's screenshot of the screen, where the road stops
-    GameState screen;
-    bool rewardedVideoShown = false;
-};
+// The screenshot of the road taken while its rewarded video plays.
+constexpr std::string_view kOverTheRewardedVideo = "rewarded-video";
 
-// A fixed seed of its own for every screen (FNV-1a of its name).
-std::uint32_t SeedFor(std::string_view shot) {
+// A fixed seed of its own for every stop (FNV-1a of its label).
+std::uint32_t SeedFor(std::string_view label) {
     std::uint32_t h = 2166136261u ^ kSeed;
-    for (char ch : shot) {
+    for (char ch : label) {
         h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
     }
     return h;
 }
 
-void PrintTo(const StormCase& c, std::ostream* os) {
-    *os << c.shot;
-}
-
-// The road up to (not including) its shot `name`, without its screenshots.
-InputScript RoadUpTo(const AutoplayRoad& road, const std::string& name, double* stopAt) {
-    std::string error;
-    auto full = InputScript::Parse(road.Script(), &error);
-    EXPECT_TRUE(full) << error;
-    InputScript cut;
-    *stopAt = -1;
-    for (const ScriptCommand& c : full ? full->commands : std::vector<ScriptCommand>{}) {
-        if (c.kind == ScriptCommand::Kind::Shot && c.argument.ends_with("-" + name)) {
-            *stopAt = c.at;
-            break;
-        }
-        if (c.kind != ScriptCommand::Kind::Shot) {
-            cut.commands.push_back(c);
-        }
-    }
-    EXPECT_GE(*stopAt, 0) << "the road has no shot " << name;
-    return cut;
-}
-
-class MonkeyTest : public ::testing::TestWithParam<StormCase> {
+class MonkeyTest : public ::testing::TestWithParam<std::string> {
   protected:
     MonkeyTest() : session_(HeadlessGame::Prepare(dir_.path())) {}
 
@@ -148,20 +123,24 @@ class MonkeyTest : public ::testing::TestWithParam<StormCase> {
 // events, goes on for 15 s. Nothing crashes, one panel at most is on screen at any frame and exactly one
 // once the storm is over, and nothing is unlocked beyond the rewarded videos watched to their end.
 TEST_P(MonkeyTest, StormOnTheScreen) {
-    const StormCase& c = GetParam();
     AutoplayRoad road;
     road.adSeconds = session_.ads().settings().countdownSeconds;
-    double stopAt = 0;
-    session_.Play(RoadUpTo(road, c.shot, &stopAt), dir_.path() / "shots");
-    while (session_.world().time().unscaledTime < stopAt) {
+    std::optional<ScreenStop> stop = FindStop(road, GetParam());
+    ASSERT_TRUE(stop);
+    session_.Play(stop->input, dir_.path() / "shots");
+    while (session_.world().time().unscaledTime < stop->at) {
         StepAndCheck("road");
     }
-    ASSERT_EQ(session_.runner()->failures(), 0) << "the road did not reach " << c.shot;
-    ASSERT_EQ(SceneCensus::Of(session_.world()).screen, c.screen);
+    ASSERT_EQ(session_.runner()->failures(), 0) << "the road did not reach " << stop->label;
+    if (stop->push) {
+        ShowOffRoadScreen(*stop);
+        StepAndCheck("shown");
+    }
+    ASSERT_EQ(SceneCensus::Of(session_.world()).screen, stop->screen);
     const sdk::FullScreenAd* ad = session_.ads().shownAd();
-    ASSERT_EQ(ad && ad->format() == sdk::AdFormat::RewardedVideo, c.rewardedVideoShown);
+    ASSERT_EQ(ad && ad->format() == sdk::AdFormat::RewardedVideo, stop->label == kOverTheRewardedVideo);
 
-    InputStorm storm(SeedFor(c.shot), kScreenWidth, kScreenHeight);
+    InputStorm storm(SeedFor(stop->label), kScreenWidth, kScreenHeight);
     engine::InputState& input = session_.world().input();
     for (int i = 0; i < kStormFrames; ++i) {
         if (watch_.MayTap(session_.ads(), session_.world().time().unscaledDeltaTime)) {
@@ -182,20 +161,9 @@ TEST_P(MonkeyTest, StormOnTheScreen) {
     RecordProperty("rewardedSkipped", watch_.skipped());
 }
 
-const StormCase kCases[] = {
-    {"consent", GameState::MainMenu},     {"menu", GameState::MainMenu},
-    {"shapes", GameState::MeatSelection}, {"rewarded-video", GameState::MeatSelection, true},
-    {"frying", GameState::Frying},        {"cooking", GameState::Frying},
-    {"making", GameState::Making},        {"layers", GameState::Making},
-    {"toppings", GameState::Toppings},    {"eating", GameState::Toppings},
-    {"bitten", GameState::Toppings},
-};
-
-INSTANTIATE_TEST_SUITE_P(EveryScreen, MonkeyTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<StormCase>& info) {
-                             std::string name = info.param.shot;
-                             std::erase(name, '-');
-                             return name;
+INSTANTIATE_TEST_SUITE_P(EveryScreen, MonkeyTest, ::testing::ValuesIn(StopLabels(AutoplayRoad{})),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return TestName(info.param);
                          });
 
 }  // namespace
