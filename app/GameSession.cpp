@@ -101,6 +101,9 @@ ScriptRunner::Hooks GameSession::DefaultHooks() {
     hooks.saveFrame = [display](const std::filesystem::path& file, std::string& error) {
         return display->SaveFramePng(file, &error);
     };
+    hooks.hears = [display, world](engine::GameObject* o, engine::Vec2 at) {
+        return display->events().Hears(*world, o, at);
+    };
     return hooks;
 }
 
@@ -118,6 +121,9 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
     }
     if (!hooks.inputBlocked) {
         hooks.inputBlocked = defaults.inputBlocked;
+    }
+    if (!hooks.hears) {
+        hooks.hears = defaults.hears;
     }
     std::error_code ec;
     std::filesystem::create_directories(screenshotDir, ec);

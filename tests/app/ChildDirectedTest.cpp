@@ -22,7 +22,6 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/render/Screen.h"
-#include "engine/ui/TapSettle.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UIWidget.h"
@@ -110,12 +109,13 @@ class ChildDirected : public ::testing::Test {
     // Taps the object named `name` at the centre of its click area, as a player would once the pop-up or
     // screen it is on has settled; false when no such object can be tapped now.
     static bool Tap(GameSession& session, const std::string& name) {
-        engine::GameObject* target = session.world().Find(name);
-        for (int frame = 0; target && frame < 60 && !engine::TapSettle::Settled(target); ++frame) {
-            session.Step();
-        }
         for (const auto& c : engine::UIEventSystem::ClickableObjects(session.world())) {
             if (c.object->name == name) {
+                for (int frame = 0; frame < 60 && !session.display().events().Hears(session.world(), c.object,
+                                                                                    c.screenPosition);
+                     ++frame) {
+                    session.Step();
+                }
                 auto& input = session.world().input();
                 input.Queue({engine::InputEvent::Type::PointerMove, c.screenPosition});
                 input.Queue({engine::InputEvent::Type::PointerDown, c.screenPosition});
