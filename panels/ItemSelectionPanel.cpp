@@ -5,6 +5,7 @@
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "panels/GameServices.h"
+#include "panels/IdleHint.h"
 #include "panels/PadlockFeedback.h"
 
 namespace panels {
@@ -39,6 +40,13 @@ void ItemSelectionPanel::RewardUser() {
     }
     panels::OpenPadlock(itemToUnlock.get());
     itemToUnlock->SaveData();
+    PointHintAtUnlocked();
+}
+
+void ItemSelectionPanel::PointHintAtUnlocked() {
+    if (auto* hint = GetComponent<IdleHint>(); hint && itemToUnlock) {
+        hint->Prefer(itemToUnlock->gameObject());
+    }
 }
 
 void ItemSelectionPanel::NoVideoToUnlock() {

@@ -277,9 +277,15 @@ void SandwichMaking::PrevBtnClicked() {
 }
 
 void SandwichMaking::RewardUser() {
-    if (itemToUnlock) {
-        panels::OpenPadlock(itemToUnlock.get());
-        itemToUnlock->SaveData();
+    if (!itemToUnlock) {
+        return;
+    }
+    panels::OpenPadlock(itemToUnlock.get());
+    itemToUnlock->SaveData();
+    PointHintAtUnlocked();
+    // The child asked for this layer: it goes on the burger, while there is one being built.
+    if (buttonsGrid && buttonsGrid->activeInHierarchy() && !itemToUnlock->isLocked) {
+        IngredientClicked(itemToUnlock->gameObject());
     }
 }
 

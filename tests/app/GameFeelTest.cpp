@@ -18,6 +18,7 @@
 #include "panels/EatenUpCelebration.h"
 #include "panels/IdleHint.h"
 #include "panels/LandingBounce.h"
+#include "panels/SandwichMaking.h"
 #include "panels/ScaleUpDown.h"
 #include "panels/ScreenFade.h"
 #include "panels/Shake.h"
@@ -289,6 +290,31 @@ TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     EXPECT_FALSE(lock->activeSelf()) << "the star is unlocked";
     Wait(0.5);
     EXPECT_EQ(world().Find("LockOpening"), nullptr) << "the opening padlock is gone after its animation";
+    Wait(IdleHint::kIdleSeconds + 0.2);
+    auto* hint = world().Find("MeatSelectionPanel(Clone)")->GetComponent<IdleHint>();
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "03") << "the hint shows the shape just unlocked";
+}
+
+TEST_F(GameFeel, AnIngredientUnlockedByAVideoGoesOnTheBurgerAndTheHintShowsIt) {
+    ToCookedPatty();
+    Do("click NextBtn");
+    Wait(std::max(0.0, 9.0 - now()));  // a video is ready by now
+    auto* making = world().Find("MakingPanel(Clone)")->GetComponent<SandwichMaking>();
+    ASSERT_NE(making, nullptr);
+    const std::size_t layers = making->ingredients.size();
+    Do("click 03");
+    ASSERT_NE(session_->ads().shownAd(), nullptr) << "the locked salad asks for a video";
+    for (int frame = 0; frame < 60 * 40 && !HeardOneShot("unlock_fanfare"); ++frame) {
+        session_->Step();
+    }
+    ASSERT_TRUE(HeardOneShot("unlock_fanfare"));
+    Wait(0.5);
+    EXPECT_EQ(making->ingredients.size(), layers + 1) << "the salad the child asked for is on the burger";
+    Wait(IdleHint::kIdleSeconds + 0.2);
+    auto* hint = making->GetComponent<IdleHint>();
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "03") << "the hint moves on to the salad just unlocked";
 }
 
 TEST_F(GameFeel, AQuickSecondTapAfterPlayDoesNotReachTheShapesScreenBelowIt) {
