@@ -256,6 +256,27 @@ TEST_F(GameFeel, EveryTapIsAnsweredAlsoWhereTheControlCannotActYet) {
     }
 }
 
+TEST_F(GameFeel, TheChosenTabStandsOutFromTheOthers) {
+    ToCookedPatty();
+    Do("click NextBtn");
+    // How bright a tab is drawn, at its middle.
+    auto brightness = [&](const char* tab) {
+        const engine::Rect r = ScreenRect(world().Find(tab));
+        const engine::Color32 c = session_->display().FramePixel(static_cast<int>(r.x + r.width / 2),
+                                                                 static_cast<int>(r.y + r.height / 2));
+        return c.r + c.g + c.b;
+    };
+    // Each tab in turn: brighter once chosen, and the one chosen before it darker again.
+    const char* tabs[] = {"SaladTab", "SauceTab", "OliveTab", "MeatTab"};
+    for (std::size_t i = 1; i < std::size(tabs); ++i) {
+        SCOPED_TRACE(tabs[i]);
+        const int chosenBefore = brightness(tabs[i - 1]), otherBefore = brightness(tabs[i]);
+        Do(std::string("click ") + tabs[i]);
+        EXPECT_GT(brightness(tabs[i]), otherBefore + 30);
+        EXPECT_LT(brightness(tabs[i - 1]), chosenBefore - 30);
+    }
+}
+
 TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     Do("click ConsentAccept");
     Do("click PlayBtn");
