@@ -94,7 +94,7 @@ GameObject* BuildToppings(const Screens& s) {
     GameObject* drinkBtn = SpriteButton(o, "DrinkBtn", "button_drink", {-560, -240}, 8,
                                         Action::Bind<&Toppings::DrinkBtnClicked>(panel))
                                ->gameObject();
-    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-390, -240}, 8,
+    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-560, -60}, 8,
                                        Action::Bind<&Toppings::AdonBtnClicked>(panel))
                               ->gameObject();
     GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -240}, 8,

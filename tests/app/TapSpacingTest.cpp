@@ -18,6 +18,7 @@
 #include "engine/Application.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIGrid.h"
+#include "engine/ui/UIWidget.h"
 #include "tests/app/OfflineGame.h"
 #include "tests/support/ScreenStops.h"
 #include "tests/support/TempFolder.h"
@@ -102,6 +103,20 @@ TEST_P(TapSpacing, ControlsStandApartAndTheSmallestIsReported) {
             }
             return nullptr;
         };
+        // The drink and the side on the table are there to be seen: no control covers them.
+        for (const engine::UIWidget* w : session.world().FindObjectsOfType<engine::UIWidget>()) {
+            const std::string& name = w->gameObject()->name;
+            if (!w->isActiveAndEnabled() || name.size() != 6 ||
+                !(name.starts_with("Drink") || name.starts_with("Adon"))) {
+                continue;
+            }
+            const auto corners = w->worldCorners();
+            const engine::Rect food{corners[0].x + 640, corners[0].y + 360, corners[2].x - corners[0].x,
+                                    corners[2].y - corners[0].y};
+            for (const LaidOut& c : controls) {
+                EXPECT_FALSE(Overlap(c.rect, food)) << screen << ": " << c.name << " covers " << name;
+            }
+        }
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const float side = std::min(controls[i].rect.width, controls[i].rect.height);
             if (side < smallest) {
