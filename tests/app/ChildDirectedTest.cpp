@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UITexture.h"
@@ -178,6 +180,20 @@ class ChildDirected : public ::testing::Test {
     GameSession::Options options_;
     std::vector<std::string> opened_;
 };
+
+TEST_F(ChildDirected, TheGatesKeysClick) {
+    GameSession session(options_);
+    Run(session, 1);
+    ASSERT_TRUE(Tap(session, "ParentsBtn"));
+    ASSERT_TRUE(Gate(session).isOpen());
+    for (const char* key : {"GateKey3", "GateErase", "GateOk"}) {
+        SCOPED_TRACE(key);
+        engine::AudioDevice::ClearOneShotLog();
+        ASSERT_TRUE(Tap(session, key));
+        const auto& heard = engine::AudioDevice::OneShotLog();
+        EXPECT_NE(std::find(heard.begin(), heard.end(), "sounds/click"), heard.end());
+    }
+}
 
 TEST_F(ChildDirected, EveryWayOutOfTheMenuWaitsForAGrownUp) {
     GameSession session(options_);

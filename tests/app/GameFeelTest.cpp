@@ -277,6 +277,20 @@ TEST_F(GameFeel, TheChosenTabStandsOutFromTheOthers) {
     }
 }
 
+TEST_F(GameFeel, TheQuitQuestionDimsTheMascotWithTheRestOfTheMenu) {
+    ToMenu();
+    const engine::Rect mascot = ScreenRect(world().Find("MainMenuPanel(Clone)")->FindChild("Mascot"));
+    auto brightness = [&] {
+        const engine::Color32 c = session_->display().FramePixel(
+            static_cast<int>(mascot.x + mascot.width / 2), static_cast<int>(mascot.y + mascot.height / 2));
+        return c.r + c.g + c.b;
+    };
+    const int bright = brightness();
+    Do("key escape");
+    ASSERT_TRUE(world().Find("QuitDialog"));
+    EXPECT_LT(brightness(), bright * 7 / 10) << "the mascot is under the shade";
+}
+
 TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     Do("click ConsentAccept");
     Do("click PlayBtn");
