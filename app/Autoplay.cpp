@@ -120,6 +120,10 @@ Writer WriteRoad(const AutoplayRoad& road, int burgers) {
         // Tap the locked star once the networks have a video; it closes itself when its countdown ends.
         t = std::max(t + 0.5, road.networkStartSeconds + 1.5);
         w.At(t, "click 03");
+        if (road.rewardPrompt) {
+            w.Shot(t += 0.5, GameState::MeatSelection, "reward-prompt");
+            w.At(t += 0.5, "click RewardPlayBtn");
+        }
         w.Shot(t += 1, GameState::MeatSelection, "rewarded-video");
         w.Shot(t += adSeconds + 1.5, GameState::MeatSelection, "unlocked");
     }

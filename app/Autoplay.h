@@ -36,6 +36,7 @@ struct AutoplayRoad {
     double networkStartSeconds = 7;  // by then the ad networks have started and filled
     bool screenshots = true;         // a shot of every screen on the way
     bool shrunkScreens = false;      // the child-directed layout: the screens drawn above the ad strip
+    bool rewardPrompt = false;       // the child-directed prompt: the video starts from its play button
 
     // The road with one burger, then quit.
     std::string Script() const { return Script(1); }

@@ -11,6 +11,12 @@
 
 namespace {
 
+// Far above any real value, far below what could exhaust memory on the way (an address is escaped into
+// one three times as long).
+constexpr std::size_t kMaxTextBytes = 4096;
+constexpr std::size_t kMaxListItems = 64;
+constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+
 // What a reader makes of a value: empty when it took it, else what the value must be instead.
 using Complaint = std::string;
 using Reader = std::function<Complaint(const toml::node& value, std::string_view key, BuildSettings& into)>;
@@ -34,10 +40,19 @@ std::string TypeName(const toml::node& n) {
     }
 }
 
+Complaint TooLong(const std::string& text) {
+    return text.size() > kMaxTextBytes ? "must be at most " + std::to_string(kMaxTextBytes) + " bytes, not " +
+                                             std::to_string(text.size())
+                                       : Complaint();
+}
+
 Reader Text(std::string BuildSettings::*field) {
     return [field](const toml::node& n, std::string_view, BuildSettings& s) -> Complaint {
         if (!n.is_string()) {
             return "must be text, not " + TypeName(n);
+        }
+        if (Complaint c = TooLong(n.as_string()->get()); !c.empty()) {
+            return c;
         }
         s.*field = n.as_string()->get();
         return {};
@@ -126,10 +141,18 @@ Reader TextList(std::vector<std::string> BuildSettings::*field) {
         if (!list) {
             return "must be a list of texts, not " + TypeName(n);
         }
+        if (list->size() > kMaxListItems) {
+            return "must hold at most " + std::to_string(kMaxListItems) + " texts, not " +
+                   std::to_string(list->size());
+        }
         std::vector<std::string> texts;
         for (const toml::node& item : *list) {
             if (!item.is_string()) {
                 return "must be a list of texts, but holds " + TypeName(item);
+            }
+            if (const std::size_t size = item.as_string()->get().size(); size > kMaxTextBytes) {
+                return "must be a list of texts of at most " + std::to_string(kMaxTextBytes) +
+                       " bytes each, but holds one of " + std::to_string(size);
             }
             texts.push_back(item.as_string()->get());
         }
@@ -142,6 +165,9 @@ Reader PublisherPage() {
     return [](const toml::node& n, std::string_view publisher, BuildSettings& s) -> Complaint {
         if (!n.is_string()) {
             return "must be the address of the publisher's page, not " + TypeName(n);
+        }
+        if (Complaint c = TooLong(n.as_string()->get()); !c.empty()) {
+            return c;
         }
         s.privacyPolicyPages[std::string(publisher)] = n.as_string()->get();
         return {};
@@ -248,6 +274,10 @@ bool BuildSettings::Merge(const std::filesystem::path& file, std::string* error)
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
         return fail("is a folder, not a file");
+    }
+    if (const std::uintmax_t size = std::filesystem::file_size(file, ec); !ec && size > kMaxFileBytes) {
+        return fail("is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                    " a settings file may hold");
     }
     toml::table t;
     try {

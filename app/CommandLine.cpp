@@ -15,13 +15,20 @@ std::string CommandLine::Usage() {
            "                        key escape | key u | shot NAME | quit\n"
            "                        (X Y in 1280x720 UI pixels, origin bottom left; 'buttons' logs\n"
            "                        every clickable and ad as 'NAME x y w h', ads ending in ' ad')\n"
+           "                        While a full-screen ad is up the script waits, except for clicks\n"
+           "                        on the ad itself: 'click Close' closes it. In the child-directed\n"
+           "                        mode 'click AdvertiserPicture' (a rewarded video's once earned) and\n"
+           "                        the banner's 'click Strip' ask for the advertiser's page, which\n"
+           "                        opens only past the parental gate.\n"
            "  --autoplay            play the built-in burger road as such a script\n"
            "  --screenshots DIR     where 'shot' writes NAME.png (with --autoplay: every screen)\n"
            "  --quit-after SECONDS  quit after this many seconds of run time\n"
            "  --debug               offer the developer's on-screen log (bottom-right corner)\n"
            "  --version             the version and the commit it was built from\n"
            "  --help                this text\n"
-           "The debug log goes to stderr, one line per entry, prefixed with its level.\n";
+           "The debug log goes to stderr, one line per entry, prefixed with its level.\n"
+           "Exit status: 1 a script step failed, 2 the settings or options cannot be used,\n"
+           "3 the player's progress could not be saved.\n";
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {

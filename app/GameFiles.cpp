@@ -1,5 +1,6 @@
 #include "app/GameFiles.h"
 
+#include "engine/Application.h"
 #include "engine/ui/UILabel.h"
 
 namespace {
@@ -28,6 +29,9 @@ std::optional<std::filesystem::path> ConfigFolder(const GameFiles::Getenv& geten
     }
     if (const char* home = getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".config";
+    }
+    if (const auto home = engine::Application::accountHomeFolder()) {
+        return *home / ".config";
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/ui/UIEventSystem.h"
+#include "mediation/QLUtilities.h"
 #include "panels/ParentalGate.h"
 
 using namespace core;
@@ -20,13 +21,23 @@ constexpr float kGameButtonSize = 120;
 
 }  // namespace
 
-GameSession::GameSession(const Options& options)
-    : store_(engine::Application::persistentDataPath() / "prefs.sqlite"), realTime_(!options.fixedStep) {
+namespace {
+
+// Without a private data folder the store runs from memory.
+std::filesystem::path StoreFile() {
+    const std::filesystem::path data = engine::Application::persistentDataPath();
+    return data.empty() ? std::filesystem::path() : data / "prefs.sqlite";
+}
+
+}  // namespace
+
+GameSession::GameSession(const Options& options) : store_(StoreFile()), realTime_(!options.fixedStep) {
     // A session is a fresh run of the application: the singletons of an earlier session in this process
     // were shut down with it.
     Singleton<GameManager>::applicationIsQuitting = false;
     Singleton<SoundManager>::applicationIsQuitting = false;
     engine::PlayerPrefs::Use(&store_);
+    store_.SetRoomMaker(&mediation::QLUtilities::DropVideoCache);
     std::unique_ptr<engine::Clock> clock;
     if (options.fixedStep) {
         clock = std::make_unique<engine::FixedStepClock>(options.frameSeconds);
@@ -50,7 +61,9 @@ GameSession::GameSession(const Options& options)
     ads.closeWhenFinished = options.adsCloseThemselves;
     if (s.childDirected) {
         ads.closeButtonSize =
-            kGameButtonSize;  // a child must find the way out of an ad as easily as a button
+            kGameButtonSize;        // a child must find the way out of an ad as easily as a button
+        ads.adMark = "ads/ad_tag";  // every ad a child sees says so, the networks' as well as ours
+        ads.clickThrough = true;    // as a real network's ads, so the parental gate is proven against them
     }
     ads_ = std::make_unique<sdk::AdService>(*world_, ads);
     engine::HttpOptions http;
@@ -97,6 +110,11 @@ ScriptRunner::Hooks GameSession::DefaultHooks() {
     hooks.layout = [world] { return FormatLayout(ScreenLayout(*world)); };
     sdk::AdService* ads = ads_.get();
     hooks.inputBlocked = [ads] { return ads->shownAd() != nullptr; };
+    hooks.partOfShownAd = [ads](const engine::GameObject* o) {
+        engine::GameObject* overlay = ads->overlay().root();
+        engine::GameObject* ad = overlay ? overlay->FindChild("FullScreenAd") : nullptr;
+        return ads->shownAd() != nullptr && ad && (o == ad || o->IsChildOf(ad));
+    };
     engine::Display* display = display_.get();
     hooks.saveFrame = [display](const std::filesystem::path& file, std::string& error) {
         return display->SaveFramePng(file, &error);
@@ -125,6 +143,9 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
     if (!hooks.hears) {
         hooks.hears = defaults.hears;
     }
+    if (!hooks.partOfShownAd) {
+        hooks.partOfShownAd = defaults.partOfShownAd;
+    }
     std::error_code ec;
     std::filesystem::create_directories(screenshotDir, ec);
     runner_ = std::make_unique<ScriptRunner>(*world_, std::move(script), std::move(hooks), screenshotDir);
@@ -140,11 +161,17 @@ void GameSession::Step() {
     }
 }
 
-void GameSession::Quit() {
+bool GameSession::Quit() {
     if (quit_) {
-        return;
+        return saved_;
     }
     quit_ = true;
     world_->Quit();
-    store_.Flush();
+    saved_ = store_.Flush() && !store_.path().empty();
+    return saved_;
+}
+
+std::string GameSession::unsavedReason() const {
+    return store_.path().empty() ? "there is no private data folder for it (see the log)"
+                                 : store_.unsavedReason();
 }

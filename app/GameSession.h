@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/BuildSettings.h"
 #include "app/InputScript.h"
@@ -39,8 +40,11 @@ class GameSession {
 
     // One frame; a session on real time then waits for the frame's slot to end.
     void Step();
-    // Runs the quit handlers and writes the store.
-    void Quit();
+    // Runs the quit handlers and writes the store; false when the player's progress is not on disk (the
+    // store says why). A second call returns what the first found.
+    bool Quit();
+    // Why Quit found the progress not on disk.
+    std::string unsavedReason() const;
 
     engine::World& world() { return *world_; }
     engine::Display& display() { return *display_; }
@@ -60,4 +64,5 @@ class GameSession {
     bool realTime_ = false;
     std::optional<engine::FramePacer> pacer_;  // from the first frame on, on real time
     bool quit_ = false;
+    bool saved_ = false;
 };

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace {
 
+// A finite number only: from_chars also takes "nan" and "inf".
 bool ParseNumber(const std::string& token, double& out) {
     const char* begin = token.data();
     const char* end = begin + token.size();
     auto [ptr, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
 }  // namespace
@@ -44,7 +47,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         auto readPoint = [&]() {
             std::string xs, ys;
             double x, y;
-            if (!(line >> xs >> ys) || !ParseNumber(xs, x) || !ParseNumber(ys, y)) {
+            constexpr double kMaxCoordinate = std::numeric_limits<float>::max();
+            if (!(line >> xs >> ys) || !ParseNumber(xs, x) || !ParseNumber(ys, y) ||
+                std::abs(x) > kMaxCoordinate || std::abs(y) > kMaxCoordinate) {
                 return false;
             }
             c.position = {static_cast<float>(x), static_cast<float>(y)};

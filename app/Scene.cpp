@@ -142,5 +142,6 @@ void BuildGameScene(engine::World& world, const BuildSettings& settings) {
     BuildScreenFade(world);
     if (settings.childDirected) {
         scene::BuildGrownUps(world, settings);
+        scene::BuildRewardPrompt(world);
     }
 }

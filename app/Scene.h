@@ -24,6 +24,8 @@ engine::GameObject* BuildToppings(const Screens& s);
 
 // The parental gate and the parents' area of the child-directed mode.
 void BuildGrownUps(engine::World& world, const BuildSettings& settings);
+// The child-directed mode's picture prompt before a rewarded video.
+void BuildRewardPrompt(engine::World& world);
 
 // The mediation library's object with its adapters, canvases and pop-ups.
 void BuildMediation(engine::World& world, const BuildSettings& settings);

@@ -83,34 +83,43 @@ ParentalGate* BuildGate(GameObject* root, unsigned seed) {
     gate->seed = seed;
     gate->panel = popUp;
     gate->noteLabel = Text(popUp, "Note", "For grown-ups", 30, {-210, 210});
-    gate->questionLabel = Text(popUp, "Question", "", 34, {-210, 110});
-    gate->questionLabel->wrapWidth = 480;
-    gate->answerLabel = Label(popUp, "Answer", "_ _", 64, {-210, -10}, 3, kText);
-    Lines(popUp, "Hint", {"Type the answer on the keys,", "then press OK."}, 28, {-210, -150});
     PictureButton(popUp, "GateClose", "adult/close", {420, 248}, 3,
                   Action::Bind<&ParentalGate::CloseClicked>(gate));
 
-    GameObject* pad = Node(popUp, "Pad", {250, -20});
-    for (int digit = 1; digit <= 9; ++digit) {
-        int row = (digit - 1) / 3, column = (digit - 1) % 3;
-        engine::Ref<ParentalGate> target = gate;
-        Key(pad, "GateKey" + std::to_string(digit), std::to_string(digit),
-            {(static_cast<float>(column) - 1) * kKeyStep, (1.5f - static_cast<float>(row)) * kKeyStep},
+    GameObject* asking = Node(popUp, "Asking", {0, 0});
+    gate->askingView = asking;
+    gate->questionLabel = Text(asking, "Question", "", 34, {-210, 110});
+    gate->questionLabel->wrapWidth = 480;
+    gate->answerLabel = Label(asking, "Answer", "_ _ _ _", 64, {-210, -10}, 3, kText);
+    Lines(asking, "Hint", {"Type the number on the keys,", "then press OK."}, 28, {-210, -150});
+    GameObject* pad = Node(asking, "Pad", {250, -20});
+    gate->pad = pad;
+    engine::Ref<ParentalGate> target = gate;
+    gate->digitKeys.resize(GateRules::kKeys);
+    for (int digit = 0; digit <= 9; ++digit) {
+        // The gate moves the digits to new places for every question; these are the places.
+        const int place = digit == 0 ? 10 : digit - 1;
+        const int row = place / 3, column = digit == 0 ? 1 : place % 3;
+        engine::UIButton* key = PictureButton(
+            pad, "GateKey" + std::to_string(digit), "adult/key",
+            {(static_cast<float>(column) - 1) * kKeyStep, (1.5f - static_cast<float>(row)) * kKeyStep}, 2,
             Action([target, digit] {
                 if (target) {
                     target->DigitClicked(digit);
                 }
             }));
+        Text(key->gameObject(), "Caption", std::to_string(digit), 40, {0, 0});
+        gate->digitKeys[static_cast<std::size_t>(digit)] = key->gameObject();
     }
-    engine::Ref<ParentalGate> target = gate;
     Key(pad, "GateErase", "Del", {-kKeyStep, -1.5f * kKeyStep},
         Action::Bind<&ParentalGate::EraseClicked>(gate));
-    Key(pad, "GateKey0", "0", {0, -1.5f * kKeyStep}, Action([target] {
-            if (target) {
-                target->DigitClicked(0);
-            }
-        }));
     Key(pad, "GateOk", "OK", {kKeyStep, -1.5f * kKeyStep}, Action::Bind<&ParentalGate::OkClicked>(gate));
+
+    // While the gate is shut: a padlock in a ring that shrinks to nothing as the time runs out.
+    GameObject* locked = Node(popUp, "Locked", {0, -10}, false);
+    gate->lockView = locked;
+    gate->ring = Picture(locked, "Ring", "adult/ring", {0, 0}, 2)->gameObject();
+    Picture(locked, "Padlock", "adult/lock", {0, 0}, 3);
     return gate;
 }
 
@@ -135,16 +144,10 @@ ParentsArea* BuildParentsArea(GameObject* root, ParentalGate* gate) {
                                   Action::Bind<&ParentsArea::MusicClicked>(area));
     area->soundSwitch = SwitchRow(popUp, "SoundSwitch", {"Sounds"}, 0.5f * kRowStep,
                                   Action::Bind<&ParentsArea::SoundClicked>(area));
-    area->oldEnoughSwitch =
-        SwitchRow(popUp, "OldEnoughSwitch", {"My child is old enough", "to decide about ads"},
-                  -0.5f * kRowStep, Action::Bind<&ParentsArea::OldEnoughClicked>(area));
-    GameObject* row = Node(popUp, "PersonalisedRow", {0, 0}, false);
-    area->personalisedRow = row;
-    area->personalisedSwitch =
-        SwitchRow(row, "PersonalisedSwitch", {"Ads chosen from", "my child's data"}, -1.5f * kRowStep,
-                  Action::Bind<&ParentsArea::PersonalisedClicked>(area));
-    // The networks are told once, when they start.
-    Lines(popUp, "AdsNote", {"Ad choices count from the", "next start of the game."}, 28, {-200, -252});
+    // No switch: for a game made for children no answer in here is a parent's verified consent.
+    Lines(popUp, "AdsNote",
+          {"A game for children shows only", "ads that are not chosen from", "anyone's data."}, 28,
+          {-30, -1.2f * kRowStep});
     engine::UIButton* privacy = PictureButton(popUp, "PrivacyPolicyBtn", "adult/button_wide", {270, -252}, 3,
                                               Action::Bind<&ParentsArea::PrivacyClicked>(area));
     TallTapArea(privacy);

@@ -81,8 +81,9 @@ GameObject* CrossPromoBanner(GameObject* root, bool childDirected) {
 
 GameObject* CrossPromoVideo(GameObject* root, bool childDirected) {
     GameObject* canvas = LibraryPanel(root, "QLCrossPromoVideoCanvas", kBannerDepth)->gameObject();
+    // Without the strip, at the top in the middle: the one place that no screen puts a control.
     GameObject* holder = Node(canvas, "CrossPromoVideoHolder",
-                              childDirected ? ad_strip::kCentre : engine::Vec2{400, -200}, false);
+                              childDirected ? ad_strip::kCentre : engine::Vec2{0, 240}, false);
     holder->tag = sdk::AdLayout::kAdTag;
     auto* screen = holder->AddComponent<engine::UITexture>();
     if (childDirected) {
@@ -93,10 +94,10 @@ GameObject* CrossPromoVideo(GameObject* root, bool childDirected) {
         AdTag(holder, static_cast<float>(screen->width), static_cast<float>(screen->height), 2);
         Label(holder, "Text_Label_Name", "", 22, {static_cast<float>(screen->width), 0}, 2, {1, 1, 1, 1});
     } else {
-        screen->width = 384;
-        screen->height = 216;
+        screen->width = 320;
+        screen->height = 180;
         screen->depth = 1;
-        Label(holder, "Text_Label_Name", "", 22, {0, -128}, 2, {0.29f, 0.17f, 0.11f, 1});
+        Label(holder, "Text_Label_Name", "", 22, {0, -108}, 2, {0.29f, 0.17f, 0.11f, 1});
     }
     GameObject* playerObject = Node(canvas, "CrossPromoVideoPlayer");
     auto* player = playerObject->AddComponent<engine::VideoPlayer>();

@@ -37,7 +37,8 @@ void ScriptRunner::OnPresent() {
         bool isInput = c.kind != ScriptCommand::Kind::Shot && c.kind != ScriptCommand::Kind::Buttons &&
                        c.kind != ScriptCommand::Kind::Quit;
         // A click waits, as a person would, until the screen or pop-up of its target has settled.
-        if ((blocked && isInput) || (c.kind == ScriptCommand::Kind::Click && Settling(c.argument))) {
+        if ((blocked && isInput && !TapsTheShownAd(c)) ||
+            (c.kind == ScriptCommand::Kind::Click && Settling(c.argument))) {
             delay_ += frame;
             break;
         }
@@ -46,6 +47,14 @@ void ScriptRunner::OnPresent() {
             break;  // the rest waits until the click has been released
         }
     }
+}
+
+bool ScriptRunner::TapsTheShownAd(const ScriptCommand& c) const {
+    if (c.kind != ScriptCommand::Kind::Click || !hooks_.partOfShownAd) {
+        return false;
+    }
+    const engine::GameObject* target = world_.Find(c.argument);
+    return target && hooks_.partOfShownAd(target);
 }
 
 bool ScriptRunner::Settling(const std::string& name) const {

@@ -25,8 +25,10 @@ class ScriptRunner : public engine::FrameListener {
         std::function<bool(const std::filesystem::path&, std::string&)> saveFrame;
         // Whether a press at the point would reach the object now; a click waits until it would.
         std::function<bool(engine::GameObject*, engine::Vec2)> hears;
-        // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it.
+        // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it,
+        // except a click on a part of the shown ad itself (partOfShownAd).
         std::function<bool()> inputBlocked;
+        std::function<bool(const engine::GameObject*)> partOfShownAd;
     };
 
     ScriptRunner(engine::World& world, InputScript script, Hooks hooks, std::filesystem::path screenshotDir);
@@ -42,6 +44,7 @@ class ScriptRunner : public engine::FrameListener {
 
   private:
     void Run(const ScriptCommand& c);
+    bool TapsTheShownAd(const ScriptCommand& c) const;
     bool Settling(const std::string& name) const;
 
     engine::World& world_;

@@ -21,6 +21,9 @@
 
 namespace {
 
+// 1: the script failed; 2: the game could not start with its settings or options.
+constexpr int kExitNotSaved = 3;
+
 std::optional<InputScript> LoadScript(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
         road.adSeconds = options.settings.adCountdownSeconds;
         road.screenshots = cl->screenshotDir.has_value();
         road.shrunkScreens = options.settings.childDirected;
+        road.rewardPrompt = options.settings.childDirected;
         script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";
@@ -137,6 +141,9 @@ int main(int argc, char** argv) {
         }
     }
     bool scriptFailed = session.runner() && session.runner()->failures() > 0;
-    session.Quit();
+    if (!session.Quit()) {
+        std::cerr << "stackchomp: the player's progress was not saved: " << session.unsavedReason() << "\n";
+        return kExitNotSaved;
+    }
     return scriptFailed ? 1 : 0;
 }

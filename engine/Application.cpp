@@ -1,17 +1,23 @@
 #include "engine/Application.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -115,13 +121,61 @@ std::filesystem::path Application::persistentDataPath() {
             s.dataPath = std::filesystem::path(xdg) / productName();
         } else if (const char* home = std::getenv("HOME"); home && *home) {
             s.dataPath = std::filesystem::path(home) / ".local" / "share" / productName();
+        } else if (const auto account = accountHomeFolder()) {
+            s.dataPath = *account / ".local" / "share" / productName();
         } else {
-            s.dataPath = std::filesystem::temp_directory_path() / productName();
+            std::error_code ec;
+            s.dataPath = PrivateFolderIn(std::filesystem::temp_directory_path(ec));
         }
     }
-    std::error_code ec;
-    std::filesystem::create_directories(*s.dataPath, ec);
+    if (!s.dataPath->empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(*s.dataPath, ec);
+    }
     return *s.dataPath;
+}
+
+std::optional<std::filesystem::path> Application::accountHomeFolder() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir) {
+        return std::filesystem::path(found->pw_dir);
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path Application::PrivateFolderIn(const std::filesystem::path& shared) {
+    const std::filesystem::path folder = shared / (productName() + "-" + std::to_string(geteuid()));
+    const std::string refused = "The data folder '" + folder.string() + "' ";
+    const std::string inMemory = "; the game keeps its data in memory this run";
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        Log::Error(refused + "cannot be made (" + std::strerror(errno) + ")" + inMemory);
+        return {};
+    }
+    // Looked at through a handle that did not follow a link, so what is checked is what is there.
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    const bool looked = fd >= 0 && fstat(fd, &st) == 0;
+    const int why = errno;
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!looked) {
+        Log::Error(refused + "is not a folder of its own (" + std::strerror(why) + ")" + inMemory);
+        return {};
+    }
+    if (st.st_uid != geteuid()) {
+        Log::Error(refused + "belongs to another user (uid " + std::to_string(st.st_uid) + ")" + inMemory);
+        return {};
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        Log::Error(refused + "may be written by other users" + inMemory);
+        return {};
+    }
+    return folder;
 }
 
 void Application::SetPersistentDataPath(std::filesystem::path path) {

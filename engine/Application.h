@@ -13,10 +13,16 @@ enum class RuntimePlatform { LinuxPlayer, Android, IPhonePlayer, Editor };
 // Process-wide application services.
 class Application {
   public:
-    // SC_DATA_DIR when set, else $XDG_DATA_HOME/<product name>, else ~/.local/share/<product name>.
-    // Created on demand.
+    // SC_DATA_DIR when set, else $XDG_DATA_HOME/<product name>, else <home>/.local/share/<product name>,
+    // else PrivateFolderIn(the system's temporary folder). Created on demand. Empty when there is no private
+    // folder to be had (logged once): the application then keeps its data in memory.
     static std::filesystem::path persistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
+    // This user's home folder in the password database, for a process started without $HOME.
+    static std::optional<std::filesystem::path> accountHomeFolder();
+    // "<product name>-<uid>" in a folder others may write to: made with mode 0700, and used only while it
+    // is a real folder (not a link) of this user that no one else may write to. Empty (logged) otherwise.
+    static std::filesystem::path PrivateFolderIn(const std::filesystem::path& shared);
     // The application's folder name for its data; the executable's file name until one is given.
     // The running executable (from /proc/self/exe), if it can be read; its folder, else the working folder.
     static std::optional<std::filesystem::path> executablePath();

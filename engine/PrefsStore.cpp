@@ -1,8 +1,11 @@
 #include "engine/PrefsStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -24,6 +27,13 @@ constexpr int kKindString = 1;
 constexpr milliseconds kFlushBusyWait{2000};
 constexpr milliseconds kOpenBusyWait{1000};
 constexpr milliseconds kRetryPause{50};
+// The path itself is never a link: in a folder others can write to, one could point at any file we may
+// write.
+constexpr int kOpenFile = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+// Below these a folder counts as full, whatever SQLite made of the failure (a journal that cannot be
+// created for want of an inode is reported as a missing file).
+constexpr unsigned long long kNoRoomBytes = 64 * 1024;
+constexpr unsigned long long kNoRoomInodes = 2;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
     "int_value INTEGER, text_value TEXT);";
@@ -42,15 +52,20 @@ bool IsDamage(int rc) {
 
 // SQLite's text for a failure, with the system's reason where a system call failed ("disk I/O error:
 // File too large").
-std::string ErrorText(sqlite3* db, int rc) {
-    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    const int primary = rc & 0xff;
+int SystemErrno(sqlite3* db) {
     int system = db ? sqlite3_system_errno(db) : 0;
     if (system == 0 && db) {
         // SQLite's own record of the last system error is often overwritten by the clean-up after it;
         // the database file keeps the errno of its last failed call.
         sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &system);
     }
+    return system;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    const int system = SystemErrno(db);
     if (system != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
                         primary == SQLITE_READONLY)) {
         text += std::string(": ") + std::strerror(system);
@@ -219,9 +234,13 @@ PrefsStore::PrefsStore(std::filesystem::path path, milliseconds lockWait) : path
     }
     const std::string where = "Preferences store '" + path_.string() + "' ";
     const std::string inMemory = "this run keeps its changes in memory and leaves the file as it is";
+    if (opening.outcome != Outcome::Sound) {
+        unsavedReason_ = where + "is not written this run (" + opening.reason + ")";
+    }
     switch (opening.outcome) {
         case Outcome::Sound:
             sqlite3_busy_timeout(db_, static_cast<int>(kFlushBusyWait.count()));
+            RememberFile();
             return;
         case Outcome::ReadOnly:
             Close();
@@ -262,7 +281,7 @@ PrefsStore::Opening PrefsStore::TryOpen(milliseconds busyWait) {
         std::filesystem::create_directories(path_.parent_path(), ec);
     }
     const bool existed = std::filesystem::exists(path_, ec);
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, kOpenFile | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         // A file SQLite cannot even read is left alone; one that cannot be created leaves nothing to lose.
         return {existed ? Outcome::Unavailable : Outcome::ReadOnly, ErrorText(db_, rc)};
@@ -358,15 +377,16 @@ void PrefsStore::Rebuild(const Opening& damaged) {
     // The fresh store is complete before the damaged file is touched, and then replaces it in one rename:
     // whenever the process stops, the path holds one whole store.
     std::string failure;
-    if (int rc = sqlite3_open_v2(fresh.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (int rc = sqlite3_open_v2(fresh.c_str(), &db_, kOpenFile | SQLITE_OPEN_CREATE, nullptr);
         rc != SQLITE_OK) {
         failure = ErrorText(db_, rc);
     } else {
         Run(db_, "PRAGMA synchronous=FULL;");
+        dirty_.clear();
         for (const auto& [key, value] : values_) {
             dirty_[key] = value;
         }
-        failure = WriteChanges();
+        failure = WriteChanges().error;
         dirty_.clear();
     }
     Close();
@@ -404,19 +424,22 @@ void PrefsStore::Rebuild(const Opening& damaged) {
         }
         Log::Error(where + " and could not be set aside (" + failure + "); this run keeps its " +
                    std::to_string(values_.size()) + " readable rows and its changes in memory");
+        unsavedReason_ = where + " and could not be set aside (" + failure + ")";
         return;
     }
     std::string counts = std::to_string(values_.size()) + " rows kept, " + std::to_string(damaged.lostRows) +
                          " lost" +
                          (damaged.partlyUnreadable ? ", more where the file could not be read" : "");
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, kOpenFile, nullptr) != SQLITE_OK) {
         Close();
         Log::Error(where + "; set it aside as '" + aside.string() + "' (" + counts +
                    "), but the fresh store does not open; this run keeps its changes in memory");
+        unsavedReason_ = where + "; the fresh store does not open";
         return;
     }
     sqlite3_busy_timeout(db_, static_cast<int>(kFlushBusyWait.count()));
     Run(db_, "PRAGMA synchronous=FULL;");
+    RememberFile();
     Log::Error(where + "; set it aside as '" + aside.string() +
                "' and copied its readable rows into a fresh store: " + counts);
 }
@@ -470,11 +493,13 @@ void PrefsStore::SetString(const std::string& key, const std::string& value) {
     dirty_[key] = Value(value);
 }
 
-std::string PrefsStore::WriteChanges() {
-    std::string error;
+PrefsStore::WriteResult PrefsStore::WriteChanges() {
+    WriteResult result;
     auto check = [&](int rc, int expected) {
-        if (rc != expected && error.empty()) {
-            error = ErrorText(db_, rc);
+        if (rc != expected && result.error.empty()) {
+            result.rc = rc;
+            result.systemError = SystemErrno(db_);
+            result.error = ErrorText(db_, rc);
         }
         return rc == expected;
     };
@@ -517,25 +542,154 @@ std::string PrefsStore::WriteChanges() {
     if (!ok && !sqlite3_get_autocommit(db_)) {
         Run(db_, "ROLLBACK;");
     }
-    return error;
+    return result;
+}
+
+int PrefsStore::DataVersion() const {
+    sqlite3_stmt* stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version;", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        version = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+void PrefsStore::RememberFile() {
+    struct stat st {};
+    file_ = lstat(path_.c_str(), &st) == 0 ? std::optional(FileId{st.st_dev, st.st_ino}) : std::nullopt;
+    dataVersion_ = DataVersion();
+}
+
+bool PrefsStore::FileReplaced() const {
+    struct stat st {};
+    return file_ &&
+           (lstat(path_.c_str(), &st) != 0 || st.st_dev != file_->device || st.st_ino != file_->inode);
+}
+
+bool PrefsStore::OutOfRoom(const WriteResult& failed) const {
+    if ((failed.rc & 0xff) == SQLITE_FULL || failed.systemError == ENOSPC || failed.systemError == EDQUOT) {
+        return true;
+    }
+    struct statvfs fs {};
+    if (statvfs(path_.parent_path().empty() ? "." : path_.parent_path().c_str(), &fs) != 0) {
+        return false;
+    }
+    const unsigned long long freeBytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    // A file system without an inode count reports none at all.
+    return freeBytes < kNoRoomBytes || (fs.f_files > 0 && fs.f_favail < kNoRoomInodes);
+}
+
+bool PrefsStore::FollowFile(const std::string& why) {
+    const std::string where = "Preferences store '" + path_.string() + "' ";
+    if (!fileLost_) {
+        Log::Warning(where + why + "; opening the path again to write the " + std::to_string(values_.size()) +
+                     " values this run holds");
+    }
+    Close();
+    // The file at the path is made to hold exactly what this run holds: what it has beyond that goes.
+    Rows held = std::move(values_);
+    std::map<std::string, std::optional<Value>> pending = std::move(dirty_);
+    const Opening opening = TryOpen(kOpenBusyWait);
+    const Rows found = std::move(values_);
+    values_ = std::move(held);
+    dirty_.clear();
+    for (const auto& [key, value] : found) {
+        if (!values_.contains(key)) {
+            dirty_[key] = std::nullopt;
+        }
+    }
+    for (const auto& [key, value] : values_) {
+        dirty_[key] = value;
+    }
+    std::string failure;
+    if (opening.outcome == Opening::Outcome::Damaged) {
+        Rebuild(opening);  // writes values_ into a fresh store in its place
+        failure = db_ ? "" : unsavedReason_;
+        if (db_) {
+            dirty_.clear();
+        }
+    } else if (opening.outcome != Opening::Outcome::Sound) {
+        failure = opening.reason;
+    } else {
+        sqlite3_busy_timeout(db_, static_cast<int>(kFlushBusyWait.count()));
+        failure = WriteChanges().error;
+        if (failure.empty()) {
+            dirty_.clear();
+            RememberFile();
+        }
+    }
+    if (!failure.empty()) {
+        Close();
+        // Everything stays pending, so that the next attempt writes it all.
+        for (auto& [key, value] : pending) {
+            dirty_.try_emplace(key, std::move(value));
+        }
+        if (!fileLost_) {
+            Log::Error(where + "cannot be opened again (" + failure +
+                       "); the changes are kept in memory and each flush tries again");
+        }
+        fileLost_ = true;
+        unsavedReason_ = where + why + " and cannot be opened again (" + failure + ")";
+        return false;
+    }
+    Log::Info(where + "opened again: the " + std::to_string(values_.size()) +
+              " values this run holds are saved");
+    fileLost_ = false;
+    flushFailing_ = false;
+    return true;
 }
 
 bool PrefsStore::Flush() {
     ++flushCount_;
+    if (fileLost_) {
+        return FollowFile("was lost");
+    }
+    if (FileReplaced()) {
+        return FollowFile("was removed or replaced while the game ran");
+    }
+    if (file_ && db_ && DataVersion() != dataVersion_) {
+        // Written in place by something else (a backup copied over it): as when it is replaced, it is made
+        // to hold exactly what this run holds.
+        Log::Warning("Preferences store '" + path_.string() +
+                     "' was changed by another program while the game ran; writing the " +
+                     std::to_string(values_.size()) + " values this run holds");
+        Rows found;
+        std::set<sqlite3_int64> ids;
+        ReadRows(db_, kSelectRows, found, ids);
+        for (const auto& [key, value] : found) {
+            if (!values_.contains(key)) {
+                dirty_[key] = std::nullopt;
+            }
+        }
+        for (const auto& [key, value] : values_) {
+            dirty_[key] = value;
+        }
+        dataVersion_ = DataVersion();
+    }
     if (dirty_.empty()) {
         return true;
     }
     if (!db_) {
         return false;
     }
-    const std::string error = WriteChanges();
-    if (!error.empty()) {
+    WriteResult result = WriteChanges();
+    if (!result.error.empty() && result.rc == SQLITE_READONLY_DBMOVED) {
+        return FollowFile("was moved while the game ran (" + result.error + ")");
+    }
+    if (!result.error.empty() && makeRoom_ && OutOfRoom(result) && makeRoom_()) {
+        result = WriteChanges();
+    }
+    if (!result.error.empty()) {
         // Once until a flush succeeds again: a full disk must not fill the log as well.
         if (!flushFailing_) {
-            Log::Error("Preferences store '" + path_.string() + "': changes not saved (" + error +
+            Log::Error("Preferences store '" + path_.string() + "': changes not saved (" + result.error +
                        "); they are kept in memory and saved by a later flush");
         }
         flushFailing_ = true;
+        unsavedReason_ =
+            "Preferences store '" + path_.string() + "': changes not saved (" + result.error + ")";
         return false;
     }
     if (flushFailing_) {
@@ -562,7 +716,9 @@ void PlayerPrefs::Use(PrefsStore* store) {
 PrefsStore& PlayerPrefs::Store() {
     if (!InstalledStore()) {
         // Opened on first use in the persistent data folder and kept for the process.
-        static PrefsStore defaultStore(Application::persistentDataPath() / "prefs.sqlite");
+        static PrefsStore defaultStore(Application::persistentDataPath().empty()
+                                           ? std::filesystem::path()
+                                           : Application::persistentDataPath() / "prefs.sqlite");
         InstalledStore() = &defaultStore;
     }
     return *InstalledStore();

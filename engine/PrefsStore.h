@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +23,10 @@ namespace engine {
 // - one that another process keeps locked is waited for; if the lock stays, the run keeps what it could
 //   read (often nothing) and its changes in memory;
 // - a damaged one has every readable row copied into a fresh store; the damaged file is kept beside it.
-// Each case logs one warning (or error) saying so.
+// Each case logs one warning (or error) saying so. The file is opened without following a symbolic link.
+// The store follows its file: when the file at the path is removed or replaced while the game runs (a sync
+// tool, a backup put back with mv, a folder cleared), the next flush opens the path again and writes there
+// everything the run holds; until that works, each flush tries again.
 class PrefsStore {
   public:
     // How long opening waits for a lock held by another process before the run goes on in memory.
@@ -45,6 +51,11 @@ class PrefsStore {
     // memory: after a failed write (logged once until a flush succeeds again) or for a store that runs
     // from memory (already said when it was opened).
     bool Flush();
+    // Why the last flush that returned false kept the changes in memory.
+    const std::string& unsavedReason() const { return unsavedReason_; }
+    // Called when a write fails for want of disk space or inodes; it returns whether it freed some, and
+    // the write is then tried once more.
+    void SetRoomMaker(std::function<bool()> makeRoom) { makeRoom_ = std::move(makeRoom); }
     int flushCount() const { return flushCount_; }
     const std::filesystem::path& path() const { return path_; }
     // Whether flushes reach the file at path(); false for a store that runs from memory this run.
@@ -56,7 +67,21 @@ class PrefsStore {
     Opening TryOpen(std::chrono::milliseconds busyWait);
     void OpenMemory();
     void Rebuild(const Opening& damaged);
-    std::string WriteChanges();
+    struct WriteResult {
+        int rc = 0;
+        int systemError = 0;
+        std::string error;  // empty when written
+    };
+    WriteResult WriteChanges();
+    // After a write failed: whether the folder has run out of room, so that freeing some may help.
+    bool OutOfRoom(const WriteResult& failed) const;
+    // Whether the path no longer names the file this store has open.
+    bool FileReplaced() const;
+    void RememberFile();
+    // SQLite's count of changes that other connections or programs made to the open file.
+    int DataVersion() const;
+    // Opens the path again and writes everything this run holds; false while that cannot be done.
+    bool FollowFile(const std::string& why);
     void Close();
 
     std::filesystem::path path_;
@@ -65,6 +90,16 @@ class PrefsStore {
     std::map<std::string, std::optional<Value>> dirty_;  // nullopt: deleted
     int flushCount_ = 0;
     bool flushFailing_ = false;
+    // The file this store has open, from the time it was opened; a store that runs from memory has none.
+    struct FileId {
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    std::optional<FileId> file_;
+    int dataVersion_ = 0;
+    bool fileLost_ = false;  // the file went away and could not yet be opened again
+    std::string unsavedReason_;
+    std::function<bool()> makeRoom_;
 };
 
 // Engine-wide access to the store in use. The application installs one; tests install their own.

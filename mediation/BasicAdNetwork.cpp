@@ -10,7 +10,7 @@ namespace mediation {
 
 bool BasicAdNetwork::StoredConsent() {
     QLUtilities* core = QLUtilities::Instance();
-    return core && core->USERCONSENT();
+    return core && core->ConsentForNetworks();
 }
 
 std::optional<std::string> BasicAdNetwork::ChildFlag() {

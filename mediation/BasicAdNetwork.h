@@ -59,8 +59,8 @@ class BasicAdNetwork : public engine::Component {
     std::string_view ClassName() const { return TypeName(); }
 
   protected:
-    // The user's stored consent answer; without the core's instance there is no answer, and no answer is
-    // no consent.
+    // The consent the networks are told: the stored answer, never in the child-directed mode; without the
+    // core's instance there is no answer, and no answer is no consent.
     static bool StoredConsent();
     // In the child-directed mode, "true" or "false" for the networks' child-directed and under-age flags
     // (told before they start); nothing with the mode off.

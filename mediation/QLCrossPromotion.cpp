@@ -1,7 +1,6 @@
 #include "mediation/QLCrossPromotion.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <span>
 #include <string>
@@ -20,6 +19,7 @@
 #include "mediation/QL.h"
 #include "mediation/QLConstants.h"
 #include "mediation/QLUtilities.h"
+#include "mediation/QLVideoCache.h"
 #include "mediation/QLWaterfall.h"
 
 namespace mediation {
@@ -29,29 +29,6 @@ namespace {
 constexpr double kBannerPlacementDelaySeconds = 4;
 constexpr double kBannerCanvasRetrySeconds = 2;
 constexpr std::size_t kMaxVideoBytes = 64 * 1024 * 1024;
-constexpr std::size_t kMaxVideoNameLength = 128;
-constexpr std::string_view kVideoExtensions[] = {".mp4", ".m4v", ".mov", ".webm", ".mkv", ".ogv"};
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() &&
-           std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-// A server-given name may only ever name a video file directly inside the cache folder: plain characters,
-// no separator, no "..", not hidden, and a video extension, since the folder also holds the player's saved
-// data.
-bool IsCacheableVideoName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxVideoNameLength || name.front() == '.' ||
-        name.find("..") != std::string_view::npos) {
-        return false;
-    }
-    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
-    });
-    return plain && std::any_of(std::begin(kVideoExtensions), std::end(kVideoExtensions),
-                                [name](std::string_view ext) { return EndsWithIgnoringCase(name, ext); });
-}
 
 // Why a finished download cannot be used, or empty when it can: it must have come with status 200 and a
 // body.
@@ -68,31 +45,33 @@ std::string DownloadProblem(const engine::HttpRequest& request) {
     return {};
 }
 
-// The hidden file a download is written to before it is checked and renamed into place, so that an
-// interrupted write or a refused video never lies under the cached name.
-std::filesystem::path PartialPath(const std::filesystem::path& target) {
-    return target.parent_path() / ("." + target.filename().string() + ".part");
-}
-
-// Writes a downloaded video to the cache: only a file the player can play is renamed into place; anything
-// else is deleted and logged.
-bool CacheVideo(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                const std::string& url) {
-    const std::filesystem::path partial = PartialPath(target);
-    std::error_code ignored;
+// Writes a downloaded video to the cache, first under a hidden name so that an interrupted write or a
+// refused video never lies under the cached name: only a file the player can play is renamed into place;
+// anything else is deleted and logged. Nothing is written where that would leave the disk without its
+// margin.
+bool CacheVideo(std::string_view name, std::span<const std::uint8_t> bytes, const std::string& url) {
+    if (std::string problem = QLVideoCache::RoomProblem(bytes.size()); !problem.empty()) {
+        engine::Log::Warning("Cross-promotion video not cached and not shown: " + url + ": " + problem);
+        return false;
+    }
+    if (!QLVideoCache::Claim(name)) {
+        return false;
+    }
+    const std::filesystem::path target = QLVideoCache::PathOf(name);
+    const std::filesystem::path partial = QLVideoCache::PartialPathOf(name);
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
         if (!out) {
             engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
-            std::filesystem::remove(partial, ignored);
+            QLVideoCache::Remove(name);
             return false;
         }
     }
     if (std::string problem = engine::VideoPlayer::Probe(partial.string()); !problem.empty()) {
         engine::Log::Error("Cross-promotion video refused and deleted: " + url + ": " + problem);
-        std::filesystem::remove(partial, ignored);
+        QLVideoCache::Remove(name);
         return false;
     }
     std::error_code error;
@@ -100,7 +79,7 @@ bool CacheVideo(const std::filesystem::path& target, std::span<const std::uint8_
     if (error) {
         engine::Log::Error("Could not move the cross-promotion video to " + target.string() + ": " +
                            error.message());
-        std::filesystem::remove(partial, ignored);
+        QLVideoCache::Remove(name);
         return false;
     }
     return true;
@@ -118,28 +97,12 @@ engine::UILabel* NameLabelBelow(const engine::GameObject& object) {
 }  // namespace
 
 std::filesystem::path QLCrossPromotion::VideoCachePath(std::string_view videoName) {
-    return engine::Application::persistentDataPath() / std::string(videoName);
+    return QLVideoCache::PathOf(videoName);
 }
 
 void QLCrossPromotion::PruneVideoCache(std::string_view kept) {
-    const std::filesystem::path folder = engine::Application::persistentDataPath();
-    std::error_code error;
-    std::vector<std::filesystem::path> stale;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().string();
-        const bool partial = name.size() > 6 && name.front() == '.' && name.ends_with(".part");
-        const std::string video = partial ? name.substr(1, name.size() - 6) : name;
-        // Only files the cache itself makes: the folder also holds the player's saved data.
-        if (IsCacheableVideoName(video) && (partial || video != kept) && entry.is_regular_file(error)) {
-            stale.push_back(entry.path());
-        }
-    }
-    for (const std::filesystem::path& file : stale) {
-        if (std::filesystem::remove(file, error)) {
-            engine::Log::Info("Removed the cross-promotion video " + file.string() +
-                              ": the configuration no longer names it");
-        }
-    }
+    QLVideoCache::AdoptEarlierCopy(kept);
+    QLVideoCache::Prune(kept);
 }
 
 void QLCrossPromotion::FetchImages(QLUtilities& ql, QLWaterfall& display, CrossPromoAdType adType,
@@ -167,7 +130,12 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
             co_return;
         }
         const std::filesystem::path cached = VideoCachePath(p.game->videoName);
-        if (std::filesystem::is_regular_file(cached)) {
+        if (QLVideoCache::Foreign(p.game->videoName)) {
+            engine::Log::Error("QLUtilities: " + cached.string() +
+                               " is not a video the game wrote; it is left alone and no video is shown");
+            co_return;
+        }
+        if (QLVideoCache::Holds(p.game->videoName)) {
             const std::string problem = engine::VideoPlayer::Probe(cached.string());
             if (problem.empty()) {
                 SetVideoOnCanvas(ql, *p.game, p.isConsistent);
@@ -175,8 +143,7 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
             }
             engine::Log::Warning("Cached cross-promotion video deleted, fetched again: " + cached.string() +
                                  ": " + problem);
-            std::error_code ignored;
-            std::filesystem::remove(cached, ignored);
+            QLVideoCache::Remove(p.game->videoName);
         }
         const std::string url =
             ql.baseUrl + "ADN/PromoVideos/" + engine::HttpClient::Escape(p.game->videoName);
@@ -190,9 +157,7 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
             engine::Log::Error("Cross-promotion video download failed: " + url + ": " + problem);
             co_return;
         }
-        std::error_code ignored;
-        std::filesystem::create_directories(cached.parent_path(), ignored);
-        if (!CacheVideo(cached, request->bytes(), url)) {
+        if (!CacheVideo(p.game->videoName, request->bytes(), url)) {
             co_return;
         }
         SetVideoOnCanvas(ql, *p.game, p.isConsistent);
@@ -290,6 +255,7 @@ void QLCrossPromotion::ShowCrossPromo(QLUtilities& ql, QLWaterfall& display) {
                 ql.crossPromoVideoPlayer->Play();
             }
         }
+        display.ShareAdStrip(ql);
         return;
     }
     if (ql.bannerCanvas) {
@@ -309,6 +275,7 @@ void QLCrossPromotion::HideCrossPromo(QLUtilities& ql, QLWaterfall& display) {
         if (ql.crossPromoVideoHolder) {
             ql.crossPromoVideoHolder->SetActive(false);
         }
+        display.ShareAdStrip(ql);
         return;
     }
     if (ql.bannerCanvas) {

@@ -53,16 +53,16 @@ void QLStartup::SetUserConsent(bool consent) {
     engine::PlayerPrefs::Save();
 }
 
-bool QLStartup::PlayerCanConsent() {
-    return engine::PlayerPrefs::GetInt("PLAYERCANCONSENT", 0) == 1;
-}
-
-void QLStartup::SetPlayerCanConsent(bool canConsent) {
-    engine::PlayerPrefs::SetInt("PLAYERCANCONSENT", canConsent ? 1 : 0);
-    if (!canConsent) {
-        SetUserConsent(false);  // a child's earlier answer does not stand
+void QLStartup::ForgetConsentForChild() {
+    const bool consented = UserConsent();
+    const bool oldEnough = engine::PlayerPrefs::HasKey("PLAYERCANCONSENT");
+    if (!consented && !oldEnough) {
+        return;
     }
+    engine::PlayerPrefs::DeleteKey("PLAYERCANCONSENT");
+    engine::PlayerPrefs::SetInt("USERCONSENT", 0);
     engine::PlayerPrefs::Save();
+    QL::Log("Child-directed: the consent kept from an earlier run is cleared; only non-personalised ads");
 }
 
 void QLStartup::Awake(QLUtilities& ql) {
@@ -85,6 +85,9 @@ void QLStartup::Awake(QLUtilities& ql) {
     if (ql.orientation == QLUtilities::AppOrientation::landscape && !ql.consentPopUpLandscape) {
         engine::Log::Error("Consent Pop Up Landsacape Reference Is Null! QLUtilities Not Initialized!");
         return;
+    }
+    if (ql.CHILD_DIRECTED) {
+        ForgetConsentForChild();
     }
     if (engine::PlayerPrefs::HasKey("USERCONSENT")) {
         ql.StartCoroutine(ql.InitializeQLUtilitiesHeavyFunctions(true));

@@ -21,8 +21,8 @@ class QLStartup {
 
     static bool UserConsent();
     static void SetUserConsent(bool consent);
-    static bool PlayerCanConsent();
-    static void SetPlayerCanConsent(bool canConsent);
+    // Child-directed: clears a consent or a parent's "old enough" kept from an earlier run.
+    static void ForgetConsentForChild();
 
     void ShowPreLoader(QLUtilities& ql);
     void HidePreLoader(QLUtilities& ql);

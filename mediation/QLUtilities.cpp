@@ -4,7 +4,9 @@
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/video/VideoPlayer.h"
 #include "mediation/QLMessagePanel.h"
+#include "mediation/QLVideoCache.h"
 
 namespace mediation {
 
@@ -16,17 +18,13 @@ void QLUtilities::SetUSERCONSENT(bool consent) {
     QLStartup::SetUserConsent(consent);
 }
 
-bool QLUtilities::PLAYERCANCONSENT() const {
-    return QLStartup::PlayerCanConsent();
-}
-
-void QLUtilities::SetPLAYERCANCONSENT(bool canConsent) {
-    QLStartup::SetPlayerCanConsent(canConsent);
-}
-
 void QLUtilities::ShowInterstitialAd(bool p_rateContolled,
                                      InterstitialAdAction p_interstitialAdCompleteAction) {
     waterfall_.ShowInterstitialAd(*this, p_rateContolled, std::move(p_interstitialAdCompleteAction));
+}
+
+void QLUtilities::ShowInterstitialAtBreak() {
+    waterfall_.ShowInterstitialAtBreak(*this);
 }
 
 void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
@@ -252,6 +250,14 @@ std::filesystem::path QLUtilities::VideoCachePath(std::string_view videoName) {
 
 void QLUtilities::PruneVideoCache(std::string_view kept) {
     QLCrossPromotion::PruneVideoCache(kept);
+}
+
+bool QLUtilities::DropVideoCache() {
+    // A file still open for playback keeps its room until it is closed.
+    if (QLUtilities* ql = Instance(); ql && ql->crossPromoVideoPlayer) {
+        ql->crossPromoVideoPlayer->Stop();
+    }
+    return QLVideoCache::Drop();
 }
 
 void QLUtilities::VisitRefs(engine::RefVisitor& v) {

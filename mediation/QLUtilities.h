@@ -66,8 +66,9 @@ class QLUtilities : public engine::Component {
     std::string flurryIOSID;
     std::string flurryAndroidID;
     bool ENABLE_EDITOR_TESTING = false;
-    // The players are children: no consent question (the stored answer is "no"), and every network is told
-    // before it starts that the user is a child, unless a parent has said the player may consent.
+    // The players are children: no consent question (the stored answer is "no"), every network is told
+    // before it starts that the user is a child who gives no consent, and interstitials come only at a
+    // break the game names (ShowInterstitialAtBreak).
     bool CHILD_DIRECTED = false;
     bool local_isConsistent = false;
 
@@ -148,15 +149,17 @@ class QLUtilities : public engine::Component {
     // The user's stored answer to the consent question ("USERCONSENT", 1 or 0; absent reads false).
     bool USERCONSENT() const;
     void SetUSERCONSENT(bool consent);
-    // A parent's word that the player is old enough to answer the consent question ("PLAYERCANCONSENT").
-    bool PLAYERCANCONSENT() const;
-    void SetPLAYERCANCONSENT(bool canConsent);
-    // Whether the networks must treat the user as a child: in child-directed mode, until a parent says
-    // otherwise.
-    bool TreatUserAsChild() const { return CHILD_DIRECTED && !PLAYERCANCONSENT(); }
+    // What the networks are told: in the child-directed mode the user is a child and gives no consent,
+    // whatever the store holds; a times-table answer is no parent's verified consent.
+    bool TreatUserAsChild() const { return CHILD_DIRECTED; }
+    bool ConsentForNetworks() const { return !CHILD_DIRECTED && USERCONSENT(); }
 
     // --- what the game calls; the waterfall and display policy do the work ---
     void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});
+    // Child-directed: the game is at a natural break (a burger finished and celebrated, the next one not
+    // begun); a rate-controlled interstitial may come, not in the session's first minutes. Nothing with
+    // the mode off, where the game's other calls keep their pacing.
+    void ShowInterstitialAtBreak();
     void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction = {},
                      RewardedVideoAction p_rewardedVideoNotAvailableAction = {});
     void DestroyBannerAd();
@@ -240,11 +243,14 @@ class QLUtilities : public engine::Component {
     void ItemClicked();
     // Whether a placed cross-promotion (banner picture or video) is on screen now.
     bool CrossPromoOnScreen() const;
-    // The cached file of a video name: the persistent data folder + "/" + name.
+    // The cached file of a video name: the folder "videos" in the persistent data folder + "/" + name.
     static std::filesystem::path VideoCachePath(std::string_view videoName);
-    // Removes every cached video (and partial download) but the one named `kept` (empty: keeps none); run
-    // once the server's configuration is known, so that videos it no longer names do not pile up.
+    // Removes every video the game cached (and its partial download) but the one named `kept` (empty: keeps
+    // none); run once the server's configuration is known, so that videos it no longer names do not pile up.
     static void PruneVideoCache(std::string_view kept);
+    // Stops the promotion video and removes every cached one, to give their room to the player's progress;
+    // returns whether there was a cache to drop.
+    static bool DropVideoCache();
 
     void VisitRefs(engine::RefVisitor& v) override;
 

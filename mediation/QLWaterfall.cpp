@@ -224,6 +224,32 @@ void QLWaterfall::ShowInterstitialAd(QLUtilities& ql, bool rateControlled, engin
         ShowInterstitialWorker(ql);
         return;
     }
+    if (ql.CHILD_DIRECTED) {
+        // A child gets no ad in the middle of play: only at the breaks the game names.
+        QL::Log("Child-directed: no interstitial outside a break");
+        return;
+    }
+    ShowPaced(ql);
+}
+
+void QLWaterfall::ShowInterstitialAtBreak(QLUtilities& ql) {
+    if (!ql.CHILD_DIRECTED) {
+        return;
+    }
+    std::erase_if(ql.interstitialQueue, [](const engine::Ref<BasicAdNetwork>& entry) { return !entry; });
+    if (ql.interstitialQueue.empty()) {
+        RequestTopPriorityInterstitial(ql);
+        return;
+    }
+    if (ql.world().time().time < kNoInterstitialSeconds) {
+        QL::Log("Child-directed: no interstitial in the session's first " +
+                FormatNumber(static_cast<float>(kNoInterstitialSeconds)) + " s");
+        return;
+    }
+    ShowPaced(ql);
+}
+
+void QLWaterfall::ShowPaced(QLUtilities& ql) {
     engine::Log::Info("YES RATE CONTROLLED");
     // In float, as the pacing is kept in float seconds; no integer overflow for a huge server rate.
     float minimumGap = static_cast<float>(ql.INTERSTITIALRATE) * 10.0f;
@@ -245,8 +271,7 @@ void QLWaterfall::ShowInterstitialWorker(QLUtilities& ql) {
     // the queue as it will stay.
     BasicAdNetwork* adapter = TakeHead(ql.interstitialQueue);
     if (adapter) {
-        interstitialShowing_ = true;
-        SetSoundOff(ql);
+        BeginShow(ql, interstitialShowing_);
         adapter->ShowInterstitialAd();
     }
     if (ql.interstitialQueue.empty()) {
@@ -277,8 +302,7 @@ void QLWaterfall::ShowVideoAd(QLUtilities& ql, engine::Action completeAction,
         return;
     }
     if (BasicAdNetwork* adapter = TakeHead(ql.videoAdQueue)) {
-        videoShowing_ = true;
-        SetSoundOff(ql);
+        BeginShow(ql, videoShowing_);
         adapter->ShowVideoAd();
         RequestTopPriorityVideoAd(ql);
         return;
@@ -308,10 +332,41 @@ void QLWaterfall::VideoAdClosed(QLUtilities& ql) {
     RequestTopPriorityVideoAd(ql);
 }
 
+void QLWaterfall::BeginShow(QLUtilities& ql, bool& showing) {
+    showing = true;
+    SetSoundOff(ql);
+    if (ql.CHILD_DIRECTED) {
+        CoverPromotions(ql, true);
+    }
+}
+
 void QLWaterfall::EndShow(QLUtilities& ql, bool& showing) {
     if (showing) {
         showing = false;
         SetSoundOn(ql);
+    }
+    if (!interstitialShowing_ && !videoShowing_) {
+        CoverPromotions(ql, false);
+    }
+}
+
+void QLWaterfall::CoverPromotions(QLUtilities& ql, bool covered) {
+    if (!covered) {
+        for (const engine::Ref<engine::GameObject>& promotion : std::exchange(promotionsCovered_, {})) {
+            if (promotion) {
+                promotion->SetActive(true);
+            }
+        }
+        return;
+    }
+    std::vector<engine::Ref<engine::GameObject>> promotions{ql.bannerCanvas, ql.crossPromoVideoHolder};
+    promotions.insert(promotions.end(), ql.customVideoCrossPromoObjects.begin(),
+                      ql.customVideoCrossPromoObjects.end());
+    for (const engine::Ref<engine::GameObject>& promotion : promotions) {
+        if (promotion && promotion->activeSelf()) {
+            promotion->SetActive(false);
+            promotionsCovered_.push_back(promotion);
+        }
     }
 }
 
@@ -369,8 +424,8 @@ void QLWaterfall::StartBanner(QLUtilities& ql) {
 }
 
 void QLWaterfall::ShareAdStrip(QLUtilities& ql) {
-    if (!ql.CHILD_DIRECTED) {
-        return;
+    if (!ql.CHILD_DIRECTED || !promotionsCovered_.empty()) {
+        return;  // under a full-screen ad the strip stays as it was
     }
     const bool promotion = ql.CrossPromoOnScreen();
     if (promotion && !bannerGaveWayToCrossPromo_) {
@@ -387,6 +442,7 @@ void QLWaterfall::ShareAdStrip(QLUtilities& ql) {
 
 void QLWaterfall::VisitRefs(engine::RefVisitor& v) {
     v(placementsHidden_);
+    v(promotionsCovered_);
 }
 
 }  // namespace mediation

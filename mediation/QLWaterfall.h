@@ -29,6 +29,9 @@ class QLWaterfall {
     void VideoAdLoadFailed(QLUtilities& ql, BasicAdNetwork* adapter);
 
     void ShowInterstitialAd(QLUtilities& ql, bool rateControlled, engine::Action completeAction);
+    void ShowInterstitialAtBreak(QLUtilities& ql);
+    // Child-directed: no interstitial in a session's first minutes.
+    static constexpr double kNoInterstitialSeconds = 180;
     void ShowInterstitialWorker(QLUtilities& ql);
     void InterstitialCompleted(QLUtilities& ql);
     void InterstitialShowFailed(QLUtilities& ql);
@@ -54,6 +57,9 @@ class QLWaterfall {
     void VisitRefs(engine::RefVisitor& v);
 
   private:
+    // The pacing of rate-controlled interstitials.
+    void ShowPaced(QLUtilities& ql);
+
     static constexpr double kFirstRetrySeconds = 2;
     static constexpr double kLongestRetrySeconds = 64;
     struct LoadRetry {
@@ -67,8 +73,13 @@ class QLWaterfall {
     void RetryLater(QLUtilities& ql, LoadRetry& retry, std::string_view kindName, Request request);
     engine::Routine RetryAfter(QLUtilities& ql, LoadRetry& retry, double seconds, Request request);
     engine::Routine SetAudioPausedWithDelay(bool paused);
+    // Starts a full-screen show: marks it open and pauses the audio.
+    void BeginShow(QLUtilities& ql, bool& showing);
     // Resumes the audio if `showing` marks an open show, and closes it.
     void EndShow(QLUtilities& ql, bool& showing);
+    // Child-directed: the cross-promotion leaves the screen while a full-screen ad covers it, so that one
+    // ad is on screen at a time, and comes back after.
+    void CoverPromotions(QLUtilities& ql, bool covered);
 
     LoadRetry interstitialRetry_;
     LoadRetry videoRetry_;
@@ -77,6 +88,7 @@ class QLWaterfall {
     bool videoShowing_ = false;
     // The cross-promotion objects that HideAdPlacements took off the screen.
     std::vector<engine::Ref<engine::GameObject>> placementsHidden_;
+    std::vector<engine::Ref<engine::GameObject>> promotionsCovered_;
     bool bannerGaveWayToCrossPromo_ = false;
 };
 

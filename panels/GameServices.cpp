@@ -104,6 +104,12 @@ void ShowRateControlledInterstitial(Caller caller) {
     }
 }
 
+void ShowInterstitialAtBreak(Caller caller) {
+    if (mediation::QLUtilities* mediation = Mediation(caller)) {
+        mediation->ShowInterstitialAtBreak();
+    }
+}
+
 void ShowRewardedVideo(engine::Action reward, Caller caller, engine::Action notAvailable) {
     if (mediation::QLUtilities* mediation = Mediation(caller)) {
         mediation->ShowVideoAd(std::move(reward), std::move(notAvailable));

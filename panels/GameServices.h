@@ -56,6 +56,9 @@ void RestoreAdPlacements(Caller caller = {});
 void ShowCrossPromo(Caller caller = {});
 // A rate-controlled interstitial without a completion action; the mediation core decides whether it shows.
 void ShowRateControlledInterstitial(Caller caller = {});
+// A natural break in play (a burger eaten up and celebrated): for children the one place an interstitial
+// may come.
+void ShowInterstitialAtBreak(Caller caller = {});
 // Asks for a rewarded video whose completion runs `reward`; `notAvailable` runs instead when there is none.
 void ShowRewardedVideo(engine::Action reward, Caller caller = {}, engine::Action notAvailable = {});
 

@@ -4,9 +4,12 @@
 
 #include "engine/Action.h"
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/ui/UITexture.h"
 #include "panels/GameServices.h"
 #include "panels/IdleHint.h"
 #include "panels/PadlockFeedback.h"
+#include "panels/RewardPrompt.h"
 
 namespace panels {
 
@@ -69,6 +72,22 @@ core::LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject*
 }
 
 void ItemSelectionPanel::OfferUnlockVideo(Caller handler) {
+    // For children the video is only ever asked for: the prompt's play button, not the item, starts it.
+    if (RewardPrompt* prompt = world().FindObjectOfType<RewardPrompt>()) {
+        auto* picture = itemToUnlock ? itemToUnlock->GetComponent<engine::UITexture>() : nullptr;
+        engine::Ref<ItemSelectionPanel> self = this;
+        prompt->Offer(picture ? picture->mainTexture : nullptr, engine::Action([self, handler] {
+                          if (self) {
+                              self->ShowUnlockVideo(handler);
+                          }
+                      }),
+                      itemToUnlock ? itemToUnlock->gameObject()->name : std::string("an item"));
+        return;
+    }
+    ShowUnlockVideo(std::move(handler));
+}
+
+void ItemSelectionPanel::ShowUnlockVideo(Caller handler) {
     panels::ShowRewardedVideo(engine::Action::Bind<&ItemSelectionPanel::RewardUser>(this), std::move(handler),
                               engine::Action::Bind<&ItemSelectionPanel::NoVideoToUnlock>(this));
 }

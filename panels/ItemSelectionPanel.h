@@ -40,8 +40,12 @@ class ItemSelectionPanel : public core::BasePanel {
     // Makes the clicked button's item the one to unlock and returns it; nullptr (logged) when the button
     // is missing or carries no item.
     core::LockUnlockItems* RecordClickedItem(engine::GameObject* button, Caller handler = {});
-    // Asks for a rewarded video whose completion calls RewardUser on this panel.
+    // Offers a rewarded video whose completion calls RewardUser on this panel: through the reward prompt
+    // when the scene has one (the child-directed mode), at once otherwise.
     void OfferUnlockVideo(Caller handler = {});
+
+  private:
+    void ShowUnlockVideo(Caller handler);
 };
 
 }  // namespace panels

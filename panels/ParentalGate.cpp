@@ -1,19 +1,21 @@
 #include "panels/ParentalGate.h"
 
-#include <algorithm>
-#include <array>
+#include <chrono>
 #include <cmath>
 
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "panels/GameServices.h"
+#include "panels/Shake.h"
 
 namespace panels {
 
 namespace {
 
-constexpr int kSmallest = 2;  // products of 0 and 1 are too easy to hit by chance
-constexpr int kLargest = 9;
+constexpr float kWrongShake = 10;
+constexpr float kEmptyShake = 3;  // OK with nothing typed: a gentle "type first"
+// The pad's places in reading order hold these digits when the scene builds it.
+constexpr std::array<int, GateRules::kKeys> kBuiltOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 
 void Say(const std::string& text) {
     engine::Log::Info("Parental gate: " + text);
@@ -21,15 +23,16 @@ void Say(const std::string& text) {
 
 }  // namespace
 
-std::string ParentalGate::NumberWord(int n) {
-    static const std::array<const char*, 10> words = {"zero", "one", "two",   "three", "four",
-                                                      "five", "six", "seven", "eight", "nine"};
-    return n >= 0 && n < static_cast<int>(words.size()) ? words[static_cast<std::size_t>(n)]
-                                                        : std::to_string(n);
-}
-
 void ParentalGate::Awake() {
-    random_.seed(seed != 0 ? seed : std::random_device{}());
+    rules_ = GateRules(seed != 0 ? seed : std::random_device{}());
+    rules_.Load(Now(), Wall());
+    spots_.clear();
+    if (digitKeys.size() == GateRules::kKeys) {
+        for (int digit : kBuiltOrder) {
+            const engine::Ref<engine::GameObject>& key = digitKeys[static_cast<std::size_t>(digit)];
+            spots_.push_back(key ? key->transform.localPosition : engine::Vec3{});
+        }
+    }
     if (panel) {
         panel->SetActive(false);
     }
@@ -40,8 +43,15 @@ double ParentalGate::Now() const {
     return world().time().unscaledTime;
 }
 
+double ParentalGate::Wall() const {
+    if (wallClock) {
+        return wallClock();
+    }
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 bool ParentalGate::isLocked() const {
-    return Now() < lockedUntil_;
+    return rules_.Locked(Now());
 }
 
 void ParentalGate::Ask(const std::string& what, std::function<void()> onPass) {
@@ -49,117 +59,153 @@ void ParentalGate::Ask(const std::string& what, std::function<void()> onPass) {
         Say("refused \"" + what + "\": already asking for \"" + what_ + "\"");
         return;
     }
-    if (isLocked()) {
-        Say("refused \"" + what + "\": locked for " +
-            std::to_string(static_cast<int>(std::ceil(lockedUntil_ - Now()))) + " s more");
-        return;
-    }
     what_ = what;
     onPass_ = std::move(onPass);
-    // Wrong answers count across requests until a pass or a lock: closing and asking again is no way round.
-    if (lockedUntil_ > 0 && !isLocked()) {
-        lockedUntil_ = 0;
-        wrongAnswers_ = 0;
-    }
     if (noteLabel) {
         noteLabel->text = "For grown-ups";
     }
-    NewQuestion();
     if (panel) {
         panel->SetActive(true);
     }
+    if (isLocked()) {
+        Say("locked for " + std::to_string(static_cast<int>(std::ceil(rules_.LockLeft(Now())))) +
+            " s more before \"" + what + "\"");
+        ShowLock();
+        return;
+    }
+    rules_.NewQuestion(Now());
+    ShowQuestion();
 }
 
-void ParentalGate::NewQuestion() {
-    std::uniform_int_distribution<int> digit(kSmallest, kLargest);
-    int a = 0;
-    int b = 0;
-    do {  // two-digit answers only: one stray key and OK never pass
-        a = digit(random_);
-        b = digit(random_);
-    } while (a * b < 10);
-    answer_ = a * b;
-    questionShownAt_ = Now();
-    hurried_ = false;
-    question_ = "What is " + NumberWord(a) + " times " + NumberWord(b) + "?";
-    entry_.clear();
+void ParentalGate::ShowQuestion() {
+    showingLock_ = false;
+    question_ = "Type " + rules_.question();
     if (questionLabel) {
         questionLabel->text = question_;
+    }
+    for (std::size_t spot = 0; spot < spots_.size(); ++spot) {
+        const engine::Ref<engine::GameObject>& key =
+            digitKeys[static_cast<std::size_t>(rules_.DigitAt(spot))];
+        if (key) {
+            key->transform.localPosition = spots_[spot];
+        }
+    }
+    if (askingView) {
+        askingView->SetActive(true);
+    }
+    if (lockView) {
+        lockView->SetActive(false);
     }
     ShowEntry();
     Say("asks \"" + question_ + "\" before \"" + what_ + "\"");
 }
 
-void ParentalGate::ShowEntry() {
-    if (answerLabel) {
-        answerLabel->text = entry_.empty() ? "_ _" : entry_;
+void ParentalGate::ShowLock() {
+    showingLock_ = true;
+    question_.clear();
+    if (noteLabel) {
+        noteLabel->text = "For grown-ups";
+    }
+    if (askingView) {
+        askingView->SetActive(false);
+    }
+    if (lockView) {
+        lockView->SetActive(true);
+    }
+    Update();
+}
+
+void ParentalGate::Update() {
+    if (!isOpen() || !showingLock_) {
+        return;
+    }
+    if (!isLocked()) {
+        rules_.NewQuestion(Now());
+        ShowQuestion();
+        return;
+    }
+    if (ring && rules_.LockLength() > 0) {
+        const float left = static_cast<float>(rules_.LockLeft(Now()) / rules_.LockLength());
+        ring->transform.localScale = {left, left, 1};
     }
 }
 
-void ParentalGate::NoteKeyPress() {
-    panels::PlayButtonClickSound();
-    if (Now() - questionShownAt_ < kReadingSeconds) {
-        hurried_ = true;
+void ParentalGate::ShowEntry() {
+    if (answerLabel) {
+        std::string shown;
+        for (std::size_t i = 0; i < GateRules::kDigits; ++i) {
+            shown += (i ? " " : "") + (i < entry().size() ? std::string(1, entry()[i]) : std::string("_"));
+        }
+        answerLabel->text = shown;
     }
+}
+
+void ParentalGate::ShakePad(float amplitude) {
+    if (!pad) {
+        return;
+    }
+    auto* shake = pad->GetComponent<Shake>();
+    if (!shake) {
+        shake = pad->AddComponent<Shake>();
+    }
+    shake->amplitude = amplitude;
+    shake->SetEnabled(false);
+    shake->SetEnabled(true);
 }
 
 void ParentalGate::DigitClicked(int digit) {
-    if (!isOpen()) {
+    if (!isAsking()) {
         return;
     }
-    NoteKeyPress();
-    if (digit < 0 || digit > 9 || entry_.size() >= kMaxDigits) {
-        return;
+    panels::PlayButtonClickSound();  // every key clicks, so a grown-up hears it was pressed
+    if (rules_.Digit(digit, Now())) {
+        ShowEntry();
     }
-    entry_ += static_cast<char>('0' + digit);
-    ShowEntry();
 }
 
 void ParentalGate::EraseClicked() {
-    if (isOpen()) {
-        NoteKeyPress();
-    }
-    if (!entry_.empty()) {
-        entry_.pop_back();
+    if (isAsking()) {
+        panels::PlayButtonClickSound();
+        rules_.Erase(Now());
         ShowEntry();
     }
 }
 
 void ParentalGate::OkClicked() {
-    if (!isOpen()) {
+    if (!isAsking()) {
         return;
     }
-    NoteKeyPress();
-    if (entry_.empty()) {
-        return;
-    }
-    if (std::stoi(entry_) == answer_ && !hurried_) {
-        wrongAnswers_ = 0;
-        locksWithoutAPass_ = 0;
-        Say("passed for \"" + what_ + "\"");
-        std::function<void()> pass = std::move(onPass_);
-        Close("passed");
-        if (pass) {
-            pass();
+    panels::PlayButtonClickSound();
+    const std::string typed = entry();
+    switch (rules_.Ok(Now(), Wall())) {
+        case GateRules::Verdict::Nothing:
+            ShakePad(kEmptyShake);
+            return;
+        case GateRules::Verdict::Passed: {
+            Say("passed for \"" + what_ + "\"");
+            std::function<void()> pass = std::move(onPass_);
+            Close("passed");
+            if (pass) {
+                pass();
+            }
+            return;
         }
-        return;
+        case GateRules::Verdict::Wrong:
+            Say("refused \"" + what_ + "\": wrong answer " + typed + " (" +
+                std::to_string(rules_.wrongAnswers()) + " of " + std::to_string(kWrongAnswersBeforeLock) +
+                ")");
+            if (noteLabel) {
+                noteLabel->text = "Not quite - here is another one";
+            }
+            ShakePad(kWrongShake);
+            ShowQuestion();
+            return;
+        case GateRules::Verdict::Locked:
+            Say("refused \"" + what_ + "\": wrong answer " + typed + "; locked for " +
+                std::to_string(static_cast<int>(rules_.LockLength())) + " s");
+            ShowLock();
+            return;
     }
-    ++wrongAnswers_;
-    Say("refused \"" + what_ + "\": " +
-        (hurried_ ? "answer " + entry_ + " typed before the question could be read"
-                  : "wrong answer " + entry_) +
-        " (" + std::to_string(wrongAnswers_) + " of " + std::to_string(kWrongAnswersBeforeLock) + ")");
-    if (wrongAnswers_ >= kWrongAnswersBeforeLock) {
-        const double lock = kLockSeconds * (1 << std::min(locksWithoutAPass_, kLongestLockDoublings));
-        ++locksWithoutAPass_;
-        lockedUntil_ = Now() + lock;
-        Close("locked for " + std::to_string(static_cast<int>(lock)) + " s");
-        return;
-    }
-    if (noteLabel) {
-        noteLabel->text = "Not quite - here is another one";
-    }
-    NewQuestion();
 }
 
 void ParentalGate::CloseClicked() {
@@ -179,8 +225,8 @@ bool ParentalGate::BackKeyPressed() {
 
 void ParentalGate::Close(const std::string& why) {
     onPass_ = {};
-    entry_.clear();
     question_.clear();
+    showingLock_ = false;
     if (panel) {
         panel->SetActive(false);
     }

@@ -99,35 +99,9 @@ void ParentsArea::SoundClicked() {
     Refresh();
 }
 
-void ParentsArea::OldEnoughClicked() {
-    if (mediation::QLUtilities* ql = mediation::QLUtilities::Instance()) {
-        ql->SetPLAYERCANCONSENT(!ql->PLAYERCANCONSENT());
-        engine::Log::Info(std::string("Parents' area: the player ") +
-                          (ql->PLAYERCANCONSENT() ? "may" : "may not") + " consent to personalised ads");
-    }
-    Refresh();
-}
-
-void ParentsArea::PersonalisedClicked() {
-    mediation::QLUtilities* ql = mediation::QLUtilities::Instance();
-    if (!ql || !ql->PLAYERCANCONSENT()) {
-        return;  // a child's choice is not asked for
-    }
-    ql->SetUSERCONSENT(!ql->USERCONSENT());
-    engine::Log::Info(std::string("Parents' area: personalised ads ") + (ql->USERCONSENT() ? "on" : "off"));
-    Refresh();
-}
-
 void ParentsArea::Refresh() {
-    mediation::QLUtilities* ql = mediation::QLUtilities::Instance();
-    bool canConsent = ql && ql->PLAYERCANCONSENT();
     ShowSwitch(musicSwitch, StoredFlag(kMusicKey));
     ShowSwitch(soundSwitch, StoredFlag(kSoundKey));
-    ShowSwitch(oldEnoughSwitch, canConsent);
-    ShowSwitch(personalisedSwitch, canConsent && ql->USERCONSENT());
-    if (personalisedRow) {
-        personalisedRow->SetActive(canConsent);
-    }
 }
 
 }  // namespace panels

@@ -10,8 +10,8 @@ namespace panels {
 
 // The grown-ups' corner, reached from a small icon on the main menu through the parental gate: the privacy
 // policy, the music and sound switches (kept in the store as "musicEnabled" and "soundEnabled", 1 or 0) and
-// the personalised-ads choice, which is offered only once the parent says the player is old enough to
-// consent. Everything set here can be set back here.
+// a plain word that a game for children shows only non-personalised ads (there is no switch for them).
+// Everything set here can be set back here.
 //
 // Scene: `panel` is the area's pop-up (inactive); each switch is a button whose picture shows its state.
 class ParentsArea : public engine::Component {
@@ -24,10 +24,6 @@ class ParentsArea : public engine::Component {
     engine::Ref<engine::GameObject> panel;
     engine::Ref<engine::UITexture> musicSwitch;
     engine::Ref<engine::UITexture> soundSwitch;
-    engine::Ref<engine::UITexture> oldEnoughSwitch;
-    engine::Ref<engine::UITexture> personalisedSwitch;
-    // The row of the personalised-ads choice, shown only for a player old enough to consent.
-    engine::Ref<engine::GameObject> personalisedRow;
 
     // The main menu's icon: asks the gate, then opens the area.
     void IconClicked();
@@ -37,8 +33,6 @@ class ParentsArea : public engine::Component {
     void PrivacyClicked();
     void MusicClicked();
     void SoundClicked();
-    void OldEnoughClicked();
-    void PersonalisedClicked();
 
     bool isOpen() const { return panel && panel->activeSelf(); }
 
@@ -47,9 +41,6 @@ class ParentsArea : public engine::Component {
         v(panel);
         v(musicSwitch);
         v(soundSwitch);
-        v(oldEnoughSwitch);
-        v(personalisedSwitch);
-        v(personalisedRow);
     }
 
   protected:

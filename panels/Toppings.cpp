@@ -13,6 +13,7 @@
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UITweener.h"
 #include "mediation/QL.h"
+#include "panels/EatenUpCelebration.h"
 #include "panels/GameServices.h"
 #include "panels/LandingBounce.h"
 #include "panels/SceneObjects.h"
@@ -221,7 +222,14 @@ void Toppings::ShowAd() {
 
 void Toppings::HomeBtnClicked() {
     panels::PlayButtonClickSound();
+    // Eaten up and celebrated, on the way to the next burger: a break, once per burger.
+    auto* celebration = GetComponent<EatenUpCelebration>();
+    const bool atBreak = celebration && celebration->celebrated() && !breakTaken_;
+    breakTaken_ = breakTaken_ || atBreak;
     panels::PopMenuToState(core::GameState::MeatSelection);
+    if (atBreak) {
+        panels::ShowInterstitialAtBreak();
+    }
 }
 
 void Toppings::PrevBtnClicked() {

@@ -70,6 +70,7 @@ class Toppings : public core::BasePanel {
     void RestoreAdPlacements();
 
     bool adPlacementsHidden_ = false;  // between the tap on next and the read of the frame
+    bool breakTaken_ = false;          // the burger's one interstitial break
 };
 
 }  // namespace panels

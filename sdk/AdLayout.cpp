@@ -18,4 +18,10 @@ engine::Rect AdLayout::Banner(BannerEdge edge) {
     return {0, edge == BannerEdge::Top ? screen.height - kBannerHeight : 0, screen.width, kBannerHeight};
 }
 
+engine::Rect AdLayout::AdvertiserPicture() {
+    engine::Rect screen = Screen();
+    constexpr float kWidth = 720, kHeight = 260;
+    return {(screen.width - kWidth) / 2, screen.height / 2 - 20, kWidth, kHeight};
+}
+
 }  // namespace sdk

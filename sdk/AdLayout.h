@@ -18,6 +18,8 @@ struct AdLayout {
     // The full-screen ad's close button, a square of `size` in the top-right corner.
     static engine::Rect CloseButton(float size = kCloseButtonSize);
     static engine::Rect Banner(BannerEdge edge);
+    // The advertiser's picture in the middle of a full-screen ad: a tap on it opens the advertiser's page.
+    static engine::Rect AdvertiserPicture();
 };
 
 }  // namespace sdk

@@ -1,6 +1,10 @@
 #include "sdk/AdOverlay.h"
 
+#include <algorithm>
+
+#include "engine/Application.h"
 #include "engine/render/Collider.h"
+#include "engine/ui/UIButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UITexture.h"
@@ -18,6 +22,8 @@ constexpr engine::Color kCloseMark{0.1f, 0.1f, 0.1f, 1};
 constexpr engine::Color kTitle{1, 0.82f, 0.2f, 1};
 constexpr engine::Color kText{1, 1, 1, 1};
 constexpr engine::Color kBanner{0.12f, 0.38f, 0.78f, 1};
+constexpr engine::Color kPicture{0.16f, 0.5f, 0.46f, 1};
+constexpr float kMarkInset = 28;
 // A full-screen ad covers the banner.
 constexpr int kAdDepth = 10;
 
@@ -89,6 +95,14 @@ void AdOverlay::Build() {
     engine::GameObject* cover = Child(world_, ad, "Cover", {});
     Fill(cover, white_, screen, kCover, kAdDepth);
     cover->AddComponent<engine::BoxCollider>();
+    const engine::Rect picture = AdLayout::AdvertiserPicture();
+    engine::GameObject* pictureObject = Child(world_, ad, "AdvertiserPicture", UiCentre(picture));
+    Fill(pictureObject, white_, picture, kPicture, kAdDepth + 1);
+    if (clickThrough_) {
+        pictureObject
+            ->AddComponent<engine::BoxCollider>();  // where a script's "click AdvertiserPicture" taps
+    }
+    Mark(ad, {screen.width / 2, screen.height / 2}, kAdDepth + 4);
     Label(world_, ad, "Network", {0, 170, 0}, 64, kText, kAdDepth + 1);
     Label(world_, ad, "Title", {0, 70, 0}, 44, kTitle, kAdDepth + 1);
     Label(world_, ad, "Countdown", {0, -70, 0}, 96, kText, kAdDepth + 1);
@@ -103,8 +117,38 @@ void AdOverlay::Build() {
 
     engine::GameObject* banner = Child(world_, root, "Banner", {});
     banner->tag = AdLayout::kAdTag;
-    Fill(Child(world_, banner, "Strip", {}), white_, AdLayout::Banner(BannerEdge::Bottom), kBanner, 0);
+    const engine::Rect strip = AdLayout::Banner(BannerEdge::Bottom);
+    engine::GameObject* stripObject = Child(world_, banner, "Strip", {});
+    Fill(stripObject, white_, strip, kBanner, 0);
+    if (clickThrough_) {
+        stripObject->AddComponent<engine::BoxCollider>();
+        stripObject->AddComponent<engine::UIButton>()->onClick.push_back(
+            engine::Action([this] { BannerClicked(); }));
+    }
     Label(world_, banner, "Text", {}, 28, kText, 1);
+    Mark(banner, {strip.width / 2, strip.height / 2}, 2);
+}
+
+void AdOverlay::Mark(engine::GameObject* ad, engine::Vec2 halfSize, int depth) {
+    if (adMark_.empty()) {
+        return;
+    }
+    auto* mark = Child(world_, ad, "AdMark", {})->AddComponent<engine::UITexture>();
+    const engine::TexturePtr picture = engine::Texture2D::Load(adMark_);
+    mark->SetTexture(picture);
+    mark->MakePixelPerfect();
+    mark->depth = depth;
+    // In the top-left corner, clear of the close button at the top right.
+    const float w = static_cast<float>(mark->width), h = static_cast<float>(mark->height);
+    mark->gameObject()->transform.localPosition = {
+        -halfSize.x + kMarkInset + w / 2, halfSize.y - std::min(kMarkInset, halfSize.y / 4) - h / 2, 0};
+}
+
+void AdOverlay::BannerClicked() {
+    if (!bannerNetwork_.empty()) {
+        // Through the application's link guard, like every way out of the game.
+        engine::Application::OpenURL(FullScreenAd::AdvertiserPage(bannerNetwork_));
+    }
 }
 
 void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& banner) {
@@ -131,6 +175,7 @@ void AdOverlay::Sync(const FullScreenAd* ad, const std::optional<BannerAd>& bann
     engine::GameObject* bannerObject = root->FindChild("Banner");
     // A full-screen ad covers the whole frame, the banner with it.
     bannerObject->SetActive(banner.has_value() && !ad);
+    bannerNetwork_ = banner ? banner->network : std::string();
     if (banner) {
         bannerObject->transform.localPosition = UiCentre(AdLayout::Banner(banner->edge));
         LabelAt(root, "Banner/Text")->text =

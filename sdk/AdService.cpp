@@ -1,5 +1,7 @@
 #include "sdk/AdService.h"
 
+#include "engine/Application.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ AdService::AdService(engine::World& world, AdServiceSettings settings)
       random_(SeedFor(settings_)),
       ironSource_(std::make_unique<IronSource>(*this)),
       vantor_(std::make_unique<VantorAds>(*this)),
-      overlay_(world, settings_.closeButtonSize),
+      overlay_(world, settings_.closeButtonSize, settings_.adMark, settings_.clickThrough),
       previous_(currentService) {
     currentService = this;
     world_.AddFrameListener(this);
@@ -149,10 +151,18 @@ void AdService::HandleAdInput() {
         CloseShownAd();
         return;
     }
+    const bool onPicture = PressedInside(input, AdLayout::AdvertiserPicture());
     if (PressedAnywhere(input) && shown_->handlers.clicked) {
         shown_->handlers.clicked();
     }
     input.DiscardFrame();
+    // A rewarded video's picture opens the page only once the reward is earned, so a tap costs no reward.
+    if (settings_.clickThrough && onPicture && shown_ &&
+        (shown_->ad.format() != AdFormat::RewardedVideo || shown_->ad.countdownOver())) {
+        const std::string page = FullScreenAd::AdvertiserPage(shown_->ad.network());
+        CloseShownAd();
+        engine::Application::OpenURL(page);
+    }
 }
 
 void AdService::RunDueTimers() {

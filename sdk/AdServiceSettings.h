@@ -24,6 +24,12 @@ struct AdServiceSettings {
     double countdownSeconds = 5.0;    // length of a full-screen test ad
     double refetchSeconds = 2.0;      // wait before an automatic fetch is tried again after no fill
     float closeButtonSize = AdLayout::kCloseButtonSize;  // side of the full-screen ad's close button, in px
+    // A picture (resource path) the game puts in the corner of every banner and full-screen ad, its own
+    // mark of what is an ad; empty: none.
+    std::string adMark;
+    // A tap on a banner, or on a full-screen ad's picture, opens the advertiser's page, as a real network's
+    // ad does (through the application's link guard).
+    bool clickThrough = false;
     bool closeWhenFinished = false;  // unattended runs: an ad closes by itself when its countdown is over
     std::uint64_t seed = 0;          // 0: seeded from the clock
     std::vector<VantorPlacementSetting> vantorPlacements = {{"video", AdFormat::Interstitial},

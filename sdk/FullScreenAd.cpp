@@ -1,8 +1,17 @@
 #include "sdk/FullScreenAd.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace sdk {
+
+std::string FullScreenAd::AdvertiserPage(std::string_view network) {
+    std::string page = "https://advertiser.example/test-ad?network=";
+    for (char c : network) {
+        page += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
+    }
+    return page;
+}
 
 FullScreenAd::FullScreenAd(std::string network, AdFormat format, double seconds, bool personalised)
     : network_(std::move(network)),

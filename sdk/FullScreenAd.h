@@ -24,6 +24,8 @@ class FullScreenAd {
         return personalised ? kTitle : kNonPersonalisedTitle;
     }
     std::string_view title() const { return TitleFor(personalised_); }
+    // The test page a tap on a network's ad picture opens (through the application's link guard).
+    static std::string AdvertiserPage(std::string_view network);
     double remainingSeconds() const { return remaining_; }
     bool countdownOver() const { return remaining_ <= 0; }
     bool closed() const { return closed_; }

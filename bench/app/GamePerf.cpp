@@ -195,6 +195,7 @@ Road MeasureRoad(int burgers, bool window) {
         r.hadWindow = session.display().hasWindow();
         AutoplayRoad road;
         road.shrunkScreens = options.settings.childDirected;  // the bites land on the burger
+        road.rewardPrompt = options.settings.childDirected;
         road.adSeconds = session.ads().settings().countdownSeconds;
         road.screenshots = false;
         std::string error;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/Log.h"
@@ -118,6 +119,10 @@ std::optional<bool> AwayFromThePlayer(Uint8 windowEvent) {
     }
 }
 
+int WindowSide(int side) {
+    return std::clamp(side, 1, SdlWindow::kMaxSide);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const FrameRenderer& frame,
@@ -130,7 +135,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const FrameRenderer& fr
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  options.width, options.height, flags);
+                                  WindowSide(options.width), WindowSide(options.height), flags);
     if (w->window_) {
         w->renderer_ = ChooseWindowRenderer(w->window_);
     }
@@ -306,7 +311,7 @@ std::pair<int, int> SdlWindow::size() const {
 }
 
 void SdlWindow::SetSize(int width, int height) {
-    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowSize(window_, WindowSide(width), WindowSide(height));
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {

@@ -33,6 +33,10 @@ struct WindowOptions {
 // without a window simply has none of these.
 class SdlWindow {
   public:
+    // Each side of the window in screen points is kept to 1 ..  this (an 8K screen fits): SDL backs a window
+    // with a surface of its whole size, and a side of tens of thousands of points cannot be had.
+    static constexpr int kMaxSide = 8192;
+
     // Opens the window, or logs why it cannot and returns nullptr.
     static std::unique_ptr<SdlWindow> Open(World& world, const FrameRenderer& frame,
                                            const WindowOptions& options);
@@ -49,7 +53,7 @@ class SdlWindow {
     // Turns the pending SDL events into World input, quit requests and application pauses.
     void PumpEvents();
 
-    // The size in screen points and a new size.
+    // The size in screen points and a new size (each side kept within 1 .. kMaxSide).
     std::pair<int, int> size() const;
     void SetSize(int width, int height);
 

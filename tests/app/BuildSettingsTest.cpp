@@ -74,6 +74,18 @@ TEST_P(RefusedSettings, AreRefusedInOneLineNamingTheFileAndTheKeyAndChangeNothin
     EXPECT_EQ(s.privacyPolicyPages, shipped_.privacyPolicyPages);
 }
 
+// Values of a size no setting needs; the first is over the limit of text, the others of a list.
+const std::string kLongBundle = "[store]\nbundle_id = \"" + std::string(4097, 'b') + "\"\n";
+const std::string kLongPage = "[privacy_policy]\nBrackel = \"https://" + std::string(5000, 'p') + "/\"\n";
+const std::string kManyIds = [] {
+    std::string ids = "[mediation]\ntest_device_ids = [";
+    for (int i = 0; i < 65; ++i) {
+        ids += "\"A" + std::to_string(i) + "\",";
+    }
+    return ids + "]\n";
+}();
+const std::string kLongId = "[mediation]\ntest_device_ids = [\"A1\", \"" + std::string(4100, 'i') + "\"]\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedSettings,
     ::testing::Values(
@@ -107,8 +119,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"PageGivenANumber", "[privacy_policy]\nBrackel = 3\n",
                     "2: privacy_policy.Brackel must be the address of the publisher's page, not an integer"},
         RefusedCase{"UnknownStore", "[store]\ntarget = \"Nowhere\"\n",
-                    "2: store.target must be GooglePlay or Amazon, not 'Nowhere'"}),
+                    "2: store.target must be GooglePlay or Amazon, not 'Nowhere'"},
+        RefusedCase{"TextTooLong", kLongBundle.c_str(),
+                    "2: store.bundle_id must be at most 4096 bytes, not 4097"},
+        RefusedCase{"PageTooLong", kLongPage.c_str(),
+                    "2: privacy_policy.Brackel must be at most 4096 bytes, not 5009"},
+        RefusedCase{"ListTooLong", kManyIds.c_str(),
+                    "2: mediation.test_device_ids must hold at most 64 texts, not 65"},
+        RefusedCase{
+            "ListItemTooLong", kLongId.c_str(),
+            "2: mediation.test_device_ids must be a list of texts of at most 4096 bytes each, but holds "
+            "one of 4100"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A 24 MB value (once an abort while escaping it) is refused before anything reads it.
+TEST(BuildSettings, AFileOfMoreThanAMegabyteIsRefusedUnread) {
+    const fs::path big = fs::temp_directory_path() / ("sc-big-" + std::to_string(getpid()) + ".toml");
+    const std::string text = "[store]\nbundle_id = \"" + std::string(24 * 1024 * 1024, 'b') + "\"\n";
+    std::ofstream(big) << text;
+    BuildSettings s;
+    std::string error;
+    EXPECT_FALSE(s.Merge(big, &error));
+    EXPECT_EQ(error, "settings file '" + big.string() + "': is " + std::to_string(text.size()) +
+                         " bytes, more than the 1048576 a settings file may hold");
+    EXPECT_EQ(s.bundleId, "");
+    fs::remove(big);
+}
 
 TEST(BuildSettings, AFolderIsRefusedAndWholeNumbersPassForNumbers) {
     BuildSettings s;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AdStrip.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ScreenLayout.h"
@@ -28,8 +30,10 @@
 #include "engine/ui/UITexture.h"
 #include "engine/ui/UIWidget.h"
 #include "mediation/QLUtilities.h"
+#include "panels/EatenUpCelebration.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
+#include "panels/RewardPrompt.h"
 #include "sdk/AdService.h"
 #include "sdk/IronSource.h"
 #include "sdk/VantorAds.h"
@@ -301,9 +305,198 @@ TEST_F(ChildDirected, TheBackKeyClosesTheGrownUpsPopUpsAndNothingElse) {
     EXPECT_NE(session.world().Find("MainMenuPanel(Clone)"), nullptr) << "then the key leads back as before";
 }
 
+// A tap on a locked item only asks, in pictures; the video starts from the prompt's play button alone, and
+// not from a tap in the prompt's first moments.
+TEST_F(ChildDirected, ARewardedVideoStartsOnlyFromThePromptsPlayButton) {
+    GameSession session(options_);
+    Run(session, 8);  // the networks have a video by now
+    ASSERT_TRUE(Tap(session, "PlayBtn"));
+    Run(session, 1);
+    auto* prompt = session.world().FindObjectOfType<RewardPrompt>();
+    ASSERT_NE(prompt, nullptr);
+    struct Way {
+        const char* name;
+        std::function<void()> press;  // after the prompt has settled
+        bool promptStays;
+        bool video;
+    };
+    const Way ways[] = {
+        {"the cross", [&] { ASSERT_TRUE(Tap(session, "RewardCloseBtn")); }, false, false},
+        {"the back key",
+         [&] {
+             session.world().input().Queue({engine::InputEvent::Type::KeyDown, {}, 0, engine::Key::Escape});
+             Run(session, 0.1);
+         },
+         false, false},
+        {"the shade", [&] { ASSERT_TRUE(Tap(session, "Shade")); }, true, false},
+        {"the play button", [&] { ASSERT_TRUE(Tap(session, "RewardPlayBtn")); }, false, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(Tap(session, "03")) << "the locked star";
+        EXPECT_TRUE(prompt->isOpen());
+        EXPECT_EQ(session.ads().shownAd(), nullptr) << "a tap on the item started a video";
+        // A quick second tap, as a double tap gives, lands in the prompt's settle time.
+        ASSERT_TRUE(Tap(session, "RewardPlayBtn"));
+        EXPECT_EQ(session.ads().shownAd(), nullptr) << "the prompt heard a tap at once";
+        EXPECT_TRUE(prompt->isOpen());
+        Run(session, 0.35);
+        way.press();
+        Run(session, 0.1);
+        EXPECT_EQ(prompt->isOpen(), way.promptStays);
+        EXPECT_EQ(session.ads().shownAd() != nullptr, way.video);
+        if (prompt->isOpen()) {
+            ASSERT_TRUE(Tap(session, "RewardCloseBtn"));
+        }
+        EXPECT_NE(session.world().Find("MeatSelectionPanel(Clone)"), nullptr) << "the screen stays";
+    }
+    ASSERT_NE(session.ads().shownAd(), nullptr);
+    EXPECT_EQ(session.ads().shownAd()->format(), sdk::AdFormat::RewardedVideo);
+}
+
+// Burger after burger as a child plays them, then Back and Play again and again: interstitials come only on
+// the way from a celebrated burger to the next, at most one a burger, none in the first three minutes, none
+// on Back or on the way into eating.
+TEST_F(ChildDirected, InterstitialsComeOnlyBetweenBurgers) {
+    constexpr int kBurgers = 8;
+    options_.settings.adFillLatencySeconds = 0.1;
+    GameSession session(options_);
+    AutoplayRoad burgers;
+    burgers.askConsent = false;
+    burgers.shrunkScreens = true;
+    burgers.rewardPrompt = true;
+    burgers.screenshots = false;
+    burgers.adSeconds = options_.settings.adCountdownSeconds;
+    auto road = InputScript::Parse(burgers.Script(kBurgers), nullptr);
+    ASSERT_TRUE(road);
+    road->commands.pop_back();  // the quit
+    // The road takes ten bites; a child eats the burger up, to the celebration, before going home.
+    InputScript script;
+    double later = 0;
+    for (ScriptCommand c : road->commands) {
+        if (c.kind == ScriptCommand::Kind::Click && c.argument == "HomeBtn") {
+            for (int x = 600; x <= 800; x += 25) {
+                for (int y = 230; y <= 350; y += 20) {
+                    const engine::Vec2 at{
+                        640 + (static_cast<float>(x) - 640) * ad_strip::kGameScale,
+                        360 + ad_strip::kGameCentre.y + (static_cast<float>(y) - 360) * ad_strip::kGameScale};
+                    script.commands.push_back({c.at + later, ScriptCommand::Kind::Down, "", at, c.line});
+                    script.commands.push_back({c.at + later + 0.05, ScriptCommand::Kind::Up, "", at, c.line});
+                    later += 0.12;
+                }
+            }
+        }
+        c.at += later;
+        script.commands.push_back(c);
+    }
+    struct Seen {
+        double at;
+        GameState screen;
+        GameState before;
+    };
+    std::vector<Seen> interstitials;
+    int homes = 0, celebrated = 0;
+    bool celebrating = false;
+    bool showing = false;
+    GameState screen = GameState::MainMenu, before = GameState::MainMenu;
+    auto watch = [&] {
+        const GameState now = GameNavigationController::Instance()->NavigationStackPeek();
+        if (now != screen) {
+            before = screen;
+            screen = now;
+            homes += before == GameState::Toppings && now == GameState::MeatSelection;
+        }
+        auto* party = session.world().FindObjectOfType<EatenUpCelebration>();
+        const bool nowCelebrating = party && party->celebrated();
+        celebrated += nowCelebrating && !celebrating;
+        celebrating = nowCelebrating;
+        const sdk::FullScreenAd* ad = session.ads().shownAd();
+        const bool interstitial = ad && ad->format() == sdk::AdFormat::Interstitial;
+        if (interstitial && !showing) {
+            interstitials.push_back({session.world().time().time, screen, before});
+        }
+        showing = interstitial;
+    };
+    session.Play(std::move(script), data_.path() / "shots");
+    while (!session.runner()->finished()) {
+        session.Step();
+        watch();
+    }
+    EXPECT_EQ(session.runner()->failures(), 0);
+    // Back to the menu and into the shapes screen again, past every gap the server asks for.
+    auto play = [&](double seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            session.Step();
+            watch();
+        }
+    };
+    for (int i = 0; i < 4; ++i) {
+        play(60);
+        ASSERT_TRUE(Tap(session, "BackBtn"));
+        Run(session, 1);
+        ASSERT_TRUE(Tap(session, "PlayBtn"));
+        play(1);
+    }
+    std::string seen;
+    for (const Seen& s : interstitials) {
+        seen += std::to_string(s.at) + " s on " + std::string(GameStateName(s.screen)) + " from " +
+                std::string(GameStateName(s.before)) + "\n";
+    }
+    std::printf("%d burgers, %d celebrated, in %.0f s of play, %zu interstitials:\n%s", homes, celebrated,
+                session.world().time().time, interstitials.size(), seen.c_str());
+    ASSERT_EQ(homes, kBurgers);
+    ASSERT_EQ(celebrated, kBurgers);
+    EXPECT_GE(interstitials.size(), 1u) << "no break ever had an interstitial";
+    EXPECT_LE(static_cast<int>(interstitials.size()), homes);
+    for (const Seen& s : interstitials) {
+        EXPECT_GE(s.at, 180) << seen;
+        EXPECT_EQ(s.screen, GameState::MeatSelection) << seen;
+        EXPECT_EQ(s.before, GameState::Toppings) << "not on the way from a celebrated burger\n" << seen;
+    }
+}
+
+// With the mode off a promotion video that stays on every screen sits where it covers no control of any
+// screen of the road (the network banner keeps its strip over the bottom, as without the mode).
+TEST_F(ChildDirected, WithTheModeOffAVideoPromotionCoversNoControl) {
+    test_support::ServerProcess server{{"--config", SAMPLE_CONFIG_DIR, "--media", SC_ASSETS_DIR "/server"}};
+    options_.settings.mediationBaseUrl = server.baseUrl();
+    options_.settings.childDirected = false;
+    options_.settings.bundleId = "video";
+    GameSession session(options_);
+    AutoplayRoad road;
+    road.adSeconds = options_.settings.adCountdownSeconds;
+    auto script = InputScript::Parse(road.Script(), nullptr);
+    ASSERT_TRUE(script);
+    int screensWithTheVideo = 0;
+    ScriptRunner::Hooks hooks;
+    hooks.saveFrame = [&](const std::filesystem::path& file, std::string&) -> bool {
+        const std::vector<LaidOut> layout = ScreenLayout(session.world());
+        for (const LaidOut& video : layout) {
+            if (video.name != "CrossPromoVideoHolder" || session.ads().shownAd()) {
+                continue;
+            }
+            ++screensWithTheVideo;
+            for (const LaidOut& control : layout) {
+                EXPECT_TRUE(control.ad || !Overlap(control.rect, video.rect))
+                    << file.stem().string() << ": " << control.name << " lies under the video\n"
+                    << FormatLayout(layout);
+            }
+        }
+        return true;
+    };
+    session.Play(std::move(*script), data_.path() / "shots", hooks);
+    while (!session.runner()->finished()) {
+        session.Step();
+    }
+    EXPECT_EQ(session.runner()->failures(), 0);
+    EXPECT_GE(screensWithTheVideo, 8) << "the video was hardly on screen";
+}
+
 struct LayoutCase {
     const char* name;
     const char* configDir;
+    const char* bundle;     // nullptr: the shipped one
+    const char* promotion;  // the promotion's object in the strip
 };
 
 class ChildLayout : public ChildDirected, public ::testing::WithParamInterface<LayoutCase> {};
@@ -314,10 +507,14 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     test_support::ServerProcess server{
         {"--config", GetParam().configDir, "--media", SC_ASSETS_DIR "/server"}};
     options_.settings.mediationBaseUrl = server.baseUrl();
+    if (GetParam().bundle) {
+        options_.settings.bundleId = GetParam().bundle;
+    }
     GameSession session(options_);
     AutoplayRoad road;
     road.askConsent = false;
     road.shrunkScreens = true;
+    road.rewardPrompt = true;
     road.adSeconds = options_.settings.adCountdownSeconds;
     auto full = InputScript::Parse(road.Script(), nullptr);
     ASSERT_TRUE(full);
@@ -347,10 +544,11 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
             }
         }
         EXPECT_LE(ads, 1) << screen << "\n" << FormatLayout(layout);
-        // A control drawn over another button's picture (one that has done its work, too) hides it.
+        // A control drawn over another button's picture (one that has done its work, too) hides it; a
+        // pop-up's shade, which keeps taps from the screen below, is meant to.
         for (const LaidOut& picture : ButtonPictures(session.world())) {
             for (const LaidOut& control : layout) {
-                EXPECT_TRUE(control.ad || control.name == picture.name ||
+                EXPECT_TRUE(control.ad || control.name == picture.name || control.name == "Shade" ||
                             !Overlap(control.rect, picture.rect))
                     << screen << ": " << control.name << " lies over the picture of " << picture.name << "\n"
                     << FormatLayout(layout);
@@ -379,7 +577,7 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     }
     EXPECT_EQ(session.runner()->failures(), 0);
     EXPECT_GE(screens, 12);
-    EXPECT_TRUE(adsSeen.count("BannerBottom")) << "the promotion never showed";
+    EXPECT_TRUE(adsSeen.count(GetParam().promotion)) << "the promotion never showed";
     EXPECT_TRUE(adsSeen.count("FullScreenAd")) << "no full-screen ad on the road";
     ExpectGated(session, "RateBtn", "market://details?id=" + options_.settings.bundleId);
     // The screens the road does not visit, each shown over the road's last one and left again.
@@ -396,16 +594,19 @@ TEST_P(ChildLayout, AdsNeverLieOverAControl) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Promotions, ChildLayout,
-                         ::testing::Values(LayoutCase{"AtTheEndPoints", SAMPLE_CONFIG_DIR},
-                                           LayoutCase{"OnEveryScreen", CONSISTENT_PROMO_CONFIG_DIR}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Promotions, ChildLayout,
+    ::testing::Values(LayoutCase{"AtTheEndPoints", SAMPLE_CONFIG_DIR, nullptr, "BannerBottom"},
+                      LayoutCase{"OnEveryScreen", CONSISTENT_PROMO_CONFIG_DIR, nullptr, "BannerBottom"},
+                      LayoutCase{"VideoOnEveryScreen", SAMPLE_CONFIG_DIR, "video", "CrossPromoVideoHolder"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 struct StartCase {
     const char* name;
     bool childDirected;
-    std::optional<int> playerCanConsent;  // a parent's earlier word, if any
+    std::optional<int> storedConsent;  // an earlier run's consent and "old enough", if any
     bool consentQuestion;
+    int consentAfterStart;
     const char* childFlag;  // what both networks are told before they start; nullptr: nothing
 };
 
@@ -416,9 +617,9 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
     options_.settings.childDirected = c.childDirected;
     {
         engine::PrefsStore store(engine::Application::persistentDataPath() / "prefs.sqlite");
-        if (c.playerCanConsent) {
-            store.SetInt("PLAYERCANCONSENT", *c.playerCanConsent);
-            store.SetInt("USERCONSENT", 0);
+        if (c.storedConsent) {
+            store.SetInt("PLAYERCANCONSENT", *c.storedConsent);
+            store.SetInt("USERCONSENT", *c.storedConsent);
         }
         store.Flush();
     }
@@ -429,7 +630,7 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
     if (popUp) {
         ASSERT_TRUE(Tap(session, "ConsentDecline"));
     }
-    EXPECT_EQ(session.store().GetInt("USERCONSENT", -1), 0);
+    EXPECT_EQ(session.store().GetInt("USERCONSENT", -1), c.consentAfterStart);
     EXPECT_EQ(session.world().Find("QLLogToggle") != nullptr, !c.childDirected)
         << "a child's tap in the corner opens the developer log";
     Run(session, 8);
@@ -453,6 +654,9 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
         EXPECT_EQ(privacy->second.Get(std::string(sdk::VantorAds::kUnderAgeKey)), c.childFlag);
     }
     const bool child = c.childFlag && std::string(c.childFlag) == "true";
+    EXPECT_EQ(ironSource.consent(), std::optional<bool>(c.consentAfterStart == 1));
+    EXPECT_EQ(vantor.metaDataAtInitialize().at("gdpr").Get("consent"),
+              c.consentAfterStart == 1 ? "true" : "false");
     EXPECT_EQ(ironSource.personalised(), !child);
     EXPECT_EQ(vantor.personalised(), !child);
     // What the player then sees of an ad says so.
@@ -464,22 +668,41 @@ TEST_P(ChildStart, TheNetworksLearnTheUserIsAChildBeforeTheyStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ChildStart,
-    ::testing::Values(StartCase{"ModeOffAsksTheConsentQuestion", false, std::nullopt, true, nullptr},
-                      StartCase{"ModeOnAsksNothingAndFlagsAChild", true, std::nullopt, false, "true"},
-                      StartCase{"AParentSaidOldEnough", true, 1, false, "false"}),
+    ::testing::Values(StartCase{"ModeOffAsksTheConsentQuestion", false, std::nullopt, true, 0, nullptr},
+                      StartCase{"ModeOffKeepsAnEarlierConsent", false, 1, false, 1, nullptr},
+                      StartCase{"ModeOnAsksNothingAndFlagsAChild", true, std::nullopt, false, 0, "true"},
+                      StartCase{"ModeOnClearsAnEarlierRunsConsent", true, 1, false, 0, "true"}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
-TEST_F(ChildDirected, ThePersonalisedChoiceIsOfferedOnlyForAnOldEnoughPlayer) {
+// A parent who passes the gate and flips every switch there is, twice over, still gets only
+// non-personalised ads for the child at the next start.
+TEST_F(ChildDirected, NoSwitchInTheParentsAreaMakesAdsPersonalised) {
+    {
+        GameSession session(options_);
+        Run(session, 0.5);
+        OpenParentsArea(session);
+        engine::GameObject* area = session.world().Find("ParentsAreaPopUp");
+        ASSERT_NE(area, nullptr);
+        std::vector<std::string> switches;
+        for (const auto& c : engine::UIEventSystem::ClickableObjects(session.world())) {
+            if (c.object->name.ends_with("Switch") && c.object->IsChildOf(area)) {
+                switches.push_back(c.object->name);
+            }
+        }
+        EXPECT_EQ(switches, (std::vector<std::string>{"MusicSwitch", "SoundSwitch"}));
+        for (int round = 0; round < 3; ++round) {
+            for (const std::string& name : switches) {
+                ASSERT_TRUE(Tap(session, name)) << name;
+            }
+        }
+        EXPECT_EQ(session.store().GetInt("USERCONSENT", 0), 0);
+    }
     GameSession session(options_);
-    Run(session, 0.5);
-    OpenParentsArea(session);
-    EXPECT_FALSE(Tap(session, "PersonalisedSwitch"));
-    ASSERT_TRUE(Tap(session, "OldEnoughSwitch"));
-    ASSERT_TRUE(Tap(session, "PersonalisedSwitch"));
-    EXPECT_EQ(session.store().GetInt("USERCONSENT"), 1);
-    ASSERT_TRUE(Tap(session, "OldEnoughSwitch"));
-    EXPECT_EQ(session.store().GetInt("USERCONSENT"), 0) << "a child's choice does not stand";
-    EXPECT_FALSE(Tap(session, "PersonalisedSwitch"));
+    Run(session, 8.5);
+    ASSERT_TRUE(session.ads().ironSource().initialized());
+    EXPECT_EQ(session.ads().ironSource().consent(), std::optional<bool>(false));
+    EXPECT_FALSE(session.ads().ironSource().personalised());
+    EXPECT_FALSE(session.ads().vantor().personalised());
 }
 
 TEST_F(ChildDirected, TheMusicAndSoundSwitchesSurviveARestart) {

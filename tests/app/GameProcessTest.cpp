@@ -132,9 +132,11 @@ TEST_F(GameRun, ASecondSignalEndsTheRunAtOnce) {
             EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
         } else {
             const auto status = game.Wait(15s);
-            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(status) << "\n"
+            // The run kept its changes in memory: it ends on its own, saying they were not saved.
+            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 3) << Describe(status) << "\n"
                                                                                    << game.log();
             EXPECT_EQ(game.LogLines("stayed locked by another process").size(), 1u) << game.log();
+            EXPECT_EQ(game.LogLines("stackchomp: the player's progress was not saved").size(), 1u);
             EXPECT_EQ(game.LogLines("Quitting on SIGTERM").size(), 1u);
         }
     }
@@ -147,6 +149,57 @@ TEST_F(GameRun, ASecondSignalEndsTheRunAtOnce) {
     engine::PrefsStore store(data_ / "prefs.sqlite");
     EXPECT_EQ(store.GetString("01_bread"), "True");
 }
+
+// --- the store taken away while the game runs ---
+
+struct TakenAwayCase {
+    const char* name;
+    bool followed;  // the game can write at the store's path again
+};
+
+class StoreTakenAway : public GameRun, public ::testing::WithParamInterface<TakenAwayCase> {};
+
+// The built-in road on real time watches a short rewarded video to unlock the star patty; the store is
+// taken away from under the running game before that.
+TEST_P(StoreTakenAway, TheUnlockFromAFullVideoIsSavedOrTheGameSaysItWasNot) {
+    const fs::path store = data_ / "prefs.sqlite";
+    const fs::path quick = folder_.Write("quick-ads.toml",
+                                         "[mediation]\nbase_url = \"http://127.0.0.1:1/\"\n"
+                                         "[ads]\ncountdown_seconds = 1\n");
+    GameProcess game({{"--headless", "--autoplay", "--quit-after", "12", "--data-dir", data_.string(),
+                       "--settings", quick.string()},
+                      work_,
+                      std::nullopt});
+    ASSERT_TRUE(game.WaitForLog(kRunning, 20s)) << game.log();
+    if (GetParam().followed) {
+        // A backup of the store put back with mv.
+        const fs::path backup = folder_.path() / "prefs.backup";
+        fs::copy_file(store, backup);
+        fs::rename(backup, store);
+    } else {
+        fs::remove_all(data_);
+        folder_.Write("data", "a file where the data folder was");
+    }
+    const auto status = game.Wait(60s);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << Describe(status);
+    ASSERT_FALSE(game.LogLines("script line 2: click 03").empty()) << game.log();
+    if (GetParam().followed) {
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << game.log();
+        EXPECT_EQ(game.LogLines("opening the path again").size(), 1u) << game.log();
+        engine::PrefsStore reopened(store);
+        EXPECT_EQ(reopened.GetString("03_shape"), "True") << "the unlock was lost";
+    } else {
+        EXPECT_EQ(WEXITSTATUS(*status), 3) << game.log();
+        const auto said = game.LogLines("stackchomp: the player's progress was not saved: ");
+        ASSERT_EQ(said.size(), 1u) << game.log();
+        EXPECT_NE(said.front().find(store.string()), std::string::npos) << said.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreTakenAway,
+                         ::testing::Values(TakenAwayCase{"BackupPutBackWithMv", true},
+                                           TakenAwayCase{"DataFolderReplacedByAFile", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- screenshots ---
 
@@ -216,6 +269,11 @@ INSTANTIATE_TEST_SUITE_P(Room, ScreenshotsWithoutRoom,
 
 TEST_F(GameRun, SettingsAndOptionsItCannotUseStopItWithStatusTwo) {
     const fs::path typo = folder_.Write("typo.toml", "[mediation]\nbase_urll = \"http://127.0.0.1:1/\"\n");
+    const std::string hugeText = "[store]\nbundle_id = \"" + std::string(24 * 1024 * 1024, 'b') + "\"\n";
+    const fs::path huge = folder_.Write("huge.toml", hugeText);
+    const fs::path nanScript = folder_.Write("nan.script", "0.5 buttons\nnan quit\n");
+    const fs::path long_ =
+        folder_.Write("long.toml", "[store]\nbundle_id = \"" + std::string(5000, 'b') + "\"\n");
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -229,6 +287,17 @@ TEST_F(GameRun, SettingsAndOptionsItCannotUseStopItWithStatusTwo) {
         {"folder as settings",
          {"--settings", folder_.path().string()},
          "stackchomp: settings file '" + folder_.path().string() + "': is a folder, not a file"},
+        {"a 24 MB value",
+         {"--settings", huge.string()},
+         "stackchomp: settings file '" + huge.string() + "': is " + std::to_string(hugeText.size()) +
+             " bytes, more than the 1048576 a settings file may hold"},
+        {"a value of 5000 bytes",
+         {"--settings", long_.string()},
+         "stackchomp: settings file '" + long_.string() +
+             "' line 2: store.bundle_id must be at most 4096 bytes, not 5000"},
+        {"a script waiting for nan seconds",
+         {"--script", nanScript.string()},
+         "stackchomp: " + nanScript.string() + ": line 2: expected a time in seconds: \"nan quit\""},
         {"quit after nan",
          {"--quit-after", "nan"},
          "stackchomp: --quit-after needs a positive number of seconds, not 'nan'"},

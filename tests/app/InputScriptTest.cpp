@@ -45,6 +45,12 @@ TEST(InputScript, RejectsBadLinesWithTheirNumber) {
         {"1 key space\n", "expected key escape or u"},
         {"-1 quit\n", "expected a time"},
         {"1 shot ../etc/passwd\n", "path separator"},
+        // Not numbers a run can wait for or point at: a "nan quit" line would never come.
+        {"nan quit\n", "line 1: expected a time"},
+        {"0 buttons\nINFINITY quit\n", "line 2: expected a time"},
+        {"1 down nan 3\n", "line 1: expected X and Y"},
+        {"1 buttons\n2 buttons\n3 move 3 -inf\n", "line 3: expected X and Y"},
+        {"1 up 1e39 3\n", "line 1: expected X and Y"},
     };
     for (const auto& c : cases) {
         std::string error;

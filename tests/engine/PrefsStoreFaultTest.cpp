@@ -508,4 +508,106 @@ INSTANTIATE_TEST_SUITE_P(Room, StoreWithoutRoom,
                                            RoomCase{"FullDisk", "database or disk is full"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- the file taken away while the game runs ---
+
+struct MoveCase {
+    const char* name;
+    void (*move)(const fs::path& dir, const fs::path& path, const fs::path& backup);
+};
+
+class MovedStore : public PrefsStoreFault, public ::testing::WithParamInterface<MoveCase> {};
+
+// A backup taken before the run, the run's own changes (one of them a delete), then the file taken away:
+// the next flush writes everything the run holds at the path, and nothing of the file it replaced.
+TEST_P(MovedStore, TheNextFlushWritesEverythingTheRunHoldsAtThePath) {
+    WriteStore();
+    const fs::path backup = dir_.parent_path() / (dir_.filename().string() + ".backup");
+    fs::copy_file(path_, backup, fs::copy_options::overwrite_existing);
+    PrefsStore store(path_);
+    store.SetString("02_shape", "True");
+    store.DeleteKey("FirstSessionPlayed");
+    ASSERT_TRUE(store.Flush());
+
+    GetParam().move(dir_, path_, backup);
+    LogCapture log;
+    store.SetString("03_shape", "True");
+    EXPECT_TRUE(store.Flush()) << Dump(log);
+    EXPECT_TRUE(log.Contains("opening the path again", LogLevel::Warning) ||
+                log.Contains("changed by another program", LogLevel::Warning))
+        << Dump(log);
+    EXPECT_TRUE(store.savesToFile());
+    store.SetString("04_shape", "True");
+    EXPECT_TRUE(store.Flush());
+
+    PrefsStore reopened(path_);
+    for (const char* key : {"01_bread", "02_shape", "03_shape", "04_shape"}) {
+        EXPECT_EQ(reopened.GetString(key), "True") << key;
+    }
+    EXPECT_FALSE(reopened.HasKey("FirstSessionPlayed")) << "the run deleted it; the old file's copy is gone";
+    std::error_code ec;
+    fs::remove(backup, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MovedStore,
+    ::testing::Values(
+        MoveCase{"Removed", [](const fs::path&, const fs::path& path, const fs::path&) { fs::remove(path); }},
+        MoveCase{"BackupPutBackWithMv", [](const fs::path&, const fs::path& path,
+                                           const fs::path& backup) { fs::rename(backup, path); }},
+        MoveCase{"BackupCopiedOverIt",
+                 [](const fs::path&, const fs::path& path, const fs::path& backup) {
+                     WriteBytes(path, ReadBytes(backup));
+                     fs::remove(backup);
+                 }},
+        MoveCase{"FolderCleared",
+                 [](const fs::path& dir, const fs::path&, const fs::path&) { fs::remove_all(dir); }},
+        MoveCase{"ReplacedByADamagedFile",
+                 [](const fs::path&, const fs::path& path, const fs::path& backup) {
+                     WriteBytes(backup, "SQLite format 3" + std::string(5000, '\x7f'));
+                     fs::rename(backup, path);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsStoreFault, AStoreThatCannotBeOpenedAgainIsTriedAtEachFlushAndSaysWhy) {
+    WriteStore();
+    PrefsStore store(path_);
+    fs::remove_all(dir_);
+    WriteBytes(dir_, "a file where the folder was");
+    LogCapture log;
+    store.SetString("03_shape", "True");
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(CountLevel(log, LogLevel::Error), 1) << Dump(log);
+    EXPECT_NE(store.unsavedReason().find(path_.string()), std::string::npos) << store.unsavedReason();
+
+    fs::remove(dir_);
+    EXPECT_TRUE(store.Flush()) << Dump(log);
+    PrefsStore reopened(path_);
+    EXPECT_EQ(reopened.GetString("01_bread"), "True");
+    EXPECT_EQ(reopened.GetString("03_shape"), "True");
+}
+
+// --- a link in its place ---
+
+// In a folder others could write to, a link at the store's path may point at any file the game may write.
+TEST_F(PrefsStoreFault, ALinkAtThePathIsNeverWrittenThrough) {
+    const fs::path target = dir_ / "elsewhere.sqlite";
+    {
+        PrefsStore other(target);
+        other.SetString("owner", "someone else");
+        ASSERT_TRUE(other.Flush());
+    }
+    const std::string before = ReadBytes(target);
+    fs::create_symlink(target, path_);
+    LogCapture log;
+    PrefsStore store(path_);
+    store.SetString("01_bread", "True");
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.savesToFile());
+    EXPECT_FALSE(store.HasKey("owner")) << "read through the link";
+    EXPECT_TRUE(log.Contains(path_.string(), LogLevel::Warning)) << Dump(log);
+    EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path_)));
+}
+
 }  // namespace

@@ -54,6 +54,63 @@ TEST(DisplayPolicyTableTest, RateControlledInterstitialsKeepTheirGapInGameTime) 
     }
 }
 
+// For children an interstitial comes only at a break the game names, never in a session's first three
+// minutes, and the server's rate still sets the gap between two; with the mode off the break is no call.
+TEST(DisplayPolicyTableTest, ChildDirectedInterstitialsComeOnlyAtBreaks) {
+    enum class Call { Ordinary, AtBreak };
+    struct Step {
+        double at;
+        Call call;
+        bool shown;
+    };
+    struct Case {
+        const char* name;
+        bool childDirected;
+        int rate;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"ordinary calls never show", true, 0, {{10, Call::Ordinary, false}, {400, Call::Ordinary, false}}},
+        {"no break in the first three minutes",
+         true,
+         0,
+         {{179.9, Call::AtBreak, false}, {180, Call::AtBreak, true}}},
+        {"the server's gap between breaks",
+         true,
+         30,
+         {{299.9, Call::AtBreak, false},
+          {300, Call::AtBreak, true},
+          {599.9, Call::AtBreak, false},
+          {600, Call::AtBreak, true}}},
+        {"a break after an ordinary refusal",
+         true,
+         5,
+         {{300, Call::Ordinary, false}, {300.5, Call::AtBreak, true}}},
+        {"mode off: ordinary calls keep their pacing",
+         false,
+         5,
+         {{50, Call::Ordinary, true}, {60, Call::AtBreak, false}, {100, Call::Ordinary, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediationHarness fresh;
+        fresh.core->CHILD_DIRECTED = c.childDirected;
+        fresh.core->INTERSTITIALRATE = c.rate;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            fresh.AdvanceTo(step.at);
+            fresh.ReadyInterstitial();
+            const int showsBefore = fresh.first->interstitial.shows;
+            if (step.call == Call::AtBreak) {
+                fresh.core->ShowInterstitialAtBreak();
+            } else {
+                fresh.core->ShowInterstitialAd(true);
+            }
+            EXPECT_EQ(fresh.first->interstitial.shows - showsBefore, step.shown ? 1 : 0) << "step " << i;
+        }
+    }
+}
+
 TEST_F(DisplayPolicyTest, RateControlledCallWritesItsSixLinesInOrder) {
     AdvanceTo(49.9);
     ReadyInterstitial();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/render/Texture2D.h"
+#include "mediation/QLVideoCache.h"
 #include "tests/mediation/startup/StartupScene.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestVideo.h"
@@ -275,10 +276,11 @@ TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
         if (!bannerPlaced) {
             EXPECT_EQ(s.q->crossPromoImage, nullptr);
         }
-        const std::vector<std::string> cached = FilesBelow(s.cacheFolder());
+        std::vector<std::string> cached = FilesBelow(s.videoFolder());
+        std::erase(cached, mediation::QLVideoCache::kListName);
         if (c.media == Media::Video && c.mediaArrives) {
             ASSERT_EQ(cached, std::vector<std::string>{videoName});
-            EXPECT_TRUE(ReadFile(s.cacheFolder() / videoName) ==
+            EXPECT_TRUE(ReadFile(s.videoFolder() / videoName) ==
                         ReadFile(config_->path() / "PromoVideos" / videoName))
                 << "the cached video differs from the served one";
         } else {

@@ -125,6 +125,10 @@ def draw(template, b):
         "adult/switch_off": lambda: adult.switch(False),
         "adult/button_wide": adult.wide_button,
         "adult/parents_icon": adult.parents_icon,
+        "ui/prompt_play": lambda: ui.button("play", 160),
+        "ui/prompt_close": lambda: ui.round_button(ui.BUTTONS["delete"], "close", 120),
+        "adult/lock": adult.lock,
+        "adult/ring": adult.ring,
         "ads/ad_tag": adult.ad_tag,
     }
     if template in fixed:

@@ -137,7 +137,9 @@ SoakResult RunSoak(const SoakOptions& options) {
                                     " frames");
         }
         result.scriptFailures = session.runner()->failures();
-        session.Quit();
+        if (!session.Quit()) {
+            result.faults.push_back("the store was not saved: " + session.unsavedReason());
+        }
     }
     result.peakResidentKb = ProcessMemory::PeakResidentKb();
     if (result.scriptFailures > 0) {

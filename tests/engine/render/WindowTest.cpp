@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/Display.h"
+#include "engine/render/SdlWindow.h"
 #include "engine/ui/UITexture.h"
 
 namespace platform_test {
@@ -330,6 +331,39 @@ TEST_F(WindowTest, AWindowThatCannotOpenLeavesAHeadlessDisplay) {
         setenv("SDL_VIDEODRIVER", saved->c_str(), 1);
     } else {
         unsetenv("SDL_VIDEODRIVER");
+    }
+}
+
+// A size no screen has, asked for on a resize or at opening, becomes one SDL can back with a surface.
+TEST_F(WindowTest, AbsurdSizesAreKeptWithinWhatAWindowCanBe) {
+    const struct {
+        const char* name;
+        int width, height;
+        std::pair<int, int> kept;
+    } cases[] = {
+        {"huge", 32767, 32767, {SdlWindow::kMaxSide, SdlWindow::kMaxSide}},
+        {"huge and thin", 40000, 1, {SdlWindow::kMaxSide, 1}},
+        {"none", 0, -5, {1, 1}},
+    };
+    {
+        Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
+        if (!display.hasWindow()) {
+            GTEST_SKIP() << "no video driver";
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            display.SetWindowSize(c.width, c.height);
+            world.StepFrames(2);
+            EXPECT_EQ(display.windowSize(), c.kept);
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("opened ") + c.name);
+        Display display(world,
+                        DisplayOptions{.window = true, .windowWidth = c.width, .windowHeight = c.height});
+        ASSERT_TRUE(display.hasWindow());
+        world.StepFrames(2);
+        EXPECT_EQ(display.windowSize(), c.kept);
     }
 }
 

@@ -1,6 +1,8 @@
 // Downloading, placing, showing and tapping the cross-promotion, against the real mediation server on
 // 127.0.0.1.
 
+#include <sys/mount.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "mediation/QLCrossPromoBannerCanvasScript.h"
 #include "mediation/QLCrossPromoPlacement.h"
+#include "mediation/QLVideoCache.h"
 
 using namespace mediation;
 
@@ -23,11 +26,12 @@ std::string ReadFile(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The files below `folder`, but the video cache's list of what it wrote.
 std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
     std::vector<std::string> files;
     if (std::filesystem::exists(folder)) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file()) {
+            if (entry.is_regular_file() && entry.path().filename() != QLVideoCache::kListName) {
                 files.push_back(std::filesystem::relative(entry.path(), folder).string());
             }
         }
@@ -58,6 +62,12 @@ class CrossPromoTest : public MediationServerSuite {
         s.q->local_isConsistent = consistent;
         s.q->FetchImages(type, consistent);
         return game;
+    }
+
+    // A video in the cache as an earlier run of the game left it.
+    static void Cached(StartupScene& s, const std::string& name, const std::string& bytes) {
+        ASSERT_TRUE(QLVideoCache::Claim(name));
+        s.data.Write("data/videos/" + name, bytes);
     }
 };
 
@@ -151,14 +161,14 @@ TEST_F(CrossPromoTest, MissingBannerCanvasIsLookedForEveryTwoSeconds) {
 
 TEST_F(CrossPromoTest, CachedVideoIsShownWithoutADownload) {
     StartupScene& s = Started();
-    s.data.Write("data/promo.mp4", otherVideoBytes());
+    Cached(s, "promo.mp4", otherVideoBytes());
     server().SetFault("status=500");  // a download would fail
     Promote(s, CrossPromoAdType::Video, true);
     // No wait at all: the cached file is used in the same call.
     EXPECT_EQ(s.holderLabel->text, "Taco Tumble");
-    EXPECT_EQ(s.q->crossPromoVideoPlayer->url, (s.cacheFolder() / "promo.mp4").string());
+    EXPECT_EQ(s.q->crossPromoVideoPlayer->url, (s.videoFolder() / "promo.mp4").string());
     EXPECT_TRUE(s.videoHolder->activeSelf()) << "consistent: shown at once";
-    EXPECT_TRUE(ReadFile(s.cacheFolder() / "promo.mp4") == otherVideoBytes());
+    EXPECT_TRUE(ReadFile(s.videoFolder() / "promo.mp4") == otherVideoBytes());
 
     s.q->HideCrossPromo();
     EXPECT_TRUE(s.videoHolder->activeSelf()) << "a consistent promotion is never hidden";
@@ -175,10 +185,10 @@ TEST_F(CrossPromoTest, DownloadedVideoIsCachedWholeAndShown) {
     EXPECT_FALSE(extra->activeSelf()) << "hidden at creation";
     s.Advance(1.1);
     Promote(s, CrossPromoAdType::Video, false);
-    const std::filesystem::path cached = s.cacheFolder() / "promo.mp4";
+    const std::filesystem::path cached = s.videoFolder() / "promo.mp4";
     ASSERT_TRUE(s.WaitReal([&] { return s.holderLabel->text == "Taco Tumble"; }));
     EXPECT_EQ(ReadFile(cached), videoBytes());
-    EXPECT_EQ(FilesBelow(s.cacheFolder()), std::vector<std::string>{"promo.mp4"})
+    EXPECT_EQ(FilesBelow(s.cacheFolder()), std::vector<std::string>{"videos/promo.mp4"})
         << "no partial file is left";
     EXPECT_EQ(s.q->crossPromoVideoPlayer->url, cached.string());
     EXPECT_FALSE(s.videoHolder->activeSelf()) << "not consistent: waits for ShowCrossPromo";
@@ -247,46 +257,159 @@ TEST_F(CrossPromoTest, DownloadedVideosThePlayerCannotShowAreDeleted) {
 TEST_F(CrossPromoTest, CachedVideoThatDoesNotOpenIsFetchedAgain) {
     for (const std::string& cached : {std::string("<html>Moved</html>"), videoBytes().substr(0, 2000)}) {
         StartupScene& s = Started();
-        s.data.Write("data/promo.mp4", cached);
+        Cached(s, "promo.mp4", cached);
         Promote(s, CrossPromoAdType::Video, true);
         ASSERT_TRUE(s.WaitReal([&] { return s.holderLabel->text == "Taco Tumble"; })) << s.LogText();
         EXPECT_TRUE(s.log.Contains("Cached cross-promotion video deleted", engine::LogLevel::Warning));
-        EXPECT_TRUE(ReadFile(s.cacheFolder() / "promo.mp4") == videoBytes());
+        EXPECT_TRUE(ReadFile(s.videoFolder() / "promo.mp4") == videoBytes());
         EXPECT_TRUE(s.videoHolder->activeSelf());
     }
 }
 
-// Once the reply is applied the cache holds only the video it names; the player's other files stay.
+// Once the reply is applied the cache holds only the video it names. Only what the game wrote there goes:
+// the player's own videos, in the data folder or in the cache's, stay whatever their names.
 TEST_F(CrossPromoTest, TheCacheKeepsOnlyTheVideoTheConfigurationNames) {
+    const std::vector<std::string> players = {"Family.MP4",   "holiday.mov",     "notes.txt",
+                                              "prefs.sqlite", "videos/Home.MOV", "videos/mine.mp4"};
     const struct {
         const char* name;
         Reply reply;
-        std::vector<std::string> kept;
+        std::vector<std::string> cacheKeeps;
         int removed;
     } cases[] = {
         {"video promoted",
          With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1"),
-         {"notes.txt", "prefs.sqlite", "promo.mp4"},
-         4},
-        {"no promotion", With(FullReply(), "showCrossPromo", "0"), {"notes.txt", "prefs.sqlite"}, 5},
+         {"videos/promo.mp4"},
+         2},
+        {"no promotion", With(FullReply(), "showCrossPromo", "0"), {}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Serve("prune", c.reply);
         StartupScene& s = Build("prune");
-        for (const char* stale : {"data/a.mp4", "data/b.webm", "data/.c.mp4.part", "data/.promo.mp4.part"}) {
-            s.data.Write(stale, otherVideoBytes());
+        for (const char* written : {"a.mp4", "B.WEBM", "promo.mp4"}) {
+            Cached(s, written, otherVideoBytes());
         }
-        s.data.Write("data/promo.mp4", otherVideoBytes());
-        s.data.Write("data/prefs.sqlite", "saved");
-        s.data.Write("data/notes.txt", "kept");
+        for (const char* partial : {"c.mp4", "promo.mp4"}) {
+            ASSERT_TRUE(QLVideoCache::Claim(partial));
+            s.data.Write("data/videos/." + std::string(partial) + ".part", otherVideoBytes());
+        }
+        for (const std::string& file : players) {
+            s.data.Write("data/" + file, otherVideoBytes());
+        }
         s.Advance(1.0);
         ASSERT_TRUE(s.WaitReal([&] { return s.q->ADNETWORKSTARTED; }));
+        std::vector<std::string> expected = players;
+        expected.insert(expected.end(), c.cacheKeeps.begin(), c.cacheKeeps.end());
+        std::sort(expected.begin(), expected.end());
         std::vector<std::string> files = FilesBelow(s.cacheFolder());
         std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, c.kept);
+        EXPECT_EQ(files, expected);
         EXPECT_EQ(s.log.Count("Removed the cross-promotion video"), c.removed);
+        for (const std::string& file : players) {
+            EXPECT_TRUE(ReadFile(s.cacheFolder() / file) == otherVideoBytes()) << file;
+        }
     }
+}
+
+// A file of the promoted name that the game did not write is neither played, replaced nor deleted.
+TEST_F(CrossPromoTest, APlayersFileUnderThePromotedNameIsLeftAlone) {
+    for (const std::string& players : {otherVideoBytes(), std::string("<html>not a video</html>")}) {
+        StartupScene& s = Started();
+        s.data.Write("data/videos/promo.mp4", players);
+        Promote(s, CrossPromoAdType::Video, true);
+        EXPECT_TRUE(s.LoggedError("is not a video the game wrote")) << s.LogText();
+        s.WaitReal([] { return false; }, 0.2);
+        EXPECT_TRUE(ReadFile(s.videoFolder() / "promo.mp4") == players);
+        EXPECT_EQ(FilesBelow(s.videoFolder()), std::vector<std::string>{"promo.mp4"});
+        EXPECT_EQ(s.holderLabel->text, "");
+        EXPECT_EQ(s.q->crossPromoVideoPlayer->url, "");
+    }
+}
+
+// Earlier versions kept the promotion video in the data folder itself: the first time, that one file (by
+// the name the configuration gives) moves into the cache and plays from there; later, nothing is moved.
+TEST_F(CrossPromoTest, AnEarlierVersionsPromotionFileMovesIntoTheCacheOnceByName) {
+    Serve("earlier", With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1"));
+    StartupScene& s = Build("earlier");
+    s.data.Write("data/promo.mp4", otherVideoBytes());
+    s.data.Write("data/other.mp4", otherVideoBytes());
+    s.Advance(1.0);
+    ASSERT_TRUE(s.WaitReal([&] { return s.holderLabel->text == "Taco Tumble"; })) << s.LogText();
+    EXPECT_EQ(s.q->crossPromoVideoPlayer->url, (s.videoFolder() / "promo.mp4").string());
+    std::vector<std::string> files = FilesBelow(s.cacheFolder());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"other.mp4", "videos/promo.mp4"}));
+    EXPECT_TRUE(ReadFile(s.videoFolder() / "promo.mp4") == otherVideoBytes()) << "downloaded, not moved";
+
+    s.data.Write("data/promo.mp4", "the player's own, made later");
+    QLUtilities::PruneVideoCache("promo.mp4");
+    EXPECT_EQ(ReadFile(s.cacheFolder() / "promo.mp4"), "the player's own, made later");
+    EXPECT_TRUE(ReadFile(s.videoFolder() / "promo.mp4") == otherVideoBytes());
+}
+
+// A small file system mounted over a folder for one test, where the test may mount one (as root).
+class SmallFileSystem {
+  public:
+    SmallFileSystem(const std::filesystem::path& folder, const char* options) : folder_(folder) {
+        std::filesystem::create_directories(folder);
+        mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) {
+            umount2(folder_.c_str(), MNT_DETACH);
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+
+  private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+};
+
+// A video is cached only where it leaves room for the player's progress: else it is not written and
+// nothing is shown.
+TEST_F(CrossPromoTest, AVideoThatWouldLeaveTooLittleRoomIsNotCached) {
+    const struct {
+        const char* name;
+        const char* options;
+        const char* why;
+    } cases[] = {
+        {"little space", "size=24m", "MB for the player's progress"},
+        {"few inodes", "size=256m,nr_inodes=40", "free inodes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupScene& s = Started();
+        SmallFileSystem small(s.cacheFolder(), c.options);
+        if (!small.mounted()) {
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        }
+        Promote(s, CrossPromoAdType::Video, true);
+        ASSERT_TRUE(s.WaitReal([&] { return s.log.Contains("not cached and not shown"); })) << s.LogText();
+        EXPECT_TRUE(s.log.Contains(c.why, engine::LogLevel::Warning)) << s.LogText();
+        EXPECT_EQ(FilesBelow(s.cacheFolder()), std::vector<std::string>{});
+        EXPECT_EQ(s.holderLabel->text, "");
+        EXPECT_FALSE(s.videoHolder->activeSelf());
+    }
+}
+
+TEST(VideoNames, ExtensionsMatchWhateverTheirCase) {
+    const struct {
+        const char* name;
+        bool video;
+    } cases[] = {
+        {"promo.mp4", true},  {"PROMO.MP4", true}, {"Holiday.Mov", true},    {"clip.WebM", true},
+        {"promo.mp3", false}, {"MP4", false},      {"promo.mp4.txt", false}, {"x.MKV", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsCacheableVideoName(c.name), c.video) << c.name;
+    }
+    EXPECT_TRUE(EndsWithIgnoringCase("Family.MP4", ".mp4"));
+    EXPECT_TRUE(EndsWithIgnoringCase("family.mp4", ".MP4"));
+    EXPECT_FALSE(EndsWithIgnoringCase("family.mp5", ".MP4"));
 }
 
 TEST_F(CrossPromoTest, VideoNamesThatLeaveTheCacheFolderAreRefused) {

@@ -67,7 +67,9 @@ class StartupScene {
     // Every captured line, for failure messages.
     std::string LogText() const;
 
+    // The persistent data folder, and the video cache in it.
     std::filesystem::path cacheFolder() const { return data.path() / "data"; }
+    std::filesystem::path videoFolder() const { return cacheFolder() / "videos"; }
     engine::GameObject* Placement(mediation::CrossPromoAdType type) const;
 
     engine::LogCapture log;

@@ -73,3 +73,25 @@ def ad_tag(w=40, h=24):
     cv.add(f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="7" fill="{AD_GREY}"/>')
     svg.text(cv, w / 2, h / 2 + 5.5, "Ad", 15, "#ffffff")
     return cv
+
+
+def lock(size=140):
+    """The gate while it is shut: a big closed padlock, no words."""
+    cv = Canvas(size, size)
+    c = size / 2
+    s = size / 80
+    cv.add(f'<path d="M{c - 20 * s:.1f},{c:.1f} V{c - 16 * s:.1f} A{20 * s:.1f},{20 * s:.1f} 0 0 1 '
+           f'{c + 20 * s:.1f},{c - 16 * s:.1f} V{c:.1f}" fill="none" stroke="{SLATE}" stroke-width="{9 * s:.1f}"/>')
+    cv.add(f'<rect x="{c - 30 * s:.1f}" y="{c - 4 * s:.1f}" width="{60 * s:.1f}" height="{44 * s:.1f}" '
+           f'rx="{8 * s:.1f}" fill="{SLATE}"/>')
+    svg.circle(cv, c, c + 14 * s, 6 * s, "#ffffff", sw=0)
+    return cv
+
+
+def ring(size=240, width=16):
+    """The time a lock has left, drawn as a ring that shrinks towards the padlock."""
+    cv = Canvas(size, size)
+    c = size / 2
+    cv.add(f'<circle cx="{c}" cy="{c}" r="{c - width / 2 - 2}" fill="none" stroke="{BLUE}" '
+           f'stroke-width="{width}"/>')
+    return cv
