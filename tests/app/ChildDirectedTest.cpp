@@ -112,13 +112,15 @@ class ChildDirected : public ::testing::Test {
         ASSERT_TRUE(placed()) << "the promotion was never placed";
     }
 
-    // Taps the object named `name` at the centre of its click area, as a player would once the pop-up or
-    // screen it is on has settled; false when no such object can be tapped now.
-    static bool Tap(GameSession& session, const std::string& name) {
+    // Taps the object named `name` at the centre of its click area, as a player would: once the tap would
+    // reach it (its pop-up or screen settled), or at once without `whenHeard`; false when no such object can
+    // be tapped now.
+    static bool Tap(GameSession& session, const std::string& name, bool whenHeard = true) {
         for (const auto& c : engine::UIEventSystem::ClickableObjects(session.world())) {
             if (c.object->name == name) {
-                for (int frame = 0; frame < 60 && !session.display().events().Hears(session.world(), c.object,
-                                                                                    c.screenPosition);
+                for (int frame = 0;
+                     whenHeard && frame < 60 &&
+                     !session.display().events().Hears(session.world(), c.object, c.screenPosition);
                      ++frame) {
                     session.Step();
                 }
@@ -337,7 +339,7 @@ TEST_F(ChildDirected, ARewardedVideoStartsOnlyFromThePromptsPlayButton) {
         EXPECT_TRUE(prompt->isOpen());
         EXPECT_EQ(session.ads().shownAd(), nullptr) << "a tap on the item started a video";
         // A quick second tap, as a double tap gives, lands in the prompt's settle time.
-        ASSERT_TRUE(Tap(session, "RewardPlayBtn"));
+        ASSERT_TRUE(Tap(session, "RewardPlayBtn", false));
         EXPECT_EQ(session.ads().shownAd(), nullptr) << "the prompt heard a tap at once";
         EXPECT_TRUE(prompt->isOpen());
         Run(session, 0.35);

@@ -72,6 +72,7 @@ TEST_P(TapSpacing, ControlsStandApartAndTheSmallestIsReported) {
     AutoplayRoad road;
     road.askConsent = !GetParam().childDirected;
     road.shrunkScreens = GetParam().childDirected;
+    road.rewardPrompt = GetParam().childDirected;
     road.adSeconds = options.settings.adCountdownSeconds;
     auto script = InputScript::Parse(road.Script(), nullptr);
     ASSERT_TRUE(script);
