@@ -19,10 +19,6 @@ namespace {
 // The game's own screen buttons are drawn about this big.
 constexpr float kGameButtonSize = 120;
 
-}  // namespace
-
-namespace {
-
 // Without a private data folder the store runs from memory.
 std::filesystem::path StoreFile() {
     const std::filesystem::path data = engine::Application::persistentDataPath();
@@ -31,7 +27,8 @@ std::filesystem::path StoreFile() {
 
 }  // namespace
 
-GameSession::GameSession(const Options& options) : store_(StoreFile()), realTime_(!options.fixedStep) {
+GameSession::GameSession(const Options& options)
+    : store_(StoreFile()), paced_(!options.fixedStep && options.paceFrames) {
     // A session is a fresh run of the application: the singletons of an earlier session in this process
     // were shut down with it.
     Singleton<GameManager>::applicationIsQuitting = false;
@@ -152,11 +149,12 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
 }
 
 void GameSession::Step() {
-    if (realTime_ && !pacer_) {
+    if (paced_ && !pacer_) {
         pacer_.emplace();  // the first slot starts with the first frame
     }
     world_->Step();
     if (pacer_) {
+        pacer_->SetFrame(engine::FramePacer::FrameAt(world_->targetFrameRate()));
         pacer_->EndFrame();
     }
 }

@@ -25,6 +25,8 @@ class GameSession {
         bool fixedStep = true;
         double frameSeconds = 1.0 / 60.0;  // game time of one fixed step
         bool adsCloseThemselves = false;   // unattended runs: a test ad closes when its countdown ends
+        // On real time, each frame waits out its slot; a browser's animation frames pace themselves.
+        bool paceFrames = true;
     };
 
     // The store lives in the persistent data folder, which must be set before.
@@ -61,7 +63,7 @@ class GameSession {
     std::unique_ptr<sdk::AdService> ads_;
     std::unique_ptr<engine::HttpService> http_;
     std::unique_ptr<ScriptRunner> runner_;
-    bool realTime_ = false;
+    bool paced_ = false;                       // real time, each frame waiting out its slot
     std::optional<engine::FramePacer> pacer_;  // from the first frame on, on real time
     bool quit_ = false;
     bool saved_ = false;

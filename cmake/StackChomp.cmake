@@ -1,9 +1,21 @@
-# sc_library(NAME [DEPS ...] [PRIVATE_DEPS ...]): one static library of the current source folder; DEPS are
-# public (they show in its headers), PRIVATE_DEPS only link. Sources are globbed so that adding a file needs
-# no CMake edit.
+# sc_library(NAME [DEPS ...] [PRIVATE_DEPS ...] [DESKTOP_ONLY ...]): one static library of the current source
+# folder; DEPS are public (they show in its headers), PRIVATE_DEPS only link. Sources are globbed so that
+# adding a file needs no CMake edit. A web/ subfolder holds the web build's backends, which replace the
+# DESKTOP_ONLY sources there.
 function(sc_library name)
-  cmake_parse_arguments(SC "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(SC "" "" "DEPS;PRIVATE_DEPS;DESKTOP_ONLY" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(EMSCRIPTEN)
+    list(TRANSFORM SC_DESKTOP_ONLY PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM srcs ${SC_DESKTOP_ONLY})
+  else()
+    foreach(src IN LISTS srcs)
+      string(FIND "${src}" "${CMAKE_CURRENT_SOURCE_DIR}/web/" at)
+      if(at EQUAL 0)
+        list(REMOVE_ITEM srcs ${src})
+      endif()
+    endforeach()
+  endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${SC_DEPS} PRIVATE sc_warnings ${SC_PRIVATE_DEPS})
@@ -21,6 +33,8 @@ function(sc_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-find_package(GTest REQUIRED)
-include(GoogleTest)
-find_package(Threads REQUIRED)
+if(NOT EMSCRIPTEN)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  find_package(Threads REQUIRED)
+endif()

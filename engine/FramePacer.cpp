@@ -1,5 +1,6 @@
 #include "engine/FramePacer.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -12,6 +13,12 @@ FramePacer::Timer FramePacer::SteadyTimer() {
 
 FramePacer::FramePacer(Duration frame, Timer timer)
     : frame_(frame), timer_(std::move(timer)), next_(timer_.now()) {}
+
+FramePacer::Duration FramePacer::FrameAt(int framesPerSecond) {
+    // Whole microseconds, rounded up as kSixtyHertz is.
+    const int fps = std::max(framesPerSecond, 1);
+    return std::chrono::microseconds((1000000 + fps - 1) / fps);
+}
 
 void FramePacer::EndFrame() {
     next_ += frame_;

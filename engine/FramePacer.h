@@ -25,6 +25,10 @@ class FramePacer {
 
     // Ends a frame: sleeps until its slot is over.
     void EndFrame();
+    // The length of the slots from the next one on.
+    void SetFrame(Duration frame) { frame_ = frame; }
+    // One frame at `framesPerSecond` (at least one a second), in whole microseconds rounded up.
+    static Duration FrameAt(int framesPerSecond);
 
   private:
     Duration frame_;

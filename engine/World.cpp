@@ -436,6 +436,14 @@ void World::RemoveFrameListener(FrameListener* listener) {
     std::erase(listeners_, listener);
 }
 
+int World::targetFrameRate() const {
+    return fullFrameRate_ || allowedFrameRate_ <= 0 ? kFrameRate : allowedFrameRate_;
+}
+
+void World::AllowFrameRate(int framesPerSecond) {
+    allowedFrameRate_ = std::clamp(std::max(allowedFrameRate_, framesPerSecond), 1, kFrameRate);
+}
+
 void World::Step() {
     double dt = clock_->NextFrameSeconds();
     time_.unscaledDeltaTime = dt;
@@ -443,6 +451,8 @@ void World::Step() {
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
+    allowedFrameRate_ = 0;
+    fullFrameRate_ = false;
 
     input_.BeginFrame();
     for (auto* l : std::vector<FrameListener*>(listeners_)) {

@@ -102,6 +102,13 @@ class World {
     Clock& clock() { return *clock_; }
 
     // --- application ---
+    // The frames a second a real-time loop paces this World at after the frame just stepped: kFrameRate,
+    // unless that frame's components all let it go slower (the slowest asked for that any of them allows);
+    // one that keeps the full rate (a video playing) wins. A fixed step ignores it.
+    static constexpr int kFrameRate = 60;
+    int targetFrameRate() const;
+    void AllowFrameRate(int framesPerSecond);
+    void KeepFullFrameRate() { fullFrameRate_ = true; }
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
     // Runs the quit handlers and destroys everything; the frame loop then stops.
@@ -156,6 +163,9 @@ class World {
     std::uint64_t nextRoutineId_ = 1;
     int awakeSuspended_ = 0;
     bool paused_ = false;
+    // What the components of the frame being stepped asked for.
+    int allowedFrameRate_ = 0;
+    bool fullFrameRate_ = false;
     bool quitRequested_ = false;
     bool quitting_ = false;
     World* previous_;

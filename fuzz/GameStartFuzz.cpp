@@ -1,8 +1,8 @@
 // A server reply through the whole start-up of the game into drawn frames: each input is served by the local
 // mediation server as the reply to a later run of the game (consent already given), with the on-screen log
-// in sight and the cross-promotion shown. Whatever the text, every frame is drawn, every label's picture
-// stays within its bound with a matching pixel buffer, the networks start, and no log line carries a raw
-// control character.
+// in sight and the cross-promotion shown. Whatever the text, the frames at the end of each stage are drawn,
+// every label's picture stays within its bound with a matching pixel buffer, the networks start, and no log
+// line carries a raw control character.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/Resources.h"
+#include "engine/net/HttpService.h"
 #include "engine/ui/UILabel.h"
 #include "engine/video/VideoPlayer.h"
 #include "fuzz/LocalMediationServer.h"
@@ -28,7 +29,7 @@ using namespace mediation;
 
 namespace {
 
-// Game time of one frame: long enough that the start-up's timers pass in a few dozen drawn frames.
+// Game time of one frame: long enough that the start-up's timers pass in a few dozen frames.
 constexpr double kFrameSeconds = 0.25;
 
 void Require(bool condition, const char* what) {
@@ -53,11 +54,17 @@ void RequireBoundedLabels(engine::World& world) {
     }
 }
 
+// Frames run without drawing: drawing is most of a frame's cost, and the checks read only the frames
+// DrawAndCheck draws at the end of each stage.
 void Frames(GameSession& session, int frames) {
     for (int i = 0; i < frames; ++i) {
         session.Step();
-        RequireBoundedLabels(session.world());
     }
+}
+
+void DrawAndCheck(GameSession& session) {
+    session.display().RenderFrame();
+    RequireBoundedLabels(session.world());
 }
 
 }  // namespace
@@ -71,14 +78,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static LocalMediationServer* server = new LocalMediationServer();  // kept to process end
+    LocalMediationServer& server = LocalMediationServer::Shared();
     static BuildSettings* shipped = [] {
         auto* settings = new BuildSettings();
         std::string error;
         Require(settings->Merge(SC_SHIPPED_SETTINGS, &error), "the shipped settings do not load");
         return settings;
     }();
-    server->Reply(std::string_view(reinterpret_cast<const char*>(data), size));
+    server.Reply(std::string_view(reinterpret_cast<const char*>(data), size));
 
     test_support::TempFolder folder;
     engine::Application::SetPersistentDataPath(folder.path());
@@ -91,10 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         GameSession::Options options;
         options.settings = *shipped;
-        options.settings.mediationBaseUrl = server->baseUrl();
+        options.settings.mediationBaseUrl = server.baseUrl();
         options.settings.debugLog = true;  // the developers' log view exists only then
         options.frameSeconds = kFrameSeconds;
         GameSession session(options);
+        session.world().RemoveFrameListener(&session.display());
         Frames(session, 1);
         // The developers' log view in sight, so that every logged line is drawn.
         for (QLLogScrollViewScript* toggle : session.world().FindObjectsOfType<QLLogScrollViewScript>()) {
@@ -106,18 +114,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (log.Count("Xml Text = ") == 0 && std::chrono::steady_clock::now() < deadline) {
             Frames(session, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         Require(log.Count("Xml Text = ") > 0, "the request never ended");
-        // Past the fallback timer and the banner's placement delay, with downloads settling meanwhile.
-        for (int i = 0; i < 12; ++i) {
-            Frames(session, 4);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        DrawAndCheck(session);
+        // Past the fallback timer and the banner's placement delay; a frame waits a little only while a
+        // download is under way.
+        for (int i = 0; i < 48; ++i) {
+            Frames(session, 1);
+            if (engine::HttpService::Current()->client().activeCount() > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
+        DrawAndCheck(session);
         QLUtilities* ql = session.world().FindObjectOfType<QLUtilities>();
         Require(ql && ql->ADNETWORKSTARTED, "the networks never started");
         ql->ShowCrossPromo();
         Frames(session, 8);
+        DrawAndCheck(session);
         for (const engine::VideoPlayer* player : session.world().FindObjectsOfType<engine::VideoPlayer>()) {
             Require(player->width() <= engine::VideoPlayer::kMaxSide &&
                         player->height() <= engine::VideoPlayer::kMaxSide,

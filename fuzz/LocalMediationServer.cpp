@@ -19,6 +19,11 @@ mediation_server::ServerSettings Settings(const test_support::TempFolder& config
 
 }  // namespace
 
+LocalMediationServer& LocalMediationServer::Shared() {
+    static LocalMediationServer server;
+    return server;
+}
+
 LocalMediationServer::LocalMediationServer() : server_(Settings(config_)) {
     engine::Texture2D banner(4, 2);
     const auto png = banner.EncodeToPNG();

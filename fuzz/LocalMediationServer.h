@@ -12,6 +12,11 @@
 // "promo-video.mp4" (made with the ffmpeg tool), the names the seeds promote.
 class LocalMediationServer {
   public:
+    // The run's server, made by the first input. It goes at exit before anything made earlier, the
+    // libraries' own data among it: stopping joins the thread, which first finishes every request in flight,
+    // so no request is served while the process ends.
+    static LocalMediationServer& Shared();
+
     LocalMediationServer();
     ~LocalMediationServer();
     LocalMediationServer(const LocalMediationServer&) = delete;

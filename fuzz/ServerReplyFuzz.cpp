@@ -51,12 +51,11 @@ bool OnlyKnownAdapters(const StartupScene& s, const std::optional<QLUtilities::A
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static LocalMediationServer* server =
-        new LocalMediationServer();  // kept to process end: Listen() runs until then
+    LocalMediationServer& server = LocalMediationServer::Shared();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    server->Reply(text);
+    server.Reply(text);
 
-    StartupScene s(SceneOptions{server->baseUrl(), "fuzz", true, {}});
+    StartupScene s(SceneOptions{server.baseUrl(), "fuzz", true, {}});
     s.Advance(1.0);  // the second stage starts the request and the fallback timer
     Require(s.WaitReal([&] { return s.log.Count("Xml Text = ") > 0; }, 10), "the request never ended");
     const bool fromReply = s.q->ADNETWORKSTARTED;

@@ -56,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player->target = widget;
     player->isLooping = true;
     player->Play();
+    player->CatchUp();
     Require(!playable || player->isPrepared(), "the probe took a file the player does not open");
     Require(player->isPrepared() == (widget->mainTexture != nullptr), "the widget does not show the player");
     RequireSoundTexture(*player);
@@ -65,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A second and a half of looped playback.
     for (int frame = 0; frame < 90; ++frame) {
         world.Step();
+        Require(player->CatchUp(), "the player's thread hangs");
         RequireSoundTexture(*player);
     }
     player->Stop();

@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/net/HttpService.h"
+#include "engine/render/DownloadedPicture.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UITexture.h"
@@ -45,37 +47,25 @@ std::string DownloadProblem(const engine::HttpRequest& request) {
     return {};
 }
 
-// Writes a downloaded video to the cache, first under a hidden name so that an interrupted write or a
-// refused video never lies under the cached name: only a file the player can play is renamed into place;
-// anything else is deleted and logged. Nothing is written where that would leave the disk without its
-// margin.
-bool CacheVideo(std::string_view name, std::span<const std::uint8_t> bytes, const std::string& url) {
-    if (std::string problem = QLVideoCache::RoomProblem(bytes.size()); !problem.empty()) {
-        engine::Log::Warning("Cross-promotion video not cached and not shown: " + url + ": " + problem);
+// Writes a downloaded video beside its place in the cache, to be checked before it is moved in; on the
+// media worker, so it logs nothing.
+bool WritePartialVideo(const std::filesystem::path& partial, std::span<const std::uint8_t> bytes) {
+    std::error_code ignored;
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::filesystem::remove(partial, ignored);
         return false;
     }
-    if (!QLVideoCache::Claim(name)) {
-        return false;
-    }
+    return true;
+}
+
+// Moves a checked video into the cache; only a file the player can play ever lies under the cached name.
+bool CacheVideo(std::string_view name) {
     const std::filesystem::path target = QLVideoCache::PathOf(name);
-    const std::filesystem::path partial = QLVideoCache::PartialPathOf(name);
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
-            QLVideoCache::Remove(name);
-            return false;
-        }
-    }
-    if (std::string problem = engine::VideoPlayer::Probe(partial.string()); !problem.empty()) {
-        engine::Log::Error("Cross-promotion video refused and deleted: " + url + ": " + problem);
-        QLVideoCache::Remove(name);
-        return false;
-    }
     std::error_code error;
-    std::filesystem::rename(partial, target, error);
+    std::filesystem::rename(QLVideoCache::PartialPathOf(name), target, error);
     if (error) {
         engine::Log::Error("Could not move the cross-promotion video to " + target.string() + ": " +
                            error.message());
@@ -83,6 +73,24 @@ bool CacheVideo(std::string_view name, std::span<const std::uint8_t> bytes, cons
         return false;
     }
     return true;
+}
+
+// The largest size a banner is drawn at: its placements on the banner canvas, or the screen before the
+// canvas is found.
+std::pair<int, int> BannerDrawnSize(QLUtilities& ql) {
+    engine::GameObject* canvas =
+        ql.bannerCanvas ? ql.bannerCanvas.get() : ql.world().Find("QLCrossPromoBannerCanvas");
+    if (!canvas) {
+        return {engine::Screen::width(), engine::Screen::height()};
+    }
+    int width = 1, height = 1;
+    for (std::size_t i = 0; i < canvas->childCount(); ++i) {
+        if (const auto* picture = canvas->GetChild(i)->GetComponent<engine::UITexture>()) {
+            width = std::max(width, picture->width);
+            height = std::max(height, picture->height);
+        }
+    }
+    return {width, height};
 }
 
 engine::UILabel* NameLabelBelow(const engine::GameObject& object) {
@@ -136,7 +144,10 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
             co_return;
         }
         if (QLVideoCache::Holds(p.game->videoName)) {
-            const std::string problem = engine::VideoPlayer::Probe(cached.string());
+            auto probe = engine::VideoPlayer::ProbeInBackground(cached.string());
+            engine::WaitUntil probed{[probe] { return probe->isDone(); }};
+            co_await probed;
+            const std::string problem = engine::VideoPlayer::FinishProbe(*probe);
             if (problem.empty()) {
                 SetVideoOnCanvas(ql, *p.game, p.isConsistent);
                 co_return;
@@ -157,7 +168,32 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
             engine::Log::Error("Cross-promotion video download failed: " + url + ": " + problem);
             co_return;
         }
-        if (!CacheVideo(p.game->videoName, request->bytes(), url)) {
+        // Nothing is written where that would leave the disk without its margin.
+        if (std::string problem = QLVideoCache::RoomProblem(request->bytes().size()); !problem.empty()) {
+            engine::Log::Warning("Cross-promotion video not cached and not shown: " + url + ": " + problem);
+            co_return;
+        }
+        if (!QLVideoCache::Claim(p.game->videoName)) {
+            co_return;
+        }
+        const std::filesystem::path partial = QLVideoCache::PartialPathOf(p.game->videoName);
+        // Written, opened and decoded on the media worker, within its budget: the frames go on meanwhile.
+        constexpr const char* kNotWritten = "not written";
+        auto probe = engine::VideoPlayer::ProbeInBackground(partial.string(), [request, partial] {
+            return WritePartialVideo(partial, request->bytes()) ? std::string() : std::string(kNotWritten);
+        });
+        engine::WaitUntil probed{[probe] { return probe->isDone(); }};
+        co_await probed;
+        if (std::string problem = engine::VideoPlayer::FinishProbe(*probe); problem == kNotWritten) {
+            engine::Log::Error("Could not write the cross-promotion video to " + partial.string());
+            QLVideoCache::Remove(p.game->videoName);
+            co_return;
+        } else if (!problem.empty()) {
+            engine::Log::Error("Cross-promotion video refused and deleted: " + url + ": " + problem);
+            QLVideoCache::Remove(p.game->videoName);
+            co_return;
+        }
+        if (!CacheVideo(p.game->videoName)) {
             co_return;
         }
         SetVideoOnCanvas(ql, *p.game, p.isConsistent);
@@ -173,7 +209,12 @@ engine::Routine QLCrossPromotion::FetchSingleImage(QLUtilities& ql, QLWaterfall&
         engine::Log::Error("Cross-promotion banner download failed: " + url + ": " + problem);
         co_return;
     }
-    engine::TexturePtr picture = engine::Texture2D::FromImageBytes(request->bytes(), p.game->ImageURL);
+    const auto [maxWidth, maxHeight] = BannerDrawnSize(ql);
+    auto decoding = engine::DownloadedPicture::Start({request->bytes().begin(), request->bytes().end()},
+                                                     p.game->ImageURL, maxWidth, maxHeight);
+    engine::WaitUntil decoded{[decoding] { return decoding->isDone(); }};
+    co_await decoded;
+    engine::TexturePtr picture = decoding->Take();
     if (!picture) {
         co_return;  // logged by the decoder
     }

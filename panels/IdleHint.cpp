@@ -59,6 +59,7 @@ void IdleHint::Update() {
     if (!hand->activeSelf()) {
         hand->SetActive(true);
     }
+    world().AllowFrameRate(kShownFrameRate);
 }
 
 void IdleHint::Prefer(engine::GameObject* target) {

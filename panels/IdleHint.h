@@ -10,7 +10,8 @@
 namespace panels {
 
 // After a while without a tap, a pointing hand shows the next control to tap; any press or key hides it
-// and starts the wait again.
+// and starts the wait again. While the hand shows, nothing but it and the screen's slow pulses moves, so the
+// World may be paced at kShownFrameRate, which those still show smoothly.
 //
 // Scene: on a panel; `hand` is a hidden picture (its fingertip at the bottom middle) that draws over the
 // panel and takes no taps; `targets` lists the controls in order of preference.
@@ -18,6 +19,7 @@ class IdleHint : public engine::Component {
     ENGINE_COMPONENT(IdleHint)
   public:
     static constexpr double kIdleSeconds = 4;
+    static constexpr int kShownFrameRate = 20;
     // Targets higher than this (UI units above the screen's centre) are pointed at from below.
     static constexpr float kPointUpAbove = 150;
 

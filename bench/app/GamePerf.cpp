@@ -8,13 +8,25 @@
 // same run. With --window the same road in a real window, each frame's present included (run it under
 // xvfb-run without a GPU), and the fresh-process start-up in a window too. With --window-idle, the game left
 // on the main menu in a window at the normal frame pacing: the CPU it takes per second of wall time, and how
-// many of its frames were shown. --window-only leaves out the headless parts.
+// many of its frames were shown. With --idle, what a child leaves running: every screen of one burger's road
+// left alone until its hint hand shows and then for SECONDS, then the eating canvas bitten at five taps a
+// second, then the eaten burger left alone with the hand pointing home; headless, and with --window in a
+// window too; paced in real time at the rate the game asks for, each as CPU per second of wall time.
+// --idle-script prints that road for the game itself or another build of it, and exits: played by
+// `stackchomp --script FILE --screenshots DIR` (each spell starts when its shot is written) on a data folder
+// an autoplay run left (consent answered, the star shape unlocked) and with `[ads] fill_rate = 0` in its
+// settings, since a script cannot close an ad. --window-only leaves out the
+// headless parts.
 // The run fails (status 1) when what it measured does not cover what it claims: a screen of the road not
 // reached, a bite missing or not shown, a draw through SDL's generic per-pixel blit, a child process that
-// failed. Asked for a window without an X server, it measures the rest and exits with status 77.
+// failed; with --idle also an idle screen without its hint hand, or a frame that stretched a picture whole
+// again (the eating canvas after a bite) while only a box of it changed. Asked for a window without an X
+// server, it measures the rest and exits with status 77.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,12 +34,16 @@
 #include <string>
 #include <vector>
 
+#include "app/AdStrip.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "bench/app/ColdStart.h"
 #include "bench/app/FrameStats.h"
 #include "bench/app/PageCache.h"
+#include "engine/Clock.h"
+#include "engine/FramePacer.h"
 #include "engine/Resources.h"
+#include "panels/IdleHint.h"
 #include "tools/soak/HeadlessGame.h"
 #include "tools/soak/ProcessMemory.h"
 #include "tools/soak/SceneCensus.h"
@@ -282,6 +298,216 @@ WindowIdle MeasureWindowIdle(double seconds) {
     return w;
 }
 
+// One stretch of the idle road: the screen, how long it was left alone and what that cost.
+struct IdleSpell {
+    std::string what;
+    bool handShown = false;  // a hint hand showed all the while (not asked of the biting spell)
+    double cpuPerSecond = 0, wallSeconds = 0;
+    std::uint64_t drawn = 0, repainted = 0, shown = 0, wholeStretches = 0, genericBlits = 0;
+};
+
+// The screens of the road left alone, by the names of the road's screenshots.
+const char* const kIdleScreens[] = {"menu",     "shapes",   "frying", "cooked", "making", "layers",
+                                    "finished", "toppings", "chosen", "eating", "bitten"};
+constexpr const char* kBitingSpell = "biting";
+constexpr double kTapsPerSecond = 5;
+
+// Where a point of a full-frame screen lands in the frame of the child-directed layout.
+std::pair<int, int> OnShrunkFrame(int x, int y) {
+    auto place = [](int at, float half, float centre) {
+        return static_cast<int>(
+            std::lround(half + centre + (static_cast<float>(at) - half) * ad_strip::kGameScale));
+    };
+    return {place(x, engine::Screen::kWidth / 2.0f, ad_strip::kGameCentre.x),
+            place(y, engine::Screen::kHeight / 2.0f, ad_strip::kGameCentre.y)};
+}
+
+// The road of one burger with a spell of `handWait` + `seconds` left alone after the shot of each screen of
+// kIdleScreens, and
+// before the road's own bites a spell of taps on the tablecloth (eating canvas, not burger) at five a second.
+// The shots stay as the markers of the spells.
+std::string IdleRoadScript(const AutoplayRoad& road, double handWait, double seconds, bool shrunk) {
+    std::string out;
+    double shift = 0;
+    bool bitingDone = false;
+    const std::string text = road.Script(1);
+    std::size_t from = 0;
+    char line[200];
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        const std::string row = text.substr(from, end - from);
+        from = end == std::string::npos ? text.size() : end + 1;
+        double t = 0;
+        char command[160] = {};
+        if (std::sscanf(row.c_str(), "%lf %159[^\n]", &t, command) != 2) {
+            continue;
+        }
+        const std::string c = command;
+        if (!bitingDone && c.rfind("down ", 0) == 0) {
+            bitingDone = true;
+            const double start = t + shift;
+            std::snprintf(line, sizeof line, "%.2f shot 90-%s\n", start, kBitingSpell);
+            out += line;
+            const int taps = static_cast<int>(std::ceil((seconds + 0.4) * kTapsPerSecond));
+            for (int k = 0; k < taps; ++k) {
+                // Across the tablecloth below the plate, clear of the drink and the side.
+                const int x = 470 + (k * 53) % 380, y = 50 + (k * 29) % 40;
+                const auto [fx, fy] = shrunk ? OnShrunkFrame(x, y) : std::pair<int, int>{x, y};
+                const double at = start + 0.1 + k / kTapsPerSecond;
+                std::snprintf(line, sizeof line, "%.2f down %d %d\n%.2f up %d %d\n", at, fx, fy, at + 0.1, fx,
+                              fy);
+                out += line;
+            }
+            shift += 0.2 + taps / kTapsPerSecond + 0.5;
+        }
+        std::snprintf(line, sizeof line, "%.2f %s\n", t + shift, command);
+        out += line;
+        const std::size_t dash = c.find('-');
+        if (c.rfind("shot ", 0) == 0 && dash != std::string::npos &&
+            std::find(std::begin(kIdleScreens), std::end(kIdleScreens), c.substr(dash + 1)) !=
+                std::end(kIdleScreens)) {
+            shift += handWait + seconds;
+        }
+    }
+    return out;
+}
+
+bool HandShown(const engine::World& world) {
+    for (const panels::IdleHint* hint : world.FindObjectsOfType<panels::IdleHint>()) {
+        if (hint->pointedAt()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The idle road (see IdleRoadScript) in one session: each spell measured from the hint hand's wait on (the
+// biting spell from its second tap on) for `seconds`, paced in real time at the frame rate the game asks
+// for, with the game's clock stepping as long; the rest at a fixed step as fast as it goes.
+std::vector<IdleSpell> MeasureIdleRoad(double seconds, bool window) {
+    std::vector<IdleSpell> spells;
+    const std::filesystem::path dir = FreshFolder();
+    {
+        GameSession::Options options = HeadlessGame::Prepare(dir);
+        options.window = window;
+        GameSession session(options);
+        if (window && !session.display().hasWindow()) {
+            return {};
+        }
+        AutoplayRoad road;
+        road.shrunkScreens = options.settings.childDirected;
+        road.adSeconds = session.ads().settings().countdownSeconds;
+        const double handWait = panels::IdleHint::kIdleSeconds + 0.5;
+        std::string error;
+        auto script = InputScript::Parse(IdleRoadScript(road, handWait, seconds, road.shrunkScreens), &error);
+        if (!script) {
+            std::fprintf(stderr, "game_perf: the idle road does not parse: %s\n", error.c_str());
+            std::exit(2);
+        }
+        session.Play(std::move(*script), dir / "shots");
+        engine::World& world = session.world();
+        auto* clock = dynamic_cast<engine::FixedStepClock*>(&world.clock());
+        const std::vector<ScriptCommand>& commands = session.runner()->script().commands;
+        std::size_t seen = 0;
+        while (!world.quitRequested()) {
+            session.Step();
+            // A spell starts at the shot that marks it, once that has run.
+            std::string marker;
+            for (; seen < session.runner()->commandsRun(); ++seen) {
+                if (commands[seen].kind == ScriptCommand::Kind::Shot) {
+                    marker = commands[seen].argument.substr(commands[seen].argument.find('-') + 1);
+                }
+            }
+            const bool idle =
+                std::find(std::begin(kIdleScreens), std::end(kIdleScreens), marker) != std::end(kIdleScreens);
+            if (!idle && marker != kBitingSpell) {
+                continue;
+            }
+            IdleSpell spell;
+            spell.what = marker;
+            const double settle = idle ? handWait : 0.3;
+            for (double t0 = world.time().unscaledTime; world.time().unscaledTime - t0 < settle;) {
+                session.Step();
+            }
+            spell.handShown = idle;
+            const engine::Display& display = session.display();
+            const std::uint64_t drawn = display.framesDrawn(), repainted = display.framesRepainted(),
+                                shown = display.framesPresented(), stretches = display.wholeStretches(),
+                                blits = display.genericBlits();
+            engine::FramePacer pacer(engine::FramePacer::FrameAt(world.targetFrameRate()));
+            const double cpu0 = CpuSeconds(), game0 = world.time().unscaledTime;
+            const auto start = Clock::now();
+            while (world.time().unscaledTime - game0 < seconds - 1e-9 && !world.quitRequested()) {
+                const int rate = world.targetFrameRate();
+                clock->SetStep(1.0 / rate);
+                pacer.SetFrame(engine::FramePacer::FrameAt(rate));
+                session.Step();
+                pacer.EndFrame();
+                spell.handShown = spell.handShown && HandShown(world);
+            }
+            clock->SetStep(options.frameSeconds);
+            spell.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            spell.cpuPerSecond = spell.wallSeconds > 0 ? (CpuSeconds() - cpu0) / spell.wallSeconds : 0;
+            spell.drawn = display.framesDrawn() - drawn;
+            spell.repainted = display.framesRepainted() - repainted;
+            spell.shown = display.framesPresented() - shown;
+            spell.wholeStretches = display.wholeStretches() - stretches;
+            spell.genericBlits = display.genericBlits() - blits;
+            spells.push_back(spell);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return spells;
+}
+
+// What keeps the idle road's figures from being what they claim.
+std::vector<std::string> IdleFaults(const std::vector<IdleSpell>& spells, bool window) {
+    const std::string where = window ? "the idle road in a window" : "the idle road headless";
+    std::vector<std::string> faults;
+    if (spells.empty()) {
+        return {where + " opened no window"};
+    }
+    auto has = [&](const std::string& what) {
+        return std::any_of(spells.begin(), spells.end(), [&](const IdleSpell& s) { return s.what == what; });
+    };
+    for (const char* screen : kIdleScreens) {
+        if (!has(screen)) {
+            faults.push_back(where + " never left " + screen + " alone");
+        }
+    }
+    if (!has(kBitingSpell)) {
+        faults.push_back(where + " never bit at " + std::to_string(static_cast<int>(kTapsPerSecond)) +
+                         " taps a second");
+    }
+    for (const IdleSpell& s : spells) {
+        if (s.what != kBitingSpell && !s.handShown) {
+            faults.push_back(where + ": " + s.what + " was left alone without its hint hand showing");
+        }
+        if (s.genericBlits > 0) {
+            faults.push_back(where + ": " + s.what + ": " + std::to_string(s.genericBlits) +
+                             " draws reached SDL's generic per-pixel blit");
+        }
+        if (s.wholeStretches > 0) {
+            faults.push_back(where + ": " + s.what + ": " + std::to_string(s.wholeStretches) +
+                             " pictures were stretched whole again while only a box of them changed");
+        }
+        if (s.what == kBitingSpell && s.repainted == 0) {
+            faults.push_back(where + ": the bites drew nothing");
+        }
+    }
+    return faults;
+}
+
+void PrintIdleRoad(const std::vector<IdleSpell>& spells, const char* where) {
+    std::printf("idle road %s: CPU of one core per second of wall time\n", where);
+    for (const IdleSpell& s : spells) {
+        std::printf("  %-9s %s %6.2f %% (%.1f s; %llu frames drawn, %llu changed, %llu shown)\n",
+                    s.what.c_str(), s.what == kBitingSpell ? "5 taps/s  " : "hand shown",
+                    s.cpuPerSecond * 100, s.wallSeconds, static_cast<unsigned long long>(s.drawn),
+                    static_cast<unsigned long long>(s.repainted), static_cast<unsigned long long>(s.shown));
+    }
+}
+
 double Ratio(double a, double b) {
     return b > 0 ? a / b : 0;
 }
@@ -330,6 +556,8 @@ struct Args {
     bool window = false;
     bool windowOnly = false;
     double idleSeconds = 0;
+    double idleRoadSeconds = 0;
+    double idleScriptSeconds = 0;
 };
 
 std::optional<Args> Parse(int argc, char** argv) {
@@ -347,12 +575,17 @@ std::optional<Args> Parse(int argc, char** argv) {
             a.window = true;
         } else if (arg == "--window-idle" && hasValue) {
             a.idleSeconds = std::atof(argv[++i]);
+        } else if (arg == "--idle-script" && hasValue) {
+            a.idleScriptSeconds = std::atof(argv[++i]);
+        } else if (arg == "--idle" && hasValue) {
+            a.idleRoadSeconds = std::atof(argv[++i]);
         } else if (arg == "--window-only") {
             a.windowOnly = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: game_perf [--startups N] [--burgers N] [--game PATH] [--window] "
-                         "[--window-idle SECONDS] [--window-only]\n");
+            std::fprintf(
+                stderr,
+                "usage: game_perf [--startups N] [--burgers N] [--game PATH] [--window] "
+                "[--window-idle SECONDS] [--idle SECONDS] [--idle-script SECONDS] [--window-only]\n");
             return std::nullopt;
         }
     }
@@ -375,6 +608,22 @@ int main(int argc, char** argv) {
     const std::optional<Args> args = Parse(argc, argv);
     if (!args) {
         return 2;
+    }
+    if (args->idleScriptSeconds > 0) {
+        // As the shipped game plays it: the child-directed layout and the simulated ads' countdown.
+        const std::filesystem::path dir = FreshFolder();
+        const GameSession::Options options = HeadlessGame::Prepare(dir);
+        AutoplayRoad road;
+        road.askConsent = false;
+        road.shapeLocked = false;
+        road.shrunkScreens = options.settings.childDirected;
+        road.adSeconds = options.settings.adCountdownSeconds;
+        std::fputs(IdleRoadScript(road, panels::IdleHint::kIdleSeconds + 0.5, args->idleScriptSeconds,
+                                  road.shrunkScreens)
+                       .c_str(),
+                   stdout);
+        std::filesystem::remove_all(dir);
+        return 0;
     }
     std::vector<std::string> faults;
     auto failed = [&](std::vector<std::string> more) {
@@ -405,6 +654,11 @@ int main(int argc, char** argv) {
         std::printf("  fresh process CPU / frame of the whole road  %.0f\n",
                     Ratio(cold->cpuMs.median(), headless->all.ms.median()));
     }
+    if (args->idleRoadSeconds > 0 && !args->windowOnly) {
+        const std::vector<IdleSpell> spells = MeasureIdleRoad(args->idleRoadSeconds, false);
+        failed(IdleFaults(spells, false));
+        PrintIdleRoad(spells, "headless");
+    }
 
     const bool wantsWindow = args->window || args->idleSeconds > 0;
     const bool skipWindow = wantsWindow && !HasXServer();
@@ -434,6 +688,11 @@ int main(int argc, char** argv) {
             std::printf("  bite frame          window / headless  %.2f\n",
                         Ratio(window.bites.ms.median(), headless->bites.ms.median()));
         }
+    }
+    if (args->idleRoadSeconds > 0 && args->window && !skipWindow) {
+        const std::vector<IdleSpell> spells = MeasureIdleRoad(args->idleRoadSeconds, true);
+        failed(IdleFaults(spells, true));
+        PrintIdleRoad(spells, "in a window");
     }
     if (args->idleSeconds > 0 && !skipWindow) {
         const WindowIdle idle = MeasureWindowIdle(args->idleSeconds);

@@ -1,5 +1,7 @@
 #include "engine/net/HttpClient.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <new>
@@ -60,7 +62,18 @@ struct HttpClient::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
-std::size_t HttpClient::ReceiveBody(char* data, std::size_t size, std::size_t count, void* userdata) {
+struct HttpClient::Backend {
+    CURLM* multi = nullptr;
+
+    static void Complete(HttpClient& client, CURL* easy, CURLcode result);
+    // Sends a form POST on to the address of a redirect it was given, when that is allowed; returns the
+    // reason when it is not, empty once the transfer is under way again.
+    std::string FollowFormRedirect(Transfer& transfer, long status);
+    static std::size_t ReceiveBody(char* data, std::size_t size, std::size_t count, void* transfer);
+};
+
+std::size_t HttpClient::Backend::ReceiveBody(char* data, std::size_t size, std::size_t count,
+                                             void* userdata) {
     auto* transfer = static_cast<Transfer*>(userdata);
     const std::size_t received = size * count;
     if (transfer->request->bodySize() + received > transfer->maxBodyBytes) {
@@ -71,13 +84,14 @@ std::size_t HttpClient::ReceiveBody(char* data, std::size_t size, std::size_t co
     return received;
 }
 
-HttpClient::HttpClient(HttpOptions defaults) : defaults_(std::move(defaults)) {
+HttpClient::HttpClient(HttpOptions defaults)
+    : defaults_(std::move(defaults)), backend_(std::make_unique<Backend>()) {
     // Reference counted by libcurl; the matching cleanup is in the destructor.
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         throw std::runtime_error("curl_global_init failed");
     }
-    multi_ = curl_multi_init();
-    if (multi_ == nullptr) {
+    backend_->multi = curl_multi_init();
+    if (backend_->multi == nullptr) {
         curl_global_cleanup();
         throw std::runtime_error("curl_multi_init failed");
     }
@@ -85,54 +99,13 @@ HttpClient::HttpClient(HttpOptions defaults) : defaults_(std::move(defaults)) {
 
 HttpClient::~HttpClient() {
     for (auto& transfer : transfers_) {
-        curl_multi_remove_handle(multi_, transfer->easy);
+        curl_multi_remove_handle(backend_->multi, transfer->easy);
         curl_easy_cleanup(transfer->easy);
         transfer->request->Finish(0, "cancelled", false);
     }
     transfers_.clear();
-    curl_multi_cleanup(multi_);
+    curl_multi_cleanup(backend_->multi);
     curl_global_cleanup();
-}
-
-std::string HttpClient::Escape(std::string_view text) {
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (escaped == nullptr) {
-        throw std::bad_alloc();
-    }
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
-}
-
-std::string HttpClient::EncodeForm(const FormFields& fields) {
-    std::string body;
-    for (const auto& [name, value] : fields) {
-        if (!body.empty()) {
-            body += '&';
-        }
-        body += Escape(name);
-        body += '=';
-        body += Escape(value);
-    }
-    return body;
-}
-
-std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url, const FormFields& fields) {
-    return PostForm(url, fields, defaults_);
-}
-
-std::shared_ptr<const HttpRequest> HttpClient::PostForm(const std::string& url, const FormFields& fields,
-                                                        const HttpOptions& options) {
-    std::string body = EncodeForm(fields);
-    return Start(url, options, &body);
-}
-
-std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url) {
-    return Get(url, defaults_);
-}
-
-std::shared_ptr<const HttpRequest> HttpClient::Get(const std::string& url, const HttpOptions& options) {
-    return Start(url, options, nullptr);
 }
 
 std::shared_ptr<const HttpRequest> HttpClient::Start(const std::string& url, const HttpOptions& options,
@@ -148,7 +121,7 @@ std::shared_ptr<const HttpRequest> HttpClient::Start(const std::string& url, con
     CURL* easy = transfer->easy;
     curl_easy_setopt(easy, CURLOPT_URL, transfer->request->url().c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ReceiveBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Backend::ReceiveBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     // No signals: curl would otherwise use SIGALRM for resolver time-outs, which is not ours to take.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -172,7 +145,7 @@ std::shared_ptr<const HttpRequest> HttpClient::Start(const std::string& url, con
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(transfer->postBody.size()));
     }
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+    if (curl_multi_add_handle(backend_->multi, easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
         transfer->request->Finish(0, "curl_multi_add_handle failed", false);
         return transfer->request;
@@ -186,19 +159,20 @@ void HttpClient::Poll() {
         return;
     }
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl_multi_perform(backend_->multi, &running);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(backend_->multi, &queued)) {
         if (message->msg == CURLMSG_DONE) {
-            Complete(message->easy_handle, message->data.result);
+            Backend::Complete(*this, message->easy_handle, message->data.result);
         }
     }
 }
 
-void HttpClient::Complete(CURL* easy, CURLcode result) {
-    auto found = std::find_if(transfers_.begin(), transfers_.end(),
+void HttpClient::Backend::Complete(HttpClient& client, CURL* easy, CURLcode result) {
+    auto& transfers = client.transfers_;
+    auto found = std::find_if(transfers.begin(), transfers.end(),
                               [easy](const auto& transfer) { return transfer->easy == easy; });
-    if (found == transfers_.end()) {
+    if (found == transfers.end()) {
         return;
     }
     Transfer& transfer = **found;
@@ -208,7 +182,7 @@ void HttpClient::Complete(CURL* easy, CURLcode result) {
     std::string error;
     bool keepBody = true;
     if (result == CURLE_OK && transfer.form && status >= 300 && status <= 399) {
-        error = FollowFormRedirect(transfer, status);
+        error = client.backend_->FollowFormRedirect(transfer, status);
         if (error.empty()) {
             return;
         }
@@ -227,13 +201,13 @@ void HttpClient::Complete(CURL* easy, CURLcode result) {
         error = "HTTP status " + std::to_string(status);
     }
 
-    curl_multi_remove_handle(multi_, easy);
+    curl_multi_remove_handle(client.backend_->multi, easy);
     curl_easy_cleanup(easy);
     transfer.request->Finish(status, std::move(error), keepBody);
-    transfers_.erase(found);
+    transfers.erase(found);
 }
 
-std::string HttpClient::FollowFormRedirect(Transfer& transfer, long status) {
+std::string HttpClient::Backend::FollowFormRedirect(Transfer& transfer, long status) {
     char* location = nullptr;
     curl_easy_getinfo(transfer.easy, CURLINFO_REDIRECT_URL, &location);
     if (location == nullptr) {
@@ -249,7 +223,7 @@ std::string HttpClient::FollowFormRedirect(Transfer& transfer, long status) {
     }
     // 307 and 308 repeat the POST; the older codes turn it into a GET, as browsers and curl do.
     const bool repost = status == 307 || status == 308;
-    curl_multi_remove_handle(multi_, transfer.easy);
+    curl_multi_remove_handle(multi, transfer.easy);
     curl_easy_setopt(transfer.easy, CURLOPT_URL, target.c_str());
     if (!repost) {
         curl_easy_setopt(transfer.easy, CURLOPT_HTTPGET, 1L);
@@ -258,7 +232,7 @@ std::string HttpClient::FollowFormRedirect(Transfer& transfer, long status) {
     transfer.request->ClearBody();
     transfer.overLimit = false;
     transfer.errorText[0] = '\0';
-    if (curl_multi_add_handle(multi_, transfer.easy) != CURLM_OK) {
+    if (curl_multi_add_handle(multi, transfer.easy) != CURLM_OK) {
         return "curl_multi_add_handle failed";
     }
     return "";

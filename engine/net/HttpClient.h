@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <curl/curl.h>
-
 #include "engine/net/HttpRequest.h"
 
 namespace engine {
@@ -24,8 +22,9 @@ struct HttpOptions {
     std::string caFile;
 };
 
-// Form POSTs and downloads on libcurl's multi interface. Nothing blocks and no thread is started: Poll(),
-// called once per frame, moves every transfer on as far as it can without waiting.
+// Form POSTs and downloads, on libcurl's multi interface on a desktop and on the browser's fetch on the web.
+// Nothing blocks and no thread is started: Poll(), called once per frame, moves every transfer on as far as
+// it can without waiting.
 // Redirects: an https request stays on https for every hop, and a form is only ever sent again to the host
 // it was first addressed to (a redirect elsewhere fails the request instead).
 class HttpClient {
@@ -56,17 +55,14 @@ class HttpClient {
 
   private:
     struct Transfer;
+    // What the platform's transport keeps for all transfers, and its steps.
+    struct Backend;
 
     std::shared_ptr<const HttpRequest> Start(const std::string& url, const HttpOptions& options,
                                              std::string* postBody);
-    void Complete(CURL* easy, CURLcode result);
-    // Sends a form POST on to the address of a redirect it was given, when that is allowed; returns the
-    // reason when it is not, empty once the transfer is under way again.
-    std::string FollowFormRedirect(Transfer& transfer, long status);
-    static std::size_t ReceiveBody(char* data, std::size_t size, std::size_t count, void* transfer);
 
     HttpOptions defaults_;
-    CURLM* multi_ = nullptr;
+    std::unique_ptr<Backend> backend_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

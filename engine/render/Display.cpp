@@ -74,6 +74,10 @@ std::uint64_t Display::genericBlits() const {
     return renderer_.genericBlits();
 }
 
+std::uint64_t Display::wholeStretches() const {
+    return renderer_.wholeStretches();
+}
+
 std::size_t Display::uploadedTextureCount() const {
     return renderer_.uploadedTextureCount();
 }

@@ -57,6 +57,8 @@ class Display : public FrameListener {
     std::uint64_t framesPresented() const;
     // Draws so far that SDL served with its generic per-pixel blit (see DrawContext::genericBlits).
     std::uint64_t genericBlits() const;
+    // Stretched copies of pictures made whole so far (see FrameRenderer::wholeStretches).
+    std::uint64_t wholeStretches() const;
     // Textures with a renderer-side copy now.
     std::size_t uploadedTextureCount() const;
 

@@ -182,8 +182,11 @@ void DrawContext::DrawQuad(const Texture2D* texture, const std::array<Vec2, 4>& 
             }
             return;
         }
-        if (texture->filterMode != FilterMode::Point) {
-            // Stretched once and kept, then copied at its own size.
+        const bool plain =
+            Byte(tint.r) == 255 && Byte(tint.g) == 255 && Byte(tint.b) == 255 && Byte(tint.a) == 255;
+        if (texture->filterMode != FilterMode::Point || plain) {
+            // Stretched once and kept, then copied at its own size; a point-filtered picture by its nearest
+            // texels, which a modulated copy leaves to SDL.
             const SDL_FRect at{dst.x, dst.y, std::trunc(dst.w), std::trunc(dst.h)};
             const ScaledCopies::Copy* copy =
                 cache_.Scaled(*texture, src, static_cast<int>(at.w), static_cast<int>(at.h),

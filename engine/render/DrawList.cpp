@@ -66,11 +66,42 @@ void DrawList::SetClip(std::optional<Rect> frameRect) {
     clip_ = frameRect;
 }
 
-bool DrawList::Entry::SameDraw(const Entry& o) const {
-    return triangles == o.triangles && identity == o.identity && version == o.version &&
-           textureWidth == o.textureWidth && textureHeight == o.textureHeight && filter == o.filter &&
-           destroyed == o.destroyed && clip == o.clip && tint == o.tint && uv == o.uv && points == o.points &&
-           uvs == o.uvs && indices == o.indices;
+bool DrawList::Entry::SamePlace(const Entry& o) const {
+    const bool sameGeometry = placed || o.placed
+                                  ? placed == o.placed
+                                  : uv == o.uv && points == o.points && uvs == o.uvs && indices == o.indices;
+    return triangles == o.triangles && identity == o.identity && textureWidth == o.textureWidth &&
+           textureHeight == o.textureHeight && filter == o.filter && destroyed == o.destroyed &&
+           clip == o.clip && tint == o.tint && sameGeometry;
+}
+
+PixelRect DrawList::Entry::ChangedSince(const Entry& before) const {
+    if (version == before.version) {
+        return {};
+    }
+    const std::optional<PixelRect> texels =
+        texture && !triangles && AxisAligned(points) ? texture->ChangedSince(before.version) : std::nullopt;
+    if (!texels || uv.width <= 0 || uv.height <= 0) {
+        return box;
+    }
+    if (texels->w <= 0 || texels->h <= 0) {
+        return {};
+    }
+    // The changed texels, one more each side for a smoothed stretch's neighbours, through the quad's uv onto
+    // its corners (frame y grows downwards from the top edge at points[1]).
+    const float x0 = points[1].x, y0 = points[1].y, x1 = points[3].x, y1 = points[3].y;
+    auto frameX = [&](int tx) {
+        return x0 + (static_cast<float>(tx) / textureWidth - uv.x) / uv.width * (x1 - x0);
+    };
+    auto frameY = [&](int ty) {
+        return y1 - (static_cast<float>(ty) / textureHeight - uv.y) / uv.height * (y1 - y0);
+    };
+    constexpr int kMargin = 2;
+    const int left = Low(frameX(texels->x - 1)) - kMargin,
+              right = High(frameX(texels->x + texels->w + 1)) + kMargin;
+    const int top = Low(frameY(texels->y + texels->h + 1)) - kMargin,
+              bottom = High(frameY(texels->y - 1)) + kMargin;
+    return Intersection(box, PixelRect{left, top, right - left, bottom - top});
 }
 
 PixelRect DrawList::BoxOf(std::span<const Vec2> points) const {
@@ -116,8 +147,11 @@ bool DrawList::Cuttable(const Entry& e) const {
     if (unstretched) {
         return CopiedAtOwnSize(x1 - x0, y1 - y0, sw, sh);
     }
-    // DrawContext stretches a smoothed picture once and copies that at its own size.
-    return e.filter != FilterMode::Point;
+    // DrawContext stretches a smoothed picture, or an unmodulated point-filtered one, once and copies that
+    // at its own size.
+    const bool plain =
+        Byte(e.tint.r) == 255 && Byte(e.tint.g) == 255 && Byte(e.tint.b) == 255 && Byte(e.tint.a) == 255;
+    return e.filter != FilterMode::Point || plain;
 }
 
 DrawList::Entry& DrawList::Add(const Texture2D* texture, Color tint) {
@@ -144,6 +178,21 @@ void DrawList::AddQuad(const Texture2D* texture, const std::array<Vec2, 4>& corn
         tint.a <= 0 || (texture && (e.destroyed || e.textureWidth <= 0 || e.textureHeight <= 0));
     e.box = drawsNothing ? PixelRect{} : BoxOf(e.points);
     e.cuttable = Cuttable(e);
+    if (e.cuttable && !e.clip && texture) {
+        // As DrawContext::DrawQuad hands the copy over: the source rounded, the destination truncated.
+        const float sw = uv.width * e.textureWidth, sh = uv.height * e.textureHeight;
+        const float w = corners[3].x - corners[1].x, h = corners[3].y - corners[1].y;
+        e.placed =
+            Entry::Placement{static_cast<int>(corners[1].x),
+                             static_cast<int>(corners[1].y),
+                             static_cast<int>(w),
+                             static_cast<int>(h),
+                             static_cast<int>(std::lround(uv.x * e.textureWidth)),
+                             static_cast<int>(std::lround((1.0f - uv.y - uv.height) * e.textureHeight)),
+                             static_cast<int>(std::lround(sw)),
+                             static_cast<int>(std::lround(sh)),
+                             !(std::fabs(w - sw) < 1e-3f && std::fabs(h - sh) < 1e-3f)};
+    }
 }
 
 void DrawList::AddTriangles(const Texture2D* texture, std::span<const Vec2> points, std::span<const Vec2> uv,
@@ -164,12 +213,20 @@ PixelRect DrawList::ChangedFrom(const DrawList& previous, int frameWidth, int fr
     // the rest as a longest common subsequence while that is small enough to search.
     const std::size_t shorter = std::min(before.size(), entries_.size());
     std::size_t head = 0, tail = 0;
-    while (head < shorter && entries_[head].SameDraw(before[head])) {
+    while (head < shorter && entries_[head].SamePlace(before[head])) {
         ++head;
     }
     while (tail < shorter - head &&
-           entries_[entries_.size() - 1 - tail].SameDraw(before[before.size() - 1 - tail])) {
+           entries_[entries_.size() - 1 - tail].SamePlace(before[before.size() - 1 - tail])) {
         ++tail;
+    }
+    // Draws matched in place may still show new texels.
+    PixelRect changed;
+    for (std::size_t k = 0; k < head; ++k) {
+        changed = Union(changed, entries_[k].ChangedSince(before[k]));
+    }
+    for (std::size_t k = 1; k <= tail; ++k) {
+        changed = Union(changed, entries_[entries_.size() - k].ChangedSince(before[before.size() - k]));
     }
     const std::size_t olds = before.size() - head - tail, news = entries_.size() - head - tail;
     std::vector<bool> oldMatched(olds, false), newMatched(news, false);
@@ -180,13 +237,14 @@ PixelRect DrawList::ChangedFrom(const DrawList& previous, int frameWidth, int fr
         auto at = [&](std::size_t i, std::size_t j) -> std::uint16_t& { return length[i * (news + 1) + j]; };
         for (std::size_t i = olds; i-- > 0;) {
             for (std::size_t j = news; j-- > 0;) {
-                at(i, j) = entries_[head + j].SameDraw(before[head + i])
+                at(i, j) = entries_[head + j].SamePlace(before[head + i])
                                ? static_cast<std::uint16_t>(at(i + 1, j + 1) + 1)
                                : std::max(at(i + 1, j), at(i, j + 1));
             }
         }
         for (std::size_t i = 0, j = 0; i < olds && j < news;) {
-            if (entries_[head + j].SameDraw(before[head + i])) {
+            if (entries_[head + j].SamePlace(before[head + i])) {
+                changed = Union(changed, entries_[head + j].ChangedSince(before[head + i]));
                 oldMatched[i++] = true;
                 newMatched[j++] = true;
             } else if (at(i + 1, j) >= at(i, j + 1)) {
@@ -196,7 +254,6 @@ PixelRect DrawList::ChangedFrom(const DrawList& previous, int frameWidth, int fr
             }
         }
     }
-    PixelRect changed;
     for (std::size_t i = 0; i < olds; ++i) {
         if (!oldMatched[i]) {
             changed = Union(changed, before[head + i].box);

@@ -40,7 +40,7 @@ class DrawList {
   private:
     struct Entry {
         bool triangles = false;
-        const Texture2D* texture = nullptr;  // only read by Draw
+        const Texture2D* texture = nullptr;  // read only while its frame is listed and drawn
         // The texture's identity: unlike its address, never that of a later texture.
         std::shared_ptr<LifeToken> identity;
         std::uint64_t version = 0;
@@ -57,8 +57,19 @@ class DrawList {
         // rectangle gives there the very pixels of drawing it whole.
         PixelRect box;
         bool cuttable = false;
+        // Where the blitter puts an unclipped cuttable quad, in whole pixels, and the texels it reads: two
+        // such quads alike in these draw the same pixels, however their corners moved within a pixel.
+        struct Placement {
+            int x, y, w, h, sx, sy, sw, sh;
+            bool stretched;
+            friend bool operator==(const Placement&, const Placement&) = default;
+        };
+        std::optional<Placement> placed;
 
-        bool SameDraw(const Entry& other) const;
+        // The same draw of the same texture, whatever texels it now holds.
+        bool SamePlace(const Entry& other) const;
+        // The frame pixels where this draw can differ from `before`, the same draw in the same place.
+        PixelRect ChangedSince(const Entry& before) const;
     };
     // A new entry for a draw of `texture` with `tint` under the clip now.
     Entry& Add(const Texture2D* texture, Color tint);

@@ -52,7 +52,7 @@ void Collect(const GameObject* object, std::vector<Collected>& out, std::vector<
     }
 }
 
-// How many frames back ChangedSince can tell.
+// How many frames that drew ChangedSince can tell back.
 constexpr std::size_t kRecentChanges = 16;
 
 }  // namespace
@@ -140,27 +140,34 @@ void FrameRenderer::Draw(const World& world, Color clearColor) {
     }
     std::swap(drawn_, listing_);
     drawnClear_ = clearColor;
-    if (recentChanges_.size() == kRecentChanges) {
-        recentChanges_.erase(recentChanges_.begin());
-    }
-    recentChanges_.push_back(changed);
     ++framesDrawn_;
+    if (changed.w > 0 && changed.h > 0) {
+        if (recentChanges_.size() == kRecentChanges) {
+            changesKnownAfter_ = recentChanges_.front().frame;
+            recentChanges_.erase(recentChanges_.begin());
+        }
+        recentChanges_.push_back({framesDrawn_, changed});
+    }
 }
 
 std::optional<PixelRect> FrameRenderer::ChangedSince(std::uint64_t drawn) const {
     if (drawn >= framesDrawn_) {
         return PixelRect{};
     }
-    const std::uint64_t frames = framesDrawn_ - drawn;
-    if (frames > recentChanges_.size()) {
+    if (drawn < changesKnownAfter_) {
         return std::nullopt;
     }
     PixelRect changed;
-    for (auto it = recentChanges_.end() - static_cast<std::ptrdiff_t>(frames); it != recentChanges_.end();
-         ++it) {
-        changed = Union(changed, *it);
+    for (const Change& c : recentChanges_) {
+        if (c.frame > drawn) {
+            changed = Union(changed, c.rect);
+        }
     }
     return changed;
+}
+
+std::uint64_t FrameRenderer::wholeStretches() const {
+    return cache_ ? cache_->wholeStretches() : 0;
 }
 
 std::size_t FrameRenderer::uploadedTextureCount() const {

@@ -50,6 +50,8 @@ class FrameRenderer {
     std::optional<PixelRect> ChangedSince(std::uint64_t drawn) const;
     // Draws so far that SDL served with its generic per-pixel blit (see DrawContext::genericBlits).
     std::uint64_t genericBlits() const { return genericBlits_; }
+    // Stretched copies of pictures made whole so far; a picture changed in part is stretched again in part.
+    std::uint64_t wholeStretches() const;
     // Textures with a renderer-side copy now.
     std::size_t uploadedTextureCount() const;
 
@@ -90,8 +92,15 @@ class FrameRenderer {
     // made of the next, kept between frames for its storage.
     DrawList drawn_, listing_;
     std::optional<Color> drawnClear_;
-    // What the last frames drew again, the newest last.
-    std::vector<PixelRect> recentChanges_;
+    // What the last frames that drew drew again, the newest last, by the framesDrawn() value of their frame;
+    // every frame after `changesKnownAfter_` that drew is among them, so frames that drew nothing do not
+    // push out what came before them.
+    struct Change {
+        std::uint64_t frame;
+        PixelRect rect;
+    };
+    std::vector<Change> recentChanges_;
+    std::uint64_t changesKnownAfter_ = 0;
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t framesRepainted_ = 0;
     std::uint64_t genericBlits_ = 0;

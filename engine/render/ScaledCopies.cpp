@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -10,6 +13,25 @@ namespace {
 
 std::size_t SurfaceBytes(const SDL_Surface* s) {
     return s ? static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h) : 0;
+}
+
+// The texel under the centre of pixel `d` of `size` pixels stretched from `texels` texels.
+int NearestTexel(int d, int size, int texels) {
+    return static_cast<int>((2 * static_cast<std::int64_t>(d) + 1) * texels /
+                            (2 * static_cast<std::int64_t>(size)));
+}
+
+// The pixels [first, last) of `size` whose nearest texel of `texels` lies in [t0, t1).
+std::pair<int, int> NearestSpan(int size, int texels, int t0, int t1) {
+    // NearestTexel(d) >= t exactly when (2d + 1) texels >= 2 size t, from the first d at or above
+    // (2 size t - texels) / (2 texels) on.
+    auto firstReaching = [&](int t) {
+        const std::int64_t num = 2 * static_cast<std::int64_t>(size) * t - texels,
+                           den = 2 * static_cast<std::int64_t>(texels);
+        const std::int64_t d = num >= 0 ? (num + den - 1) / den : -((-num) / den);
+        return static_cast<int>(std::clamp<std::int64_t>(d, 0, size));
+    };
+    return {firstReaching(t0), firstReaching(t1)};
 }
 
 }  // namespace
@@ -33,7 +55,45 @@ void ScaledCopies::Free(Copy& copy) {
     copy = {};
 }
 
-SDL_Surface* ScaledCopies::Stretch(FrameBlend::TexelView texels, SDL_Rect src, int width, int height) {
+PixelRect ScaledCopies::NearestCover(SDL_Rect src, int width, int height, PixelRect texels) {
+    const int x0 = std::max(texels.x, src.x) - src.x,
+              x1 = std::min(texels.x + texels.w, src.x + src.w) - src.x;
+    const int y0 = std::max(texels.y, src.y) - src.y,
+              y1 = std::min(texels.y + texels.h, src.y + src.h) - src.y;
+    if (x1 <= x0 || y1 <= y0 || width <= 0 || height <= 0) {
+        return {};
+    }
+    const auto [left, right] = NearestSpan(width, src.w, x0, x1);
+    const auto [top, bottom] = NearestSpan(height, src.h, y0, y1);
+    return right > left && bottom > top ? PixelRect{left, top, right - left, bottom - top} : PixelRect{};
+}
+
+void ScaledCopies::StretchNearest(FrameBlend::TexelView texels, SDL_Rect src, int width, int height,
+                                  PixelRect part, std::uint8_t* out, int pitch) {
+    std::vector<int> columns(static_cast<std::size_t>(part.w));
+    for (int x = 0; x < part.w; ++x) {
+        columns[static_cast<std::size_t>(x)] = (src.x + NearestTexel(part.x + x, width, src.w)) * 4;
+    }
+    for (int y = 0; y < part.h; ++y) {
+        const std::uint8_t* row =
+            texels.top + (src.y + NearestTexel(part.y + y, height, src.h)) * texels.rowStep;
+        auto* to = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < part.w; ++x) {
+            std::memcpy(to + x, row + columns[static_cast<std::size_t>(x)], 4);
+        }
+    }
+}
+
+SDL_Surface* ScaledCopies::Stretch(FrameBlend::TexelView texels, SDL_Rect src, int width, int height,
+                                   bool nearest) {
+    if (nearest) {
+        SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (stretched) {
+            StretchNearest(texels, src, width, height, {0, 0, width, height},
+                           static_cast<std::uint8_t*>(stretched->pixels), stretched->pitch);
+        }
+        return stretched;
+    }
     // SDL's stretch reads a surface top row first; texels kept the other way up are turned over first.
     std::vector<std::uint8_t> turned;
     const std::size_t row = static_cast<std::size_t>(texels.width) * 4;
@@ -77,9 +137,13 @@ const ScaledCopies::Copy* ScaledCopies::Get(const Texture2D& picture, bool opaqu
         src.x + src.w > w || src.y + src.h > h) {
         return nullptr;
     }
-    Entry& entry = entries_[Key{&picture, src.x, src.y, src.w, src.h, width, height}];
+    const bool nearest = picture.filterMode == FilterMode::Point;
+    const Key key{&picture, src.x, src.y, src.w, src.h, width, height, nearest};
+    Entry& entry = entries_[key];
     (part == Part::Texture ? entry.textureUsed : entry.pixelsUsed) = frame_;
-    if (entry.token != picture.lifeToken() || entry.version != picture.version() || entry.opaque != opaque) {
+    const bool sameTexels = entry.token == picture.lifeToken() && entry.opaque == opaque &&
+                            (entry.version == picture.version() || Refresh(entry, key, picture, source));
+    if (!sameTexels) {
         Free(entry.copy);
         entry.token = picture.lifeToken();
         entry.version = picture.version();
@@ -95,11 +159,13 @@ const ScaledCopies::Copy* ScaledCopies::Get(const Texture2D& picture, bool opaqu
     SDL_Surface* pixels = copy.pixels;
     if (!pixels) {
         const FrameBlend::TexelView texels = source.texels();
-        pixels = texels.width == w && texels.height == h ? Stretch(texels, src, width, height) : nullptr;
+        pixels =
+            texels.width == w && texels.height == h ? Stretch(texels, src, width, height, nearest) : nullptr;
         source.read();
         if (!pixels) {
             return nullptr;
         }
+        ++wholeStretches_;
     }
     if (part == Part::Texture) {
         copy.texture = Upload(pixels, opaque);
@@ -111,6 +177,46 @@ const ScaledCopies::Copy* ScaledCopies::Get(const Texture2D& picture, bool opaqu
         SDL_FreeSurface(pixels);
     }
     return (part == Part::Texture ? copy.texture != nullptr : copy.pixels != nullptr) ? &copy : nullptr;
+}
+
+bool ScaledCopies::Refresh(Entry& entry, const Key& key, const Texture2D& picture, const Source& source) {
+    const bool nearest = std::get<7>(key);
+    const std::optional<PixelRect> changed = picture.ChangedSince(entry.version);
+    Copy& copy = entry.copy;
+    if (!nearest || !changed || (!copy.texture && !copy.pixels)) {
+        return false;
+    }
+    // The changed texels, origin bottom-left, as the stretch reads them: top row first.
+    const PixelRect texels{changed->x, picture.height() - changed->y - changed->h, changed->w, changed->h};
+    const SDL_Rect src{std::get<1>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key)};
+    const int width = std::get<5>(key), height = std::get<6>(key);
+    const PixelRect part = NearestCover(src, width, height, texels);
+    if (part.w > 0 && part.h > 0) {
+        const FrameBlend::TexelView view = source.texels();
+        if (view.width != picture.width() || view.height != picture.height()) {
+            source.read();
+            return false;
+        }
+        const SDL_Rect rect{part.x, part.y, part.w, part.h};
+        std::uint8_t* out = nullptr;
+        int pitch = part.w * 4;
+        if (copy.pixels) {
+            pitch = copy.pixels->pitch;
+            out = static_cast<std::uint8_t*>(copy.pixels->pixels) +
+                  static_cast<std::ptrdiff_t>(part.y) * pitch + static_cast<std::ptrdiff_t>(part.x) * 4;
+        } else {
+            scratch_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(part.h));
+            out = scratch_.data();
+        }
+        StretchNearest(view, src, width, height, part, out, pitch);
+        source.read();
+        if (copy.texture && SDL_UpdateTexture(copy.texture, &rect, out, pitch) != 0) {
+            return false;
+        }
+        ++partStretches_;
+    }
+    entry.version = picture.version();
+    return true;
 }
 
 void ScaledCopies::Prune() {

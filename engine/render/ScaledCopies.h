@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/FrameBlend.h"
 #include "engine/render/Texture2D.h"
@@ -22,12 +23,14 @@ namespace engine {
 // which must agree.
 std::uint32_t PictureTextureFormat(bool opaque);
 
-// Pictures drawn at another size than their own, stretched once (bilinearly, by the very function SDL's
-// software renderer stretches each such copy with) and then copied at their own size every frame: the frame
-// is the same, without a stretch and a scratch surface per draw. A stretched copy keeps what its draws use:
-// a renderer copy for SDL to draw, its pixels for drawing them without the renderer, both only while both
-// are used. A copy is made again when its picture changes; a part is freed once it has gone unused for a
-// while.
+// Pictures drawn at another size than their own, stretched once and then copied at their own size every
+// frame: smoothed pictures bilinearly, by the very function SDL's software renderer stretches each such copy
+// with, so the frame is the same without a stretch and a scratch surface per draw; point-filtered ones by
+// their nearest texel, the texel under each pixel's centre, so that any part of the copy is what the whole
+// gives there. A stretched copy keeps what its draws use: a renderer copy for SDL to draw, its pixels for
+// drawing them without the renderer, both only while both are used. A copy is made again when its picture
+// changes; where a point-filtered picture says which texels changed, only the pixels they cover are
+// stretched and uploaded again. A part is freed once it has gone unused for a while.
 class ScaledCopies {
   public:
     // Frames a copy may go unused before it is freed: panels come and go within a second or two.
@@ -61,9 +64,16 @@ class ScaledCopies {
     std::size_t textureCount() const;
     std::size_t pixelsCount() const;
     std::size_t bytes() const;
+    // Copies stretched whole so far, and those stretched again only in the part their picture changed.
+    std::uint64_t wholeStretches() const { return wholeStretches_; }
+    std::uint64_t partStretches() const { return partStretches_; }
+
+    // The copy's pixels (origin top-left) that show the texels `texels` (origin top-left) when `src` is
+    // stretched to width x height by the nearest texel; empty when none do.
+    static PixelRect NearestCover(SDL_Rect src, int width, int height, PixelRect texels);
 
   private:
-    using Key = std::tuple<const Texture2D*, int, int, int, int, int, int>;
+    using Key = std::tuple<const Texture2D*, int, int, int, int, int, int, bool>;
     struct Entry {
         std::shared_ptr<LifeToken> token;
         std::uint64_t version = 0;
@@ -73,13 +83,23 @@ class ScaledCopies {
     };
     static void Free(Copy& copy);
     // The stretched texels of `src`, a new surface; nullptr when they cannot be made.
-    static SDL_Surface* Stretch(FrameBlend::TexelView texels, SDL_Rect src, int width, int height);
+    static SDL_Surface* Stretch(FrameBlend::TexelView texels, SDL_Rect src, int width, int height,
+                                bool nearest);
+    // Writes the pixels `part` of `src` stretched to width x height by the nearest texel to `out`, whose
+    // row `pitch` bytes on holds the part's next row.
+    static void StretchNearest(FrameBlend::TexelView texels, SDL_Rect src, int width, int height,
+                               PixelRect part, std::uint8_t* out, int pitch);
+    // Brings a point-filtered copy of an older version of `picture` up to date where the picture says
+    // which texels changed; false when it must be made again.
+    bool Refresh(Entry& entry, const Key& key, const Texture2D& picture, const Source& source);
     // A renderer copy of `pixels`; nullptr when it cannot be made.
     SDL_Texture* Upload(SDL_Surface* pixels, bool opaque) const;
 
     SDL_Renderer* renderer_;
     std::map<Key, Entry> entries_;
     std::uint64_t frame_ = 0;
+    std::uint64_t wholeStretches_ = 0, partStretches_ = 0;
+    std::vector<std::uint8_t> scratch_;
 };
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -30,31 +32,96 @@ bool IsSoftwareGl(const std::string& glRenderer) {
     return false;
 }
 
-// The window's renderer: SDL's accelerated one where there is a hardware GPU; where the only OpenGL runs
-// on the CPU, SDL's software renderer straight into the window's own surface, which costs a fraction of
-// the software GL path for the same picture. No vsync: the application paces its own frames. Logged.
-SDL_Renderer* ChooseWindowRenderer(SDL_Window* window) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    std::string why = "a hardware GPU";
-    if (renderer) {
+// SDL's name of its software renderer.
+constexpr const char* kSoftwareRenderer = "software";
+
+// SDL's index of the render driver called `name`, -1 when there is none.
+int RenderDriverIndex(const std::string& name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
         SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        const std::string name = info.name ? info.name : "";
-        const std::string gl = name.rfind("opengl", 0) == 0 ? GlRendererName() : "";
-        if (IsSoftwareGl(gl)) {
-            SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
-            why = "OpenGL runs in software (" + gl + ")";
-        } else if (!gl.empty()) {
-            why += " (" + gl + ")";
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && name == info.name) {
+            return i;
         }
-    } else {
-        why = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+    }
+    return -1;
+}
+
+// Why no GPU can draw for this window, judged without loading any OpenGL: a video driver without one, Mesa
+// told to draw in software, or no GPU render node. Empty when a GPU may be there.
+std::string NoGpuReason() {
+    const char* video = SDL_GetCurrentVideoDriver();
+    const std::string driver = video ? video : "";
+    if (driver == "dummy" || driver == "offscreen" || driver == "evdev") {
+        return "the " + driver + " video driver has no GPU";
+    }
+    const char* software = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (software && *software && std::string(software) != "0") {
+        return "LIBGL_ALWAYS_SOFTWARE is set";
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) {
+            return "";
+        }
+    }
+    return "no GPU render node in /dev/dri";
+}
+
+// SDL's software renderer straight into the window's own surface, not a surface that SDL backs by a
+// texture of another (OpenGL) renderer.
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, RenderDriverIndex(kSoftwareRenderer), SDL_RENDERER_SOFTWARE);
+}
+
+// The window's renderer: the one SDL_RENDER_DRIVER names, if it does; else SDL's accelerated one where a
+// GPU draws; SDL's software renderer on the window's own surface where none can (OpenGL running on the CPU
+// costs a multiple of it for the same picture), decided before any OpenGL is loaded where that can be told.
+// No vsync: the application paces its own frames. Logged, with the reason.
+SDL_Renderer* ChooseWindowRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = nullptr;
+    std::string why;
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const std::string asked = hint ? hint : "";
+    if (!asked.empty()) {
+        const int index = RenderDriverIndex(asked);
+        if (asked == kSoftwareRenderer) {
+            renderer = SoftwareRenderer(window);
+        } else if (index >= 0) {
+            renderer = SDL_CreateRenderer(window, index, 0);
+        }
+        why = "SDL_RENDER_DRIVER=" + asked +
+              (renderer    ? ""
+               : index < 0 ? " is not a render driver here"
+                           : std::string(" failed: ") + SDL_GetError());
     }
     if (!renderer) {
-        // The window surface itself, not one backed by a software GL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        const std::string noGpu = NoGpuReason();
+        if (noGpu.empty()) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            std::string reason = "a GPU";
+            if (renderer) {
+                SDL_RendererInfo info{};
+                SDL_GetRendererInfo(renderer, &info);
+                const std::string name = info.name ? info.name : "";
+                const std::string gl = name.rfind("opengl", 0) == 0 ? GlRendererName() : "";
+                if (IsSoftwareGl(gl)) {
+                    SDL_DestroyRenderer(renderer);
+                    renderer = nullptr;
+                    reason = "OpenGL runs in software (" + gl + ")";
+                } else if (!gl.empty()) {
+                    reason += " (" + gl + ")";
+                }
+            } else {
+                reason = std::string("no accelerated renderer (") + SDL_GetError() + ")";
+            }
+            why += (why.empty() ? "" : "; ") + reason;
+        } else {
+            why += (why.empty() ? "" : "; ") + noGpu;
+        }
+    }
+    if (!renderer) {
+        renderer = SoftwareRenderer(window);
     }
     if (renderer) {
         SDL_RendererInfo info{};

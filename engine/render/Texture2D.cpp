@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 #include "engine/Log.h"
+#include "engine/MediaWorker.h"
 #include "engine/Resources.h"
 #include "engine/render/Display.h"
 
@@ -21,16 +23,27 @@ using ImageLoader = SDL_Surface* (*)(SDL_RWops*);
 
 // Larger pictures are refused before decoding: a few kilobytes of PNG can declare gigabytes of pixels.
 constexpr std::uint64_t kMaxDecodedPixels = 4096 * 4096;
+// A photo has one scan, a progressive one about ten.
+constexpr int kMaxJpegScans = 100;
+// A picture carries a few metadata chunks; thousands of them are an attack.
+constexpr std::size_t kMaxPngAncillaryChunks = 64;
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
+// An ancillary chunk (lower-case first letter) other than the transparency that SDL_image applies.
+bool IsDroppedPngChunk(const std::uint8_t* type) {
+    return (type[0] & 0x20) != 0 && std::memcmp(type, "tRNS", 4) != 0;
+}
+
 // libpng reads through SDL_image's callback, which ignores short reads: a chunk length pointing past the
 // end of the bytes has libpng inflate up to 2 GB of stale buffer, minutes of work on the main thread. So a
 // PNG is decoded only when its header chunk comes first with a bounded size, every chunk lies inside the
-// bytes, and the last one is IEND.
-bool IsSoundPng(std::span<const std::uint8_t> bytes) {
+// bytes, and the last one is IEND. `dropped` counts the ancillary chunks other than tRNS: nothing drawn reads
+// them, and each compressed one (zTXt, iTXt, iCCP) may inflate to megabytes, so they never reach libpng, and
+// a file with more than kMaxPngAncillaryChunks of them is refused.
+bool IsSoundPng(std::span<const std::uint8_t> bytes, std::size_t* dropped = nullptr) {
     constexpr std::size_t kSignature = 8, kChunkFrame = 12;
     if (bytes.size() < kSignature + kChunkFrame + 13 || BigEndian32(&bytes[kSignature]) != 13 ||
         std::memcmp(&bytes[kSignature + 4], "IHDR", 4) != 0) {
@@ -41,52 +54,116 @@ bool IsSoundPng(std::span<const std::uint8_t> bytes) {
     if (width == 0 || height == 0 || width * height > kMaxDecodedPixels) {
         return false;
     }
+    std::size_t ancillary = 0;
     for (std::size_t at = kSignature; bytes.size() - at >= kChunkFrame;) {
         const std::uint32_t length = BigEndian32(&bytes[at]);
         if (length > bytes.size() - at - kChunkFrame) {
             return false;
         }
         if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) {
-            return true;
+            if (dropped) {
+                *dropped = ancillary;
+            }
+            return ancillary <= kMaxPngAncillaryChunks;
         }
+        ancillary += IsDroppedPngChunk(&bytes[at + 4]) ? 1 : 0;
         at += kChunkFrame + length;
     }
     return false;
 }
 
-// A JPEG is decoded only when the frame header its markers lead to (before the scan) declares a bounded size.
-bool IsSoundJpeg(std::span<const std::uint8_t> bytes) {
+// A sound PNG up to its IEND without the chunks IsSoundPng counts as dropped; the kept chunks keep their
+// own checksums.
+std::vector<std::uint8_t> WithoutDroppedPngChunks(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8, kChunkFrame = 12;
+    std::vector<std::uint8_t> kept(bytes.begin(), bytes.begin() + kSignature);
+    kept.reserve(bytes.size());
+    for (std::size_t at = kSignature; bytes.size() - at >= kChunkFrame;) {
+        const std::size_t chunk = kChunkFrame + BigEndian32(&bytes[at]);
+        const bool last = std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
+        if (!IsDroppedPngChunk(&bytes[at + 4])) {
+            kept.insert(kept.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at + chunk));
+        }
+        if (last) {
+            break;  // what follows was never checked
+        }
+        at += chunk;
+    }
+    return kept;
+}
+
+// What the header of a sound JPEG declares.
+struct JpegFrame {
+    std::uint64_t width = 0, height = 0;
+    bool progressive = false;
+};
+
+// A JPEG is decoded only when the frame header its markers lead to (before the scan) declares a bounded
+// size, and it holds at most kMaxJpegScans scans: libjpeg goes over the whole picture once per scan, so a
+// file of many tiny scans decodes for minutes.
+std::optional<JpegFrame> SoundJpegFrame(std::span<const std::uint8_t> bytes) {
+    std::optional<JpegFrame> frame;
+    int scans = 0;
     std::size_t at = 2;
     while (at + 4 <= bytes.size()) {
         if (bytes[at] != 0xff) {
-            return false;
+            return std::nullopt;
         }
         const std::uint8_t marker = bytes[at + 1];
         if (marker == 0xff) {  // fill byte
             ++at;
             continue;
         }
+        if (marker == 0xd9) {  // end of picture
+            break;
+        }
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {  // markers without a segment
             at += 2;
             continue;
         }
         const std::size_t length = (std::size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length < 2 || at + 2 + length > bytes.size()) {
+            return std::nullopt;
+        }
         const bool isFrame =
             marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (isFrame) {
-            if (length < 7 || at + 2 + length > bytes.size()) {
-                return false;
+            if (frame || length < 7) {
+                return std::nullopt;
             }
             const std::uint64_t height = (std::uint64_t{bytes[at + 5]} << 8) | bytes[at + 6];
             const std::uint64_t width = (std::uint64_t{bytes[at + 7]} << 8) | bytes[at + 8];
-            return width > 0 && height > 0 && width * height <= kMaxDecodedPixels;
-        }
-        if (marker == 0xda || marker == 0xd9 || length < 2) {  // scan or end before any frame header
-            return false;
+            if (width == 0 || height == 0 || width * height > kMaxDecodedPixels) {
+                return std::nullopt;
+            }
+            const bool progressive = marker == 0xc2 || marker == 0xc6 || marker == 0xca || marker == 0xce;
+            frame = JpegFrame{width, height, progressive};
         }
         at += 2 + length;
+        if (marker != 0xda) {
+            continue;
+        }
+        if (!frame || ++scans > kMaxJpegScans) {
+            return std::nullopt;
+        }
+        // The scan's coded data runs to the next marker that is neither a stuffed zero nor a restart.
+        for (;;) {
+            const auto* next =
+                static_cast<const std::uint8_t*>(std::memchr(bytes.data() + at, 0xff, bytes.size() - at));
+            if (!next || next + 1 >= bytes.data() + bytes.size()) {
+                return frame;  // a truncated last scan is libjpeg's to handle
+            }
+            at = static_cast<std::size_t>(next - bytes.data());
+            const std::uint8_t after = next[1];
+            if (after == 0x00 || (after >= 0xd0 && after <= 0xd7)) {
+                at += 2;
+                continue;
+            }
+            break;
+        }
     }
-    return false;
+    return frame;
 }
 
 // The SDL_image decoder for PNG or JPEG bytes, by their signature; nullptr for anything else. SDL_image's
@@ -99,7 +176,7 @@ ImageLoader LoaderFor(std::span<const std::uint8_t> bytes) {
         return IsSoundPng(bytes) ? IMG_LoadPNG_RW : nullptr;
     }
     if (bytes.size() >= sizeof kJpeg && std::equal(std::begin(kJpeg), std::end(kJpeg), bytes.begin())) {
-        return IsSoundJpeg(bytes) ? IMG_LoadJPG_RW : nullptr;
+        return SoundJpegFrame(bytes) ? IMG_LoadJPG_RW : nullptr;
     }
     return nullptr;
 }
@@ -131,6 +208,12 @@ SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
     if (!load) {
         return nullptr;
     }
+    std::size_t dropped = 0;
+    std::vector<std::uint8_t> stripped;
+    if (load == IMG_LoadPNG_RW && IsSoundPng(bytes, &dropped) && dropped > 0) {
+        stripped = WithoutDroppedPngChunks(bytes);
+        bytes = stripped;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* decoded = nullptr;
     if (rw) {
@@ -148,13 +231,8 @@ SDL_Surface* DecodeSurface(std::span<const std::uint8_t> bytes) {
     return rgba;
 }
 
-// Decodes PNG or JPEG into bottom-up RGBA bytes.
-bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
-                 std::vector<std::uint8_t>& out) {
-    SDL_Surface* rgba = DecodeSurface(bytes);
-    if (!rgba) {
-        return false;
-    }
+// Copies an RGBA32 surface into bottom-up RGBA bytes and frees it.
+void TakeBottomUp(SDL_Surface* rgba, int& width, int& height, std::vector<std::uint8_t>& out) {
     width = rgba->w;
     height = rgba->h;
     out.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
@@ -165,6 +243,16 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
                     src + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->pitch), row);
     }
     SDL_FreeSurface(rgba);
+}
+
+// Decodes PNG or JPEG into bottom-up RGBA bytes.
+bool DecodeImage(std::span<const std::uint8_t> bytes, int& width, int& height,
+                 std::vector<std::uint8_t>& out) {
+    SDL_Surface* rgba = DecodeSurface(bytes);
+    if (!rgba) {
+        return false;
+    }
+    TakeBottomUp(rgba, width, height, out);
     return true;
 }
 
@@ -272,6 +360,50 @@ SDL_Surface* Texture2D::DecodeCopyOf(std::span<const std::uint8_t> bytes, int wi
     }
     SDL_FreeSurface(decoded);
     return nullptr;
+}
+
+std::uint64_t Texture2D::DecodeMemoryOf(std::span<const std::uint8_t> bytes) {
+    const ImageLoader load = LoaderFor(bytes);
+    if (load == IMG_LoadPNG_RW) {
+        // The decoded surface and its RGBA copy.
+        return std::uint64_t{BigEndian32(&bytes[16])} * BigEndian32(&bytes[20]) * 8;
+    }
+    if (load == IMG_LoadJPG_RW) {
+        // The RGB surface and its RGBA copy; a progressive file also holds every coefficient (two bytes for
+        // each of up to three full-size components) until its last scan.
+        const JpegFrame frame = *SoundJpegFrame(bytes);
+        return frame.width * frame.height * (7 + (frame.progressive ? 6 : 0));
+    }
+    return 0;
+}
+
+std::string Texture2D::DecodeToFit(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight,
+                                   int& width, int& height, std::vector<std::uint8_t>& pixels) {
+    const std::uint64_t memory = DecodeMemoryOf(bytes);
+    if (memory == 0) {
+        return "not a sound PNG or JPEG of at most " + std::to_string(kMaxDecodedPixels) + " pixels";
+    }
+    if (std::string problem = MediaBudget::MemoryProblem(memory); !problem.empty()) {
+        return problem;
+    }
+    SDL_Surface* decoded = DecodeSurface(bytes);
+    if (!decoded) {
+        return "does not decode";
+    }
+    const int w = std::min(decoded->w, std::max(maxWidth, 1)),
+              h = std::min(decoded->h, std::max(maxHeight, 1));
+    if (w != decoded->w || h != decoded->h) {
+        SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        const bool ok = scaled && SDL_SoftStretchLinear(decoded, nullptr, scaled, nullptr) == 0;
+        SDL_FreeSurface(decoded);
+        if (!ok) {
+            SDL_FreeSurface(scaled);
+            return "does not scale";
+        }
+        decoded = scaled;
+    }
+    TakeBottomUp(decoded, width, height, pixels);
+    return {};
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::span<const std::uint8_t> bytes,

@@ -86,6 +86,14 @@ class Texture2D : public Object {
     // not decode to that size. Safe on any thread.
     static SDL_Surface* DecodeCopyOf(std::span<const std::uint8_t> bytes, int width, int height);
 
+    // The memory decoding `bytes` needs at its peak, reckoned from their header alone; 0 when they would be
+    // refused unread.
+    static std::uint64_t DecodeMemoryOf(std::span<const std::uint8_t> bytes);
+    // Decodes `bytes` into bottom-up RGBA `pixels`, scaled down on each side larger than maxWidth or
+    // maxHeight (a picture is drawn stretched over its widget); why not, or empty. Safe on any thread.
+    static std::string DecodeToFit(std::span<const std::uint8_t> bytes, int maxWidth, int maxHeight,
+                                   int& width, int& height, std::vector<std::uint8_t>& pixels);
+
     // Replaces the pixels with `bytes` (width * height * 4, bottom row first); a wrong size is refused and
     // logged.
     bool LoadRawTextureData(std::span<const std::uint8_t> bytes);

@@ -59,6 +59,8 @@ class TextureCache {
 
     // Textures known here now.
     std::size_t size() const { return entries_.size(); }
+    // Stretched copies made whole so far (see ScaledCopies::wholeStretches).
+    std::uint64_t wholeStretches() const { return scaled_.wholeStretches(); }
     // Whole copies of pictures held now, by kind, and their bytes.
     struct Census {
         std::size_t ownSize = 0;    // renderer copies at the texture's own size

@@ -47,8 +47,12 @@ std::optional<Ffmpeg> Load() {
 #define SC_FIND(name) find(f.name, #name)
     SC_FIND(av_log_set_callback);
     SC_FIND(av_log_format_line2);
+    SC_FIND(av_dict_set);
+    SC_FIND(av_dict_free);
     SC_FIND(av_frame_alloc);
     SC_FIND(av_frame_free);
+    SC_FIND(av_frame_unref);
+    SC_FIND(av_frame_move_ref);
     SC_FIND(av_packet_alloc);
     SC_FIND(av_packet_free);
     SC_FIND(av_packet_unref);
@@ -59,6 +63,8 @@ std::optional<Ffmpeg> Load() {
     SC_FIND(avcodec_send_packet);
     SC_FIND(avcodec_receive_frame);
     SC_FIND(avcodec_flush_buffers);
+    SC_FIND(avformat_alloc_context);
+    SC_FIND(av_find_input_format);
     SC_FIND(avformat_open_input);
     SC_FIND(avformat_find_stream_info);
     SC_FIND(avformat_close_input);

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
@@ -15,8 +16,12 @@ namespace engine {
 struct Ffmpeg {
     decltype(&::av_log_set_callback) av_log_set_callback;
     decltype(&::av_log_format_line2) av_log_format_line2;
+    decltype(&::av_dict_set) av_dict_set;
+    decltype(&::av_dict_free) av_dict_free;
     decltype(&::av_frame_alloc) av_frame_alloc;
     decltype(&::av_frame_free) av_frame_free;
+    decltype(&::av_frame_unref) av_frame_unref;
+    decltype(&::av_frame_move_ref) av_frame_move_ref;
     decltype(&::av_packet_alloc) av_packet_alloc;
     decltype(&::av_packet_free) av_packet_free;
     decltype(&::av_packet_unref) av_packet_unref;
@@ -27,6 +32,8 @@ struct Ffmpeg {
     decltype(&::avcodec_send_packet) avcodec_send_packet;
     decltype(&::avcodec_receive_frame) avcodec_receive_frame;
     decltype(&::avcodec_flush_buffers) avcodec_flush_buffers;
+    decltype(&::avformat_alloc_context) avformat_alloc_context;
+    decltype(&::av_find_input_format) av_find_input_format;
     decltype(&::avformat_open_input) avformat_open_input;
     decltype(&::avformat_find_stream_info) avformat_find_stream_info;
     decltype(&::avformat_close_input) avformat_close_input;

@@ -423,8 +423,10 @@ TEST_P(GameFeelInBothModes, AHintShowsTheNextControlAfterFourIdleSecondsAndATapS
     GameObject* hand = hint->hand.get();
     Wait(3.5);
     EXPECT_FALSE(hand->activeSelf()) << "no hint before four idle seconds";
+    EXPECT_EQ(world().targetFrameRate(), engine::World::kFrameRate);
     Wait(0.7);
     ASSERT_TRUE(hand->activeSelf()) << "the hint after four idle seconds";
+    EXPECT_EQ(world().targetFrameRate(), IdleHint::kShownFrameRate) << "only the hand and the pulse move";
     ASSERT_NE(hint->pointedAt(), nullptr);
     EXPECT_EQ(hint->pointedAt()->name, "PlayBtn");
     // The fingertip (the picture's bottom middle) touches the play button.
@@ -436,6 +438,7 @@ TEST_P(GameFeelInBothModes, AHintShowsTheNextControlAfterFourIdleSecondsAndATapS
 
     Do("down 640 700");
     EXPECT_FALSE(hand->activeSelf()) << "a tap anywhere stops the hint";
+    EXPECT_EQ(world().targetFrameRate(), engine::World::kFrameRate) << "and the full rate is back at once";
     Do("up 640 700");
     Wait(3.5);
     EXPECT_FALSE(hand->activeSelf()) << "and the wait starts again";

@@ -52,6 +52,22 @@ TEST(FramePacerTest, EachFrameEndsOnItsSlotAndAFarBehindLoopStartsAfresh) {
     }
 }
 
+TEST(FramePacerTest, ANewFrameLengthHoldsFromTheNextSlot) {
+    ScriptedTime time;
+    FramePacer pacer(milliseconds(10), time.Timer());
+    pacer.EndFrame();
+    pacer.SetFrame(milliseconds(50));
+    pacer.EndFrame();
+    pacer.EndFrame();
+    pacer.SetFrame(milliseconds(10));
+    pacer.EndFrame();
+    EXPECT_EQ(time.wakeUps, (std::vector<milliseconds>{milliseconds(10), milliseconds(60), milliseconds(110),
+                                                       milliseconds(120)}));
+    EXPECT_EQ(FramePacer::FrameAt(60), FramePacer::kSixtyHertz);
+    EXPECT_EQ(FramePacer::FrameAt(20), milliseconds(50));
+    EXPECT_EQ(FramePacer::FrameAt(0), std::chrono::seconds(1)) << "at least one frame a second";
+}
+
 TEST(FramePacerTest, TheSteadyTimerReallyWaits) {
     const auto start = std::chrono::steady_clock::now();
     FramePacer pacer(milliseconds(5));

@@ -36,6 +36,49 @@ class Receiver : public engine::Component {
 
 }  // namespace
 
+// Asks each frame for the frame rate it is given (0: asks nothing, -1: keeps the full rate).
+class RateAsker : public engine::Component {
+    ENGINE_COMPONENT(RateAsker)
+  public:
+    int ask = 0;
+
+  protected:
+    void Update() override {
+        if (ask < 0) {
+            world().KeepFullFrameRate();
+        } else if (ask > 0) {
+            world().AllowFrameRate(ask);
+        }
+    }
+};
+
+TEST(Lifecycle, TheFrameRateIsTheFastestOfWhatTheFramesComponentsAllow) {
+    World world;
+    RateAsker *a = nullptr, *b = nullptr;
+    world.LoadScene([&](World& w) {
+        a = w.CreateObject("a")->AddComponent<RateAsker>();
+        b = w.CreateObject("b")->AddComponent<RateAsker>();
+    });
+    struct Case {
+        int a, b, rate;
+    };
+    const Case cases[] = {
+        {0, 0, World::kFrameRate},
+        {20, 0, 20},
+        {20, 30, 30},
+        {20, -1, World::kFrameRate},
+        {500, 0, World::kFrameRate},
+        {0, 0, World::kFrameRate},  // nothing carries over from a frame before
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+        a->ask = c.a;
+        b->ask = c.b;
+        world.Step();
+        EXPECT_EQ(world.targetFrameRate(), c.rate);
+    }
+}
+
 TEST(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyStartThenUpdatesInOrder) {
     World world;
     Journal j;

@@ -13,7 +13,7 @@ import tempfile
 import unittest
 
 # What each folder's code may include besides itself. paint uses core for the eating sound; mediation uses
-# the ad SDK stand-ins but never the game; tools run the whole app.
+# the ad SDK stand-ins but never the game; tools and the web page's program run the whole app.
 BUILDS_ON = {
     "engine": set(),
     "sdk": {"engine"},
@@ -23,6 +23,7 @@ BUILDS_ON = {
     "panels": {"engine", "core", "paint", "mediation"},
     "app": {"engine", "sdk", "core", "paint", "mediation", "panels"},
     "tools": {"engine", "sdk", "core", "paint", "mediation", "panels", "app"},
+    "web": {"engine", "sdk", "core", "paint", "mediation", "panels", "app"},
 }
 UNCHECKED = {"tests", "bench", "fuzz"}
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")

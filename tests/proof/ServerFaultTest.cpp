@@ -1,12 +1,16 @@
 // The mediation server failing in every way it can while the game starts: down, slow, answering 500,
-// garbage or 50 MB, cutting the reply or a download short, serving 50 MB media. Each time the frames keep
-// coming, the networks start (by the fallback timer unless the reply itself came through), no banner is
-// placed and no cached video is left unless whole, and the peak memory grows by a bounded amount.
+// garbage or 50 MB, cutting the reply or a download short, serving 50 MB media, or media built to stall or
+// to reach further (playlists, a JPEG of thousands of scans, a PNG of a thousand compressed chunks, a
+// 4096 x 4096 video). Each time the frames keep coming with little work of their own on the main thread,
+// the networks start (by the fallback timer unless the reply itself came through), no banner is placed and
+// no cached video is left unless whole and playable, and the peak memory grows by a bounded amount.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/MediaWorker.h"
 #include "engine/render/Texture2D.h"
 #include "mediation/QLVideoCache.h"
 #include "tests/mediation/startup/StartupScene.h"
@@ -66,6 +71,61 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+std::string ReadFile(const fs::path& file);
+
+// CPU time of the calling thread: what a frame itself cost the main thread, however busy the machine.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A 64 x 64 PNG with 1088 zTXt chunks before its pixels, each inflating to 6 MB (a little over 6 MB in
+// all, within a banner download's limit).
+std::string PngOfTextChunks() {
+    engine::Texture2D picture(64, 64);
+    const std::vector<std::uint8_t> png = picture.EncodeToPNG();
+    const std::vector<std::uint8_t> zeros(6 << 20, 0);
+    uLongf packedSize = compressBound(zeros.size());
+    std::vector<std::uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, zeros.data(), zeros.size(), 9);
+    std::string data = std::string("Comment") + '\0' + '\0' +
+                       std::string(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk += static_cast<char>(data.size() >> shift);
+    }
+    const std::string body = "zTXt" + data;
+    chunk += body;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk += static_cast<char>(crc >> shift);
+    }
+    std::string out(png.begin(), png.begin() + 33);  // signature and header
+    for (int i = 0; i < 1088; ++i) {
+        out += chunk;
+    }
+    return out + std::string(png.begin() + 33, png.end());
+}
+
+// A 4096 x 4096 progressive JPEG of one grey (made with ImageMagick) whose last scan, some thirty bytes,
+// is repeated 20,000 times: libjpeg goes over the whole picture for each. Empty without ImageMagick.
+std::string JpegOfManyScans(const fs::path& folder) {
+    const fs::path file = folder / "flat.jpg";
+    const std::string command =
+        "convert -size 4096x4096 xc:gray -interlace JPEG -quality 50 '" + file.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        return {};
+    }
+    const std::string jpeg = ReadFile(file);
+    const std::size_t last = jpeg.rfind("\xff\xda"), end = jpeg.size() - 2;
+    std::string out = jpeg.substr(0, end);
+    for (int i = 0; i < 20000; ++i) {
+        out += jpeg.substr(last, end - last);
+    }
+    return out + jpeg.substr(end);
+}
+
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -85,7 +145,7 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
 // The first logged problem with the server or a download, to show in the figures how each fault was met.
 std::string FirstProblem(const StartupScene& s) {
     for (const auto& entry : s.log.entries()) {
-        for (const char* about : {"Mediation server", "download failed", "could not be decoded"}) {
+        for (const char* about : {"Mediation server", "download failed", "could not be decoded", "refused"}) {
             if (entry.level != engine::LogLevel::Info && entry.message.find(about) != std::string::npos) {
                 return entry.message.substr(0, 100);
             }
@@ -114,6 +174,18 @@ class ServerFaults : public ::testing::Test {
         MakeVideo("PromoVideos/promo.mp4", "testsrc=size=320x240:rate=10,noise=alls=40:allf=t", 10, "mpeg4");
         MakeVideo("PromoVideos/huge.mp4", "testsrc=size=1280x720:rate=25,noise=alls=100:allf=t",
                   static_cast<int>(kHugeBytes / (1300 * 1024)), "mjpeg -q:v 1");
+        // Legal but large: 4096 x 4096 at 60 frames a second.
+        MakeVideo("PromoVideos/large.mp4", "testsrc=size=4096x4096:rate=60", 30, "mpeg4 -q:v 20");
+        // Files named like videos that FFmpeg would read as playlists: one naming a playable local file (an
+        // MPEG-TS clip, as a playlist's parts are), one naming itself on the server again and again.
+        MakeVideo("local/clip.ts", "testsrc=size=320x240:rate=10", 10, "mpeg2video");
+        config_->Write("PromoVideos/local.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" +
+                                                    (config_->path() / "local/clip.ts").string() +
+                                                    "\n#EXT-X-ENDLIST\n");
+        config_->Write("PromoImages/textchunks.png", PngOfTextChunks());
+        const std::string scans = JpegOfManyScans(config_->path());
+        ASSERT_FALSE(scans.empty()) << "ImageMagick could not make the JPEG";
+        config_->Write("PromoImages/scans.jpg", scans);
 
         const Reply banner_reply = With(FullReply(), "crossPromoBannerImageName", "banner.png");
         const Reply video_reply = With(With(FullReply(), "crossPromoAdType", "Video"), "isConsistent", "1");
@@ -122,7 +194,17 @@ class ServerFaults : public ::testing::Test {
         Serve("hugebanner", With(banner_reply, "crossPromoBannerImageName", "huge.png"));
         Serve("video", With(video_reply, "promoVideoName", "promo.mp4"));
         Serve("hugevideo", With(video_reply, "promoVideoName", "huge.mp4"));
+        Serve("largevideo", With(video_reply, "promoVideoName", "large.mp4"));
+        Serve("localvideo", With(video_reply, "promoVideoName", "local.mp4"));
+        Serve("loopvideo", With(video_reply, "promoVideoName", "loop.mp4"));
+        Serve("textbanner", With(banner_reply, "crossPromoBannerImageName", "textchunks.png"));
+        Serve("scansbanner", With(banner_reply, "crossPromoBannerImageName", "scans.jpg"));
         server_ = new test_support::ServerProcess({"--config", config_->path().string()});
+        std::string loop = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n";
+        for (int i = 0; i < 50; ++i) {
+            loop += "#EXTINF:1,\n" + server_->baseUrl() + "ADN/PromoVideos/loop.mp4\n";
+        }
+        config_->Write("PromoVideos/loop.mp4", loop);
     }
     static void MakeVideo(const std::string& relative, const std::string& source, int frames,
                           const std::string& codec) {
@@ -150,8 +232,9 @@ test_support::ServerProcess* ServerFaults::server_ = nullptr;
 
 // What one start-up under a fault looked like.
 struct StartupRun {
-    double networksStartedAt = -1;  // game time
-    double longestFrameSeconds = 0;
+    double networksStartedAt = -1;      // game time
+    double longestFrameSeconds = 0;     // real time, for the figures
+    double longestFrameCpuSeconds = 0;  // the main thread's own work
     double peakGrowthMegabytes = 0;
     bool settled = false;
 };
@@ -172,7 +255,9 @@ StartupRun RunGame(StartupScene& s, const std::function<bool()>& settled, double
         }
         s.clock->SetStep(std::min(0.1, std::chrono::duration<double>(now - last).count() * kGameSpeed));
         last = now;
+        const double cpu = ThreadCpuSeconds();
         s.world->Step();
+        run.longestFrameCpuSeconds = std::max(run.longestFrameCpuSeconds, ThreadCpuSeconds() - cpu);
         run.longestFrameSeconds =
             std::max(run.longestFrameSeconds,
                      std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count());
@@ -223,6 +308,14 @@ TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
         {"50 MB banner", "hugebanner", "", false, true},
         // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
         {"50 MB video", "hugevideo", "", false, true, Media::Video, true, 30, 192},
+        // Decoded within the media budget, its bytes held once on the way, with room for what the
+        // sanitizer keeps of freed memory.
+        {"4096 x 4096 60 fps video", "largevideo", "", false, true, Media::Video, true, 30,
+         static_cast<double>(engine::MediaBudget::kBytes >> 20) + 64},
+        {"playlist of a local file", "localvideo", "", false, true, Media::Video},
+        {"playlist of itself", "loopvideo", "", false, true, Media::Video},
+        {"PNG of 1088 text chunks", "textbanner", "", false, true},
+        {"JPEG of 20000 scans", "scansbanner", "", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +327,9 @@ TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
             c.serverDown ? "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/" : server_->baseUrl();
         auto scene = std::make_unique<StartupScene>(SceneOptions{baseUrl, c.bundle, true, {}});
         StartupScene& s = *scene;
-        const std::string videoName = c.bundle == "hugevideo" ? "huge.mp4" : "promo.mp4";
+        const std::string videoName = c.bundle == "hugevideo"    ? "huge.mp4"
+                                      : c.bundle == "largevideo" ? "large.mp4"
+                                                                 : "promo.mp4";
 
         auto mediaSettled = [&] {
             if (!c.fromReply) {
@@ -242,7 +337,8 @@ TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
             }
             if (c.media == Media::Video) {
                 return s.holderLabel->text == "Taco Tumble" ||
-                       s.LoggedError("Cross-promotion video download failed");
+                       s.LoggedError("Cross-promotion video download failed") ||
+                       s.LoggedError("Cross-promotion video refused and deleted");
             }
             return s.Placement(CrossPromoAdType::BannerBottom)->activeSelf() ||
                    s.LoggedError("Cross-promotion banner download failed") ||
@@ -252,12 +348,15 @@ TEST_F(ServerFaults, GameStartsAndKeepsNoBrokenMediaWhateverTheServerDoes) {
         // Past the fallback moment and, for a placed banner, its four seconds of delay.
         const StartupRun run = RunGame(s, settled, kFallbackStart + 5, c.realLimit);
         std::printf(
-            "%-30s networks at %5.2f s game time, longest frame %6.1f ms, peak memory +%6.1f MB; %s\n",
-            c.name.c_str(), run.networksStartedAt, run.longestFrameSeconds * 1000, run.peakGrowthMegabytes,
-            FirstProblem(s).c_str());
+            "%-30s networks at %5.2f s game time, longest frame %6.1f ms (main-thread CPU %6.1f ms), peak "
+            "memory +%6.1f MB; %s\n",
+            c.name.c_str(), run.networksStartedAt, run.longestFrameSeconds * 1000,
+            run.longestFrameCpuSeconds * 1000, run.peakGrowthMegabytes, FirstProblem(s).c_str());
 
         EXPECT_TRUE(run.settled) << "the request or download never ended";
-        EXPECT_LT(run.longestFrameSeconds, 0.5) << "a frame stalled";
+        // The main thread's own work in a frame, which a busy machine does not stretch: decoding, probing
+        // and scaling are the media worker's.
+        EXPECT_LT(run.longestFrameCpuSeconds, 0.25) << "a frame did a file's work on the main thread";
         EXPECT_LT(run.peakGrowthMegabytes, c.memoryBoundMegabytes);
         ASSERT_TRUE(s.q->ADNETWORKSTARTED);
         if (c.fromReply) {

@@ -74,6 +74,7 @@ TEST_F(HttpClientTest, PostsFormFieldsInOrderAndEncoded) {
         {"Br\xC3\xA4"
          "ckel/?#%",
          "Br%C3%A4ckel%2F%3F%23%25"},
+        {"-._~\x01\x7F\xFF", "-._~%01%7F%FF"},
         {"", ""},
     };
     for (const Case& c : cases) {

@@ -77,6 +77,12 @@ TEST_F(PartialRepaintTest, EveryFrameEqualsAWholeRedrawWhileThingsMoveFadeAppear
     UITexture* scrolled = Picture(world, "scrolled", Noise(200, 60, 9), {-250, 0, 0}, 0, view);
     UITexture* squeezed = Picture(world, "squeezed", Noise(30, 30, 10), {-250, 30, 0}, 1, view);
     squeezed->width = 47;
+    // Pictures drawn a little off their own size and bitten in part, one point-filtered like the eating
+    // canvas, one smoothed.
+    UITexture* canvas = Picture(world, "canvas", Noise(300, 170, 13, FilterMode::Point), {150, 170, 0}, 1);
+    canvas->transform().localScale = {0.9987f, 1.013f, 1};
+    UITexture* smoothBitten = Picture(world, "smooth bitten", Noise(64, 64, 14), {350, -150, 0}, 1);
+    smoothBitten->transform().localScale = {1.37f, 1.21f, 1};
     UITexture* lowSweeper = Picture(world, "low sweeper", Noise(30, 160, 11), {-640, -200, 0}, 7);
     UITexture* highSweeper = Picture(world, "high sweeper", Noise(25, 300, 12), {640, 100, 0}, 7);
 
@@ -108,6 +114,19 @@ TEST_F(PartialRepaintTest, EveryFrameEqualsAWholeRedrawWhileThingsMoveFadeAppear
                     t.SetPixel32((f * 3) % 60, y, {static_cast<std::uint8_t>(f * 9), 255, 0, 255});
                 }
                 f % 12 == 1 ? t.Apply() : t.Apply(PixelRect{(f * 3) % 60, 10, 1, 10});
+            }
+        },
+        [&](int f) {
+            if (f % 3 == 2) {  // a bite: a small square made see-through, only it applied
+                for (Texture2D* t : {canvas->mainTexture.get(), smoothBitten->mainTexture.get()}) {
+                    const PixelRect bite{(f * 13) % (t->width() - 6), (f * 7) % (t->height() - 6), 6, 6};
+                    for (int y = bite.y; y < bite.y + bite.h; ++y) {
+                        for (int x = bite.x; x < bite.x + bite.w; ++x) {
+                            t->SetPixel32(x, y, Color32{});
+                        }
+                    }
+                    t->Apply(bite);
+                }
             }
         },
         [&](int f) {
@@ -149,10 +168,14 @@ TEST_F(PartialRepaintTest, AFrameWithTheSameDrawsIsLeftAsItIs) {
     r.Draw(world, display.clearColor);
     EXPECT_EQ(r.framesRepainted(), 1u);
     EXPECT_EQ(r.ChangedSince(1), PixelRect{});
+    // Within the pixel it is blitted at: the same pixels, nothing to draw.
+    moving->transform().localPosition.x = 200.3f;
+    r.Draw(world, display.clearColor);
+    EXPECT_EQ(r.framesRepainted(), 1u);
     moving->transform().localPosition.x = 230;
     r.Draw(world, display.clearColor);
     EXPECT_EQ(r.framesRepainted(), 2u);
-    const std::optional<PixelRect> moved = r.ChangedSince(2);
+    const std::optional<PixelRect> moved = r.ChangedSince(3);
     ASSERT_TRUE(moved.has_value());
     // Frame x 830 .. 850 then 860 .. 880, both with a little margin; y 350 .. 370.
     EXPECT_LE(moved->x, 830);
@@ -162,11 +185,73 @@ TEST_F(PartialRepaintTest, AFrameWithTheSameDrawsIsLeftAsItIs) {
     EXPECT_EQ(r.ChangedSince(0), (PixelRect{0, 0, 1280, 720})) << "the first frame was whole";
     Color other{0.2f, 0, 0, 1};
     r.Draw(world, other);
-    EXPECT_EQ(r.ChangedSince(3), (PixelRect{0, 0, 1280, 720})) << "a new clear colour is a new frame";
+    EXPECT_EQ(r.ChangedSince(4), (PixelRect{0, 0, 1280, 720})) << "a new clear colour is a new frame";
     for (int i = 0; i < 20; ++i) {
         r.Draw(world, other);
     }
-    EXPECT_EQ(r.ChangedSince(3), std::nullopt) << "too far back to tell";
+    EXPECT_EQ(r.ChangedSince(4), (PixelRect{0, 0, 1280, 720})) << "frames that drew nothing push out nothing";
+    EXPECT_EQ(r.ChangedSince(5), PixelRect{});
+    for (int i = 0; i < 16; ++i) {
+        moving->transform().localPosition.x = 240.0f + 10.0f * static_cast<float>(i);
+        r.Draw(world, other);
+    }
+    EXPECT_EQ(r.ChangedSince(4), std::nullopt) << "too far back to tell";
+    const std::optional<PixelRect> lastMoves = r.ChangedSince(5);
+    ASSERT_TRUE(lastMoves.has_value()) << "sixteen frames that drew are told";
+    EXPECT_LT(lastMoves->w, 300);
+}
+
+TEST_F(PartialRepaintTest, ABiteOrAHandOverAStretchedPointFilteredCanvasIsDrawnAgainOnlyInItsBox) {
+    Picture(world, "background", Noise(1280, 720, 1), {}, 0);
+    // As the eating canvas above an ad strip: a snapshot of 1138 x 640 texels drawn 1137.78 pixels wide.
+    UITexture* canvas = Picture(world, "canvas", Noise(1138, 640, 2, FilterMode::Point), {0, 40, 0}, 1);
+    canvas->transform().localScale = {1137.78f / 1138, 1, 1};
+    UITexture* hand = Picture(world, "hand", Noise(60, 80, 3), {0, 0, 0}, 2);
+    FrameRenderer partial, whole(FrameRenderer::Repaint::Whole);
+    ASSERT_TRUE(partial.ready() && whole.ready());
+    Step();
+    partial.Draw(world, display.clearColor);
+    whole.Draw(world, display.clearColor);
+    const std::uint64_t stretched = partial.wholeStretches();
+    EXPECT_GE(stretched, 1u) << "the canvas is drawn from a stretched copy";
+    Texture2D& texels = *canvas->mainTexture;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"the hand moves", [&] { hand->transform().localPosition.x += 3; }},
+        {"a bite",
+         [&] {
+             const PixelRect bite{500, 300, 24, 24};
+             for (int y = bite.y; y < bite.y + bite.h; ++y) {
+                 for (int x = bite.x; x < bite.x + bite.w; ++x) {
+                     texels.SetPixel32(x, y, Color32{});
+                 }
+             }
+             texels.Apply(bite);
+         }},
+        {"a bite on the canvas edge",
+         [&] {
+             texels.SetPixel32(1137, 0, Color32{});
+             texels.Apply(PixelRect{1137, 0, 1, 1});
+         }},
+        {"the hand moves down", [&] { hand->transform().localPosition.y -= 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Step();
+        partial.Draw(world, display.clearColor);
+        whole.Draw(world, display.clearColor);
+        ASSERT_TRUE(PixelsOf(partial) == PixelsOf(whole));
+        const std::optional<PixelRect> changed = partial.ChangedSince(partial.framesDrawn() - 1);
+        ASSERT_TRUE(changed.has_value());
+        EXPECT_GT(changed->w * changed->h, 0);
+        EXPECT_LE(changed->w, 80);
+        EXPECT_LE(changed->h, 100);
+    }
+    EXPECT_EQ(partial.wholeStretches(), stretched) << "bites stretch only the part they changed";
 }
 
 }  // namespace

@@ -353,6 +353,11 @@ TEST_F(RenderTest, APartialApplyUploadsOnlyItsRectangle) {
     picture->Apply(PixelRect{50, 50, 1, 1});
     Step();
     EXPECT_EQ(Pixel(590 + 50, 310 + 50), Color32(0, 0, 0, 255)) << "the clear colour shows through";
+    EXPECT_EQ(Pixel(590 + 70, 310 + 60), kRed) << "only the changed part of the frame is drawn again";
+    // A frame drawn whole (a new clear colour) shows what the copy holds.
+    display.clearColor = Color{0, 1, 0, 1};
+    Step();
+    EXPECT_EQ(Pixel(590 + 50, 310 + 50), kGreen);
     EXPECT_EQ(Pixel(590 + 70, 310 + 60), kBlue) << "re-created and uploaded whole";
 }
 

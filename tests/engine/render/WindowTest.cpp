@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -249,6 +250,63 @@ TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
     world.StepFrames(3);  // pumped at the end of the first, shown in the second
     EXPECT_EQ(display.framesPresented(), settled + 2);
     EXPECT_EQ(display.framesDrawn(), 16u);
+}
+
+// Whether any OpenGL library is mapped into this process.
+bool OpenGlLoaded() {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    bool found = false;
+    char line[512];
+    while (maps && std::fgets(line, sizeof line, maps)) {
+        found = found || std::strstr(line, "libGL") || std::strstr(line, "libEGL") ||
+                std::strstr(line, "_dri.so") || std::strstr(line, "libLLVM");
+    }
+    if (maps) {
+        std::fclose(maps);
+    }
+    return found;
+}
+
+// Without a GPU (as on SDL's dummy driver and under Xvfb) no OpenGL is loaded to find that out, and
+// SDL_RENDER_DRIVER is followed and named in the log for what it is.
+TEST_F(WindowTest, TheRendererIsChosenWithoutLoadingOpenGlWhereNoGpuDrawsAndAsSdlRenderDriverSays) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (!driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "x11") != 0) ||
+        std::filesystem::exists("/dev/dri")) {
+        GTEST_SKIP() << "for a machine without a GPU";
+    }
+    struct Case {
+        const char* renderDriver;  // nullptr: not set
+        const char* logged;
+    };
+    const Case cases[] = {
+        {nullptr, "Display: window renderer software: "},
+        {"software", "Display: window renderer software: SDL_RENDER_DRIVER=software"},
+        {"no-such-renderer",
+         "Display: window renderer software: SDL_RENDER_DRIVER=no-such-renderer is not a render "
+         "driver here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderDriver ? c.renderDriver : "(not set)");
+        if (c.renderDriver) {
+            setenv("SDL_RENDER_DRIVER", c.renderDriver, 1);
+        } else {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+        log.Clear();
+        {
+            World w;
+            Display display(w, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
+            ASSERT_TRUE(display.hasWindow());
+            w.StepFrames(2);
+            EXPECT_GE(display.framesPresented(), 1u);
+        }
+        EXPECT_TRUE(log.Contains(c.logged))
+            << "logged: " << (log.entries().empty() ? "" : log.entries().front().message);
+        EXPECT_FALSE(log.Contains("GPU (")) << "no GPU was asked for its name";
+        EXPECT_FALSE(OpenGlLoaded());
+    }
+    unsetenv("SDL_RENDER_DRIVER");
 }
 
 // The window is shown only where the frame changed; what it holds must stay the whole frame as shown.

@@ -164,8 +164,8 @@ TEST_F(CrossPromoTest, CachedVideoIsShownWithoutADownload) {
     Cached(s, "promo.mp4", otherVideoBytes());
     server().SetFault("status=500");  // a download would fail
     Promote(s, CrossPromoAdType::Video, true);
-    // No wait at all: the cached file is used in the same call.
-    EXPECT_EQ(s.holderLabel->text, "Taco Tumble");
+    // No download: the cached file is used once the media worker has checked it again.
+    ASSERT_TRUE(s.WaitReal([&] { return s.holderLabel->text == "Taco Tumble"; }));
     EXPECT_EQ(s.q->crossPromoVideoPlayer->url, (s.videoFolder() / "promo.mp4").string());
     EXPECT_TRUE(s.videoHolder->activeSelf()) << "consistent: shown at once";
     EXPECT_TRUE(ReadFile(s.videoFolder() / "promo.mp4") == otherVideoBytes());

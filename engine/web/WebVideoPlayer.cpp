@@ -1,0 +1,257 @@
+#include <emscripten.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/ui/UITexture.h"
+#include "engine/video/VideoPlayer.h"
+
+// VideoPlayer on the browser's own video element: the browser decodes (in hardware where it can) what it
+// plays anyway, and the page ships no video decoder of its own. The file is handed over from the page's
+// file system as a blob; each game frame copies the element's newest picture into the texture. Opening is
+// asynchronous there: Prepare() succeeds for a file that exists, and a file the browser then cannot play
+// is logged once and stops the player, which is left unprepared, as a desktop's failed Prepare() leaves it.
+
+// clang-format off
+EM_JS(int, sc_video_open, (const char* path, int loop), {
+    const table = Module.scVideo || (Module.scVideo = {next: 1, players: {}});
+    const id = table.next++;
+    const bytes = Module.FS.readFile(UTF8ToString(path));
+    const video = document.createElement("video");
+    const player = {video: video, url: URL.createObjectURL(new Blob([bytes])), ready: false, failed: "",
+                    ended: false, frames: 0, shown: -1, canvas: document.createElement("canvas")};
+    video.muted = true;
+    video.playsInline = true;
+    video.loop = !!loop;
+    video.preload = "auto";
+    video.addEventListener("loadeddata", () => { player.ready = true; });
+    video.addEventListener("error", () => { player.failed = "the browser cannot play it"; });
+    video.addEventListener("ended", () => { player.ended = true; });
+    if (video.requestVideoFrameCallback) {
+        const count = () => { player.frames++; video.requestVideoFrameCallback(count); };
+        video.requestVideoFrameCallback(count);
+    }
+    video.src = player.url;
+    table.players[id] = player;
+    return id;
+});
+EM_JS(void, sc_video_close, (int id), {
+    const player = Module.scVideo.players[id];
+    player.video.pause();
+    player.video.removeAttribute("src");
+    player.video.load();
+    URL.revokeObjectURL(player.url);
+    delete Module.scVideo.players[id];
+});
+EM_JS(void, sc_video_play, (int id, int play), {
+    const video = Module.scVideo.players[id].video;
+    if (play) video.play().catch(() => {}); else video.pause();
+});
+// 0 while loading, 1 when a picture can be read, -1 when the browser cannot play the file.
+EM_JS(int, sc_video_state, (int id), {
+    const player = Module.scVideo.players[id];
+    return player.failed ? -1 : player.ready ? 1 : 0;
+});
+EM_JS(int, sc_video_ended, (int id), {
+    const player = Module.scVideo.players[id];
+    const ended = player.ended;
+    player.ended = false;
+    return ended ? 1 : 0;
+});
+EM_JS(double, sc_video_time, (int id), { return Module.scVideo.players[id].video.currentTime; });
+EM_JS(int, sc_video_width, (int id), { return Module.scVideo.players[id].video.videoWidth; });
+EM_JS(int, sc_video_height, (int id), { return Module.scVideo.players[id].video.videoHeight; });
+// Copies the element's picture as RGBA, top row first, into `out` when it is a new one; 1 when it did.
+EM_JS(int, sc_video_copy_new_picture, (int id, unsigned char* out), {
+    const player = Module.scVideo.players[id];
+    const video = player.video;
+    const mark = video.requestVideoFrameCallback ? player.frames : video.currentTime;
+    if (mark === player.shown) return 0;
+    player.shown = mark;
+    const canvas = player.canvas;
+    canvas.width = video.videoWidth;
+    canvas.height = video.videoHeight;
+    const context = canvas.getContext("2d", {willReadFrequently: true});
+    context.drawImage(video, 0, 0);
+    HEAPU8.set(context.getImageData(0, 0, canvas.width, canvas.height).data, out);
+    return 1;
+});
+// clang-format on
+
+namespace engine {
+
+namespace {
+
+bool FitsTexture(int width, int height) {
+    return width > 0 && height > 0 && width <= VideoPlayer::kMaxSide && height <= VideoPlayer::kMaxSide;
+}
+
+std::string PathOf(const std::string& url) {
+    return url.rfind("file://", 0) == 0 ? url.substr(7) : url;
+}
+
+}  // namespace
+
+struct VideoPlayer::Decoder {
+    int id = 0;
+    std::uint64_t framesShown = 0;
+    std::vector<std::uint8_t> rgba;
+
+    ~Decoder() { sc_video_close(id); }
+
+    // Copies a new picture of the element into `texture`, bottom row first; false when there is none.
+    bool Convert(Texture2D& texture) {
+        const int w = sc_video_width(id), h = sc_video_height(id);
+        if (!FitsTexture(w, h)) {
+            return false;
+        }
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        rgba.resize(row * static_cast<std::size_t>(h));
+        if (!sc_video_copy_new_picture(id, rgba.data())) {
+            return false;
+        }
+        if ((texture.width() != w || texture.height() != h) && !texture.Reinitialize(w, h)) {
+            return false;
+        }
+        auto& px = texture.pixels();
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(px.data() + static_cast<std::size_t>(h - 1 - y) * row,
+                        rgba.data() + static_cast<std::size_t>(y) * row, row);
+        }
+        texture.Apply();
+        ++framesShown;
+        return true;
+    }
+};
+
+std::string VideoPlayer::Probe(const std::string& path) {
+    // Whether the browser plays it shows only once it has loaded; here the file must at least be there.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return !ec && size > 0 ? std::string() : "cannot open";
+}
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::VideoPlayer(const VideoPlayer& other)
+    : Component(other),
+      url(other.url),
+      isLooping(other.isLooping),
+      playOnAwake(other.playOnAwake),
+      target(other.target),
+      loopPointReached(other.loopPointReached) {}
+
+VideoPlayer::~VideoPlayer() = default;
+
+bool VideoPlayer::Prepare() {
+    if (decoder_ && openedUrl_ == url) {
+        return true;
+    }
+    decoder_.reset();
+    playing_ = false;
+    const std::string path = PathOf(url);
+    if (!Probe(path).empty()) {
+        if (failedUrl_ != url) {
+            Log::Warning("VideoPlayer: cannot open: \"" + url + "\"");
+            failedUrl_ = url;
+        }
+        return false;
+    }
+    auto decoder = std::make_unique<Decoder>();
+    decoder->id = sc_video_open(path.c_str(), isLooping ? 1 : 0);
+    if (!texture_) {
+        texture_ = std::make_shared<Texture2D>(0, 0);
+    }
+    texture_->name = path;
+    failedUrl_.reset();
+    openedUrl_ = url;
+    decoder_ = std::move(decoder);
+    return true;
+}
+
+void VideoPlayer::Play() {
+    if (!Prepare()) {
+        playing_ = false;
+        return;
+    }
+    playing_ = true;
+    sc_video_play(decoder_->id, 1);
+}
+
+void VideoPlayer::Pause() {
+    playing_ = false;
+    if (decoder_) {
+        sc_video_play(decoder_->id, 0);
+    }
+}
+
+void VideoPlayer::Stop() {
+    playing_ = false;
+    decoder_.reset();
+}
+
+bool VideoPlayer::isPrepared() const {
+    return decoder_ != nullptr;
+}
+
+double VideoPlayer::time() const {
+    return decoder_ ? sc_video_time(decoder_->id) : 0;
+}
+
+std::uint64_t VideoPlayer::frame() const {
+    return decoder_ ? decoder_->framesShown : 0;
+}
+
+int VideoPlayer::width() const {
+    return texture_ ? texture_->width() : 0;
+}
+
+int VideoPlayer::height() const {
+    return texture_ ? texture_->height() : 0;
+}
+
+void VideoPlayer::VisitRefs(RefVisitor& v) {
+    v(target);
+    loopPointReached.VisitRefs(v);
+}
+
+void VideoPlayer::OnEnable() {
+    if (playOnAwake && !playing_) {
+        Play();
+    }
+}
+
+void VideoPlayer::OnDisable() {
+    Stop();
+}
+
+void VideoPlayer::Show() {
+    if (target && texture_) {
+        target->SetTexture(texture_);
+    }
+}
+
+void VideoPlayer::Update() {
+    if (!decoder_) {
+        return;
+    }
+    const int state = sc_video_state(decoder_->id);
+    if (state < 0) {
+        Log::Warning("VideoPlayer: the browser cannot play it: \"" + url + "\"");
+        failedUrl_ = url;
+        Stop();
+        return;
+    }
+    if (state == 1 && decoder_->Convert(*texture_)) {
+        Show();
+    }
+    if (playing_ && sc_video_ended(decoder_->id)) {
+        playing_ = false;
+        loopPointReached();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+# Run with cmake -P after the program links: writes SITE/service-worker.js from TEMPLATE with the list of
+# the site's files and a digest of their contents as its version.
+file(GLOB files RELATIVE ${SITE} ${SITE}/*)
+list(REMOVE_ITEM files service-worker.js bench.html)
+list(SORT files)
+set(digests "")
+set(list "\"./\"")
+foreach(file ${files})
+  file(SHA256 ${SITE}/${file} digest)
+  string(APPEND digests ${digest})
+  string(APPEND list ", \"${file}\"")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 SC_WEB_VERSION)
+set(SC_WEB_FILES "${list}")
+configure_file(${TEMPLATE} ${SITE}/service-worker.js @ONLY)
