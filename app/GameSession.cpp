@@ -114,6 +114,9 @@ ScriptRunner::Hooks GameSession::DefaultHooks() {
     hooks.saveFrame = [display](const std::filesystem::path& file, std::string& error) {
         return display->SaveFramePng(file, &error);
     };
+    hooks.hears = [display, world](engine::GameObject* o, engine::Vec2 at) {
+        return display->events().Hears(*world, o, at);
+    };
     return hooks;
 }
 
@@ -131,6 +134,9 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
     }
     if (!hooks.inputBlocked) {
         hooks.inputBlocked = defaults.inputBlocked;
+    }
+    if (!hooks.hears) {
+        hooks.hears = defaults.hears;
     }
     if (!hooks.partOfShownAd) {
         hooks.partOfShownAd = defaults.partOfShownAd;

@@ -68,6 +68,7 @@ void BuildSoundManager(engine::World& world) {
     sm->unlockSound = engine::AudioClip::Load("sounds/unlock_fanfare");
     sm->sipSound = engine::AudioClip::Load("sounds/sip");
     sm->cheerSound = engine::AudioClip::Load("sounds/cheer");
+    sm->notYetSound = engine::AudioClip::Load("sounds/not_yet");
 }
 
 void BuildNavigation(engine::World& world, const BuildSettings& settings) {

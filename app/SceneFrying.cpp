@@ -6,6 +6,7 @@
 #include "engine/render/Collider.h"
 #include "engine/ui/Tweens.h"
 #include "panels/Frying.h"
+#include "panels/NotYet.h"
 #include "panels/ScaleUpDown.h"
 
 using namespace panels;
@@ -94,6 +95,11 @@ GameObject* BuildFrying(const Screens& s) {
     nextBtn->AddComponent<ScaleUpDown>();
     SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8, Action::Bind<&Frying::PrevBtnClicked>(panel));
 
+    // Tapped before their turn, or again, the steps answer that it is not their turn.
+    auto* notYet = o->AddComponent<NotYetTaps>();
+    for (GameObject* step : {oilBtn, offBtn, onBtn, meatBtn, pan, meat}) {
+        notYet->controls.emplace_back(step);
+    }
     OverlayMenu(o);
     // The stove switch has the screen's own pointer.
     IdleHand(o, {panBtn, oilBtn, meatBtn, nextBtn});

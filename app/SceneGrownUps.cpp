@@ -11,6 +11,7 @@
 #include "core/GameNavigationController.h"
 #include "engine/GameObject.h"
 #include "engine/render/Collider.h"
+#include "engine/ui/TapSettle.h"
 #include "panels/ParentalGate.h"
 #include "panels/ParentsArea.h"
 
@@ -44,6 +45,7 @@ GameObject* DimmedPopUp(GameObject* parent, const std::string& name, int depth) 
     engine::UIPanel* root = PanelRoot(parent, name, depth, false);
     root->renderQueue = kGrownUpsQueue;
     GameObject* o = root->gameObject();
+    o->AddComponent<engine::TapSettle>();  // the tap that opened it presses none of its keys
     o->transform.localPosition = {ad_strip::kGameCentre.x, ad_strip::kGameCentre.y, 0};
     // The shade also keeps taps away from the game below.
     Solid(o, "Shade", 1280, 720, kShade, {-ad_strip::kGameCentre.x, -ad_strip::kGameCentre.y}, 0)

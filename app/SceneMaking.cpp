@@ -45,10 +45,10 @@ struct ControlsLayout {
 };
 
 // Two columns of four tabs at 100 px; arrows at 96 px, a child's tap target.
-constexpr ControlsLayout kFullFrameControls{{-530, 25}, 4, {110, 98}, 1, {1.8f, 0.72f}, 1.2f, 45};
+constexpr ControlsLayout kFullFrameControls{{-530, -20}, 4, {110, 98}, 1, {1.8f, 0.72f}, 1.2f, 45};
 // The child-directed layout draws the screen at ad_strip::kGameScale: the tabs and arrows grow back to at
 // least 96 frame pixels, and the tabs take three columns to fit between the back button and the tray.
-constexpr ControlsLayout kShrunkScreenControls{{-452, 40}, 3, {118, 118}, 1.125f, {2.9f, 0.65f}, 1.36f, 55};
+constexpr ControlsLayout kShrunkScreenControls{{-452, 0}, 3, {118, 118}, 1.125f, {2.9f, 0.65f}, 1.36f, 55};
 
 // A picture for a kind's hidden template until the first layer replaces it: item 01 (on bread 01).
 std::string FirstPicture(const CatalogueKind& table) {
@@ -179,13 +179,13 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     panel->sideGrid = sideGrid;
     panel->buttonsGrid = buttonsGrid;
 
-    panel->deleteBtn = SpriteButton(o, "DeleteBtn", "button_delete", {560, 130}, 8,
+    panel->deleteBtn = SpriteButton(o, "DeleteBtn", "button_delete", {560, 115}, 8,
                                     Action::Bind<&SandwichMaking::DeleteBtnClicked>(panel))
                            ->gameObject();
-    panel->doneBtn = SpriteButton(o, "DoneBtn", "button_done", {560, -10}, 8,
+    panel->doneBtn = SpriteButton(o, "DoneBtn", "button_done", {560, -50}, 8,
                                   Action::Bind<&SandwichMaking::DoneBtnClicked>(panel), false)
                          ->gameObject();
-    panel->nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -10}, 8,
+    panel->nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -50}, 8,
                                   Action::Bind<&SandwichMaking::ShowNextPanel>(panel), false)
                          ->gameObject();
     SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8,

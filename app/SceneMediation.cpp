@@ -142,8 +142,9 @@ void LogView(GameObject* root) {
     // The library writes into the first child of the view's first child.
     Label(content, "Text", "", 16, {0, 0}, 2, {1, 1, 0.6f, 1});
     Solid(content, "Backdrop", 540, 560, {0, 0, 0, 0.7f}, {0, 0}, 1);
-    // An invisible tap area in the bottom-right corner, for developers.
-    GameObject* toggle = Solid(root, "QLLogToggle", 60, 60, {1, 1, 1, 0}, {610, -330}, 1)->gameObject();
+    // An invisible tap area at the top edge, for developers: away from every control and promotion, where a
+    // child aiming at one does not open the log by chance.
+    GameObject* toggle = Solid(root, "QLLogToggle", 60, 60, {1, 1, 1, 0}, {-400, 330}, 1)->gameObject();
     toggle->AddComponent<engine::BoxCollider>();
     auto* button = toggle->AddComponent<engine::UIButton>();
     auto* script = toggle->AddComponent<QLLogScrollViewScript>();

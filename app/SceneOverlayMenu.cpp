@@ -57,10 +57,13 @@ void FollowSoundPicture() {
     if (!game || !sound) {
         return;
     }
+    // The switch clicks either way: before the sound goes off, after it comes back.
     if (game->isSoundPaused) {
+        sound->PlayButtonClickSound();
         sound->PlayMuteSound();
     } else {
         sound->PlayUnMuteSound();
+        sound->PlayButtonClickSound();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/DataProvider.h"
 #include "engine/GameObject.h"
 #include "engine/render/Collider.h"
+#include "engine/ui/TapSettle.h"
 #include "engine/ui/Tweens.h"
 #include "panels/BreadSelection.h"
 #include "panels/MainMenuPanel.h"
@@ -27,9 +28,8 @@ GameObject* BuildMainMenu(const Screens& s) {
     panel->storeBundleIdentifier = s.settings.bundleId;
     Picture(o, "Background", "backgrounds/menu", {0, 0}, 0);
     Picture(o, "Title", "menu/title", {0, 220}, 2);
-    constexpr engine::Vec2 kMascotAt{-300, -90};
     constexpr engine::Vec2 kPlayAt{220, -80};
-    Picture(o, "Mascot", "menu/mascot", kMascotAt, 2);
+    Picture(o, "Mascot", "menu/mascot", {-300, -90}, 2);
     engine::UIButton* play = SpriteButton(o, "PlayBtn", "button_play", kPlayAt, 3,
                                           Action::Bind<&MainMenuPanel::PlayBtnClicked>(panel));
     play->gameObject()->AddComponent<ScaleUpDown>();
@@ -50,14 +50,14 @@ GameObject* BuildMainMenu(const Screens& s) {
             ->transform.localScale = {1.4f, 1.4f, 1};
     }
 
-    // Asked by the back key before the game quits, in pictures: the menu darkens but for its mascot and
-    // its green play button, which stays, and a red cross to leave comes between them. The dialog's own
-    // mascot and play button lie exactly over the menu's, so nothing is seen twice.
+    // Asked by the back key before the game quits, in pictures: the menu darkens, mascot and all, but for
+    // its green play button, which stays, and a red cross to leave comes beside it. The dialog's own play
+    // button lies exactly over the menu's, so nothing is seen twice.
     engine::UIPanel* dialog = PanelRoot(o, "QuitDialog", 40, false);
+    dialog->gameObject()->AddComponent<engine::TapSettle>();
     engine::UITexture* shade =
         Solid(dialog->gameObject(), "Shade", 1280, 720, {0.1f, 0.06f, 0.04f, 0.55f}, {0, 0}, 0);
     shade->gameObject()->AddComponent<engine::BoxCollider>();  // keeps taps off the menu below
-    Picture(dialog->gameObject(), "Mascot", "menu/mascot", kMascotAt, 1);
     // The round red cross, drawn at 80 px, shown at a child's 120 px.
     PictureButton(dialog->gameObject(), "QuitBtn", "ql/button_close", {-20, -200}, 2,
                   Action::Bind<&MainMenuPanel::QuitBtnClicked>(panel))

@@ -95,7 +95,7 @@ GameObject* BuildToppings(const Screens& s) {
     GameObject* drinkBtn = SpriteButton(o, "DrinkBtn", "button_drink", {-560, -240}, 8,
                                         Action::Bind<&Toppings::DrinkBtnClicked>(panel))
                                ->gameObject();
-    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-420, -240}, 8,
+    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-560, -60}, 8,
                                        Action::Bind<&Toppings::AdonBtnClicked>(panel))
                               ->gameObject();
     GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -240}, 8,
@@ -122,7 +122,7 @@ GameObject* BuildToppings(const Screens& s) {
     homePulse->bigScale = {1.08f, 1.08f, 1};
     homePulse->SetEnabled(false);
     GameObject* biteSpot = Node(finalBtn->gameObject(), "BiteSpot", kBurgerOnPlate);
-    SpriteButton(finalBtn->gameObject(), "RateBtn", "button_rate", {430, 280}, 1,
+    SpriteButton(finalBtn->gameObject(), "RateBtn", "button_rate", {380, 280}, 1,
                  Action::Bind<&Toppings::RateUsBtnClicked>(panel));
     SpriteButton(finalBtn->gameObject(), "BackToMakingBtn", "button_back", {-560, 280}, 1,
                  Action::Bind<&Toppings::PrevBtnClicked>(panel));

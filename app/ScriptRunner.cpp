@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
+#include <cmath>
 #include "engine/Log.h"
+
 #include "engine/ui/TapSettle.h"
 
 using engine::InputEvent;
@@ -22,11 +24,11 @@ ScriptRunner::~ScriptRunner() {
 
 void ScriptRunner::OnPresent() {
     // A click pressed last frame is released now, so that the press and the release land in separate frames.
+    double now = world_.time().unscaledTime;
     for (engine::Vec2 p : pendingRelease_) {
         world_.input().Queue({InputEvent::Type::PointerUp, p});
     }
     pendingRelease_.clear();
-    double now = world_.time().unscaledTime;
     double frame = now - lastFrameTime_;
     lastFrameTime_ = now;
     bool blocked = hooks_.inputBlocked && hooks_.inputBlocked();
@@ -57,7 +59,12 @@ bool ScriptRunner::TapsTheShownAd(const ScriptCommand& c) const {
 
 bool ScriptRunner::Settling(const std::string& name) const {
     engine::GameObject* target = world_.Find(name);
-    return target && !engine::TapSettle::Settled(target);
+    std::optional<engine::Vec2> point =
+        target && hooks_.screenCentreOf ? hooks_.screenCentreOf(target) : std::nullopt;
+    if (!point) {
+        return false;  // the click reports it
+    }
+    return hooks_.hears ? !hooks_.hears(target, *point) : !engine::TapSettle::Settled(target);
 }
 
 void ScriptRunner::Run(const ScriptCommand& c) {

@@ -26,6 +26,8 @@ class ScriptRunner : public engine::FrameListener {
         std::function<std::string()> layout;
         // Saves the frame just drawn; returns false on failure, with the reason in its second argument.
         std::function<bool(const std::filesystem::path&, std::string&)> saveFrame;
+        // Whether a press at the point would reach the object now; a click waits until it would.
+        std::function<bool(engine::GameObject*, engine::Vec2)> hears;
         // While this holds (a full-screen ad is up), input waits and the rest of the script waits behind it,
         // except a click on a part of the shown ad itself (partOfShownAd).
         std::function<bool()> inputBlocked;

@@ -1,6 +1,7 @@
 #include "core/BaseButtonsMenu.h"
 
 #include "core/GameManager.h"
+#include "core/SoundManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Tweens.h"
@@ -45,8 +46,16 @@ void BaseButtonsMenu::HideButtonsNotShown() {
 }
 
 void BaseButtonsMenu::OnMenuButtonClicked() {
+    SoundManager* sound = SoundManager::Instance();
     if (!isEnable) {
+        // Still folding: the tap is heard, softly.
+        if (sound) {
+            sound->PlayNotYetSound();
+        }
         return;
+    }
+    if (sound) {
+        sound->PlayButtonClickSound();
     }
     isEnable = false;
     runScaleTween(MenuButton);

@@ -52,6 +52,9 @@ T* Singleton<T>::Instance() {
         return nullptr;
     }
     std::lock_guard guard(_lock);
+    if (!_instance && !engine::World::HasCurrent()) {
+        return nullptr;  // no scene to find or keep one in
+    }
     if (!_instance) {
         engine::World& world = engine::World::Current();
         _instance = world.FindObjectOfType<T>();

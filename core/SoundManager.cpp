@@ -99,6 +99,9 @@ void SoundManager::PlayUnlockSound() {
 void SoundManager::PlaySipSound() {
     PlayOnce(sipSound);
 }
+void SoundManager::PlayNotYetSound() {
+    PlayOnce(notYetSound);
+}
 void SoundManager::PlayCheerSound() {
     PlayOnce(cheerSound);
 }

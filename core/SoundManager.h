@@ -37,6 +37,7 @@ class SoundManager : public Singleton<SoundManager> {
     engine::AudioClipPtr unlockSound;
     engine::AudioClipPtr sipSound;
     engine::AudioClipPtr cheerSound;
+    engine::AudioClipPtr notYetSound;  // soft: a tap on a control that cannot act yet
     // The sizzle sits under the music; the other loops play at the loop source's full volume.
     float sizzleVolume = 0.35f;
 
@@ -52,6 +53,7 @@ class SoundManager : public Singleton<SoundManager> {
     void PlayUnlockSound();
     void PlaySipSound();
     void PlayCheerSound();
+    void PlayNotYetSound();
 
     // Make the clip the own source's music; it sounds only when the source is next started.
     void PlayMenuBackgroundSound();

@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "engine/ui/UITexture.h"
 #include "panels/GameServices.h"
+#include "panels/NotYet.h"
 
 namespace panels {
 
@@ -27,8 +28,12 @@ void DrinkSip::Update() {
         }
     }
     const engine::InputState& input = world().input();
-    if (sipsLeft_ > 0 && input.GetMouseButtonDown(0) && screenArea_.Contains(input.mousePosition())) {
-        Sip();
+    if (drink_ && input.GetMouseButtonDown(0) && screenArea_.Contains(input.mousePosition())) {
+        if (sipsLeft_ > 0) {
+            Sip();
+        } else {
+            AnswerNotYet(emptyGlass_);  // drunk up
+        }
     }
 }
 
@@ -57,7 +62,8 @@ bool DrinkSip::PutDrinkOnTop() {
     paint->ClearRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
     paint->textureNeedsUpdate = true;
     if (shown < emptyGlasses.size() && emptyGlasses[shown]) {
-        emptyGlasses[shown]->SetActive(true);
+        emptyGlass_ = emptyGlasses[shown].get();
+        emptyGlass_->SetActive(true);
     }
     fullHeight_ = static_cast<float>(picture->height);
     fullPosition_ = drink_->transform.localPosition;
@@ -69,7 +75,8 @@ void DrinkSip::Sip() {
     --sipsLeft_;
     panels::PlaySound(&core::SoundManager::PlaySipSound);
     const float drunk = static_cast<float>(kSips - sipsLeft_) / kSips;
-    ShowLevel(kLiquidTop - (kLiquidTop - kGlassBottom) * drunk);
+    // The last sip leaves the empty glass alone, without the bottom of the drink's picture over it.
+    ShowLevel(sipsLeft_ == 0 ? 0 : kLiquidTop - (kLiquidTop - kGlassBottom) * drunk);
 }
 
 void DrinkSip::ShowLevel(float share) {

@@ -55,6 +55,7 @@ class DrinkSip : public engine::Component {
     bool started_ = false;
     int sipsLeft_ = 0;
     engine::GameObject* drink_ = nullptr;
+    engine::GameObject* emptyGlass_ = nullptr;
     engine::Rect screenArea_{};  // the drink on screen, origin bottom-left
     float fullHeight_ = 0;
     engine::Vec3 fullPosition_{};

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -33,7 +35,7 @@ class EatenUpCelebration : public engine::Component {
     engine::Ref<engine::GameObject> biteSpot;  // hidden once there is nothing left to bite
 
     bool celebrated() const { return celebrated_; }
-    // Share of the burger's area bitten away so far; 0 before eating starts.
+    // Share of the burger's own pixels bitten away so far; 0 before eating starts.
     float eatenShare() const;
     // The burger's area in canvas pixels (origin bottom-left), once eating has started.
     engine::Rect burgerArea() const;
@@ -54,8 +56,9 @@ class EatenUpCelebration : public engine::Component {
     int RemainingPixels() const;
     void Celebrate();
 
-    engine::Rect bounds_{};  // the burger's pictures in the canvas's pixels
-    int startPixels_ = 0;    // opaque canvas pixels in the area when eating started
+    engine::Rect bounds_{};                 // the burger's pictures in the canvas's pixels
+    std::vector<std::uint8_t> burgerMask_;  // over burgerArea(): 1 where the burger's own pictures are opaque
+    int startPixels_ = 0;                   // opaque canvas pixels of the burger when eating started
     bool celebrated_ = false;
     bool pressedLastFrame_ = false;
 };

@@ -63,6 +63,14 @@ void IdleHint::Update() {
     world().AllowFrameRate(kShownFrameRate);
 }
 
+void IdleHint::Prefer(engine::GameObject* target) {
+    if (!target) {
+        return;
+    }
+    std::erase_if(targets, [&](const engine::Ref<engine::GameObject>& t) { return t.get() == target; });
+    targets.insert(targets.begin(), engine::Ref<engine::GameObject>(target));
+}
+
 engine::GameObject* IdleHint::NextTarget() const {
     for (const auto& target : targets) {
         if (Tappable(target.get())) {

@@ -33,6 +33,9 @@ class IdleHint : public engine::Component {
     // From the target's centre to the hand's centre: the fingertip just touches the target's middle.
     engine::Vec2 handOffset{0, 85};
 
+    // Puts `target` first, so that the hand points at it while it can be tapped (an item just unlocked).
+    void Prefer(engine::GameObject* target);
+
     // The target the hand points at now; nullptr while it is hidden.
     engine::GameObject* pointedAt() const { return pointedAt_; }
 

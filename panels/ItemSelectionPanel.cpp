@@ -8,6 +8,7 @@
 #include "engine/World.h"
 #include "engine/ui/UITexture.h"
 #include "panels/GameServices.h"
+#include "panels/IdleHint.h"
 #include "panels/PadlockFeedback.h"
 #include "panels/RewardPrompt.h"
 
@@ -43,6 +44,13 @@ void ItemSelectionPanel::RewardUser() {
     }
     panels::OpenPadlock(itemToUnlock.get());
     itemToUnlock->SaveData();
+    PointHintAtUnlocked();
+}
+
+void ItemSelectionPanel::PointHintAtUnlocked() {
+    if (auto* hint = GetComponent<IdleHint>(); hint && itemToUnlock) {
+        hint->Prefer(itemToUnlock->gameObject());
+    }
 }
 
 void ItemSelectionPanel::NoVideoToUnlock() {

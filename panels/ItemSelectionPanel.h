@@ -34,6 +34,8 @@ class ItemSelectionPanel : public core::BasePanel {
     virtual void RewardUser();
     // When no video can be shown: the tapped item's padlock shakes.
     void NoVideoToUnlock();
+    // The screen's idle hint points at the item just unlocked from now on.
+    void PointHintAtUnlocked();
 
     void VisitRefs(engine::RefVisitor& v) override { v(itemToUnlock); }
 

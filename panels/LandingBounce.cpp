@@ -9,6 +9,12 @@
 namespace panels {
 
 void LandingBounce::OnEnable() {
+    // A copy of an object in mid-bounce, or one shown again in mid-bounce, knows its resting place: it is
+    // put there at once instead of resting wherever the bounce had taken it.
+    if (captured_) {
+        Rest();
+        return;
+    }
     enabledAt_ = world().time().time;
     captured_ = false;
 }
@@ -45,6 +51,7 @@ void LandingBounce::Update() {
 void LandingBounce::Rest() {
     transform().localPosition = restPosition_;
     transform().localScale = restScale_;
+    captured_ = false;
     SetEnabled(false);
 }
 

@@ -57,6 +57,7 @@ void ShakePadlock(core::LockUnlockItems* item) {
     }
     shake->SetEnabled(false);
     shake->SetEnabled(true);
+    panels::PlaySound(&core::SoundManager::PlayNotYetSound);
 }
 
 }  // namespace panels

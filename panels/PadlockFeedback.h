@@ -7,7 +7,7 @@ namespace panels {
 
 // The padlock springs open and fades (a copy of it, since the item hides its own at once), with the fanfare.
 void OpenPadlock(core::LockUnlockItems* item);
-// The padlock shakes "no": there is no video to watch now. Silent: a locked item's tap plays no sound.
+// The padlock shakes "no" with the soft not-yet sound: there is no video to watch now.
 void ShakePadlock(core::LockUnlockItems* item);
 
 }  // namespace panels

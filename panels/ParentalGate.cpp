@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "panels/GameServices.h"
 #include "panels/Shake.h"
 
 namespace panels {
@@ -157,6 +158,7 @@ void ParentalGate::DigitClicked(int digit) {
     if (!isAsking()) {
         return;
     }
+    panels::PlayButtonClickSound();  // every key clicks, so a grown-up hears it was pressed
     if (rules_.Digit(digit, Now())) {
         ShowEntry();
     }
@@ -164,6 +166,7 @@ void ParentalGate::DigitClicked(int digit) {
 
 void ParentalGate::EraseClicked() {
     if (isAsking()) {
+        panels::PlayButtonClickSound();
         rules_.Erase(Now());
         ShowEntry();
     }
@@ -173,6 +176,7 @@ void ParentalGate::OkClicked() {
     if (!isAsking()) {
         return;
     }
+    panels::PlayButtonClickSound();
     const std::string typed = entry();
     switch (rules_.Ok(Now(), Wall())) {
         case GateRules::Verdict::Nothing:

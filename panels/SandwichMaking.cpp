@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/ui/Tweens.h"
+#include "engine/ui/UIWidget.h"
 #include "panels/GameServices.h"
 #include "panels/PadlockFeedback.h"
 #include "panels/SceneObjects.h"
@@ -87,6 +88,11 @@ std::vector<engine::Ref<engine::GameObject>>& SandwichMaking::Buttons(std::strin
 
 void SandwichMaking::Start() {
     panels::HideCrossPromo("SandwichMaking");
+    for (std::size_t i = 0; i < categoryGrids.size(); ++i) {
+        if (categoryGrids[i] && categoryGrids[i]->activeSelf()) {
+            MarkChosenTab(i);
+        }
+    }
     ingredients.clear();
     offsetToRemove.clear();
     core::GameManager* game = panels::Game("SandwichMaking");
@@ -216,6 +222,17 @@ void SandwichMaking::TabClicked(engine::GameObject* tab) {
     for (std::size_t i = 0; i < categoryGrids.size(); ++i) {
         panels::SetShown(categoryGrids[i], i == index, "categoryGrids[" + std::to_string(i) + "]");
     }
+    MarkChosenTab(index);
+}
+
+void SandwichMaking::MarkChosenTab(std::size_t chosen) {
+    // The chosen tab in full colour, the others dimmed: a child sees which strip is shown.
+    for (std::size_t i = 0; i < categoryTabs.size(); ++i) {
+        if (auto* widget = categoryTabs[i] ? categoryTabs[i]->GetComponent<engine::UIWidget>() : nullptr) {
+            const float shade = i == chosen ? 1.0f : kUnchosenTabShade;
+            widget->color = {shade, shade, shade, 1};
+        }
+    }
 }
 
 void SandwichMaking::DeleteBtnClicked() {
@@ -266,9 +283,15 @@ void SandwichMaking::PrevBtnClicked() {
 }
 
 void SandwichMaking::RewardUser() {
-    if (itemToUnlock) {
-        panels::OpenPadlock(itemToUnlock.get());
-        itemToUnlock->SaveData();
+    if (!itemToUnlock) {
+        return;
+    }
+    panels::OpenPadlock(itemToUnlock.get());
+    itemToUnlock->SaveData();
+    PointHintAtUnlocked();
+    // The child asked for this layer: it goes on the burger, while there is one being built.
+    if (buttonsGrid && buttonsGrid->activeInHierarchy() && !itemToUnlock->isLocked) {
+        IngredientClicked(itemToUnlock->gameObject(), itemToUnlock->name);
     }
 }
 

@@ -92,6 +92,8 @@ class SandwichMaking : public ItemSelectionPanel {
                       engine::GameObject* deActive6, engine::GameObject* deActive7);
     // The same for a click on categoryTabs[i]: categoryGrids[i] becomes the one shown.
     void TabClicked(engine::GameObject* tab);
+    // How dark the tabs not chosen are drawn.
+    static constexpr float kUnchosenTabShade = 0.55f;
 
     void DoneBtnClicked();
     void DeleteBtnClicked();
@@ -108,6 +110,7 @@ class SandwichMaking : public ItemSelectionPanel {
     void Update() override;
 
   private:
+    void MarkChosenTab(std::size_t chosen);
     void PlaceLayer(engine::GameObject* button, std::string_view kind);
 };
 

@@ -13,6 +13,14 @@ void Shake::OnEnable() {
     restingAngle_ = transform().localRotationZ;
 }
 
+void Shake::OnDisable() {
+    // Stopped mid-wobble (to start again, or with its object hidden): upright, so the next one starts there.
+    if (startedAt_ >= 0) {
+        transform().localRotationZ = restingAngle_;
+        startedAt_ = -1;
+    }
+}
+
 void Shake::Update() {
     const auto t = static_cast<float>(world().time().time - startedAt_);
     if (t >= duration) {

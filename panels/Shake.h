@@ -16,6 +16,7 @@ class Shake : public engine::Component {
   protected:
     void OnEnable() override;
     void Update() override;
+    void OnDisable() override;
 
   private:
     double startedAt_ = -1;

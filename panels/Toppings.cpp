@@ -12,10 +12,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIPanel.h"
+#include "engine/ui/UITweener.h"
 #include "mediation/QL.h"
 #include "panels/EatenUpCelebration.h"
 #include "panels/GameServices.h"
+#include "panels/LandingBounce.h"
 #include "panels/SceneObjects.h"
+#include "panels/ScreenFade.h"
 
 namespace panels {
 
@@ -96,10 +99,34 @@ void Toppings::StartTakingImage() {
     panels::HideAdPlacements();
     adPlacementsHidden_ = true;
     StartCoroutine(CaptureScreenshot());
-    StartCoroutine(StartEatingAfterDelay());
+}
+
+bool Toppings::BurgerAtRest() const {
+    if (auto* fade = world().FindObjectOfType<ScreenFade>(); fade && fade->fading()) {
+        return false;  // the screen before is still laid over this one
+    }
+    engine::GameObject* burger = gameObject()->FindChild("sandwich(Clone)");
+    if (!burger) {
+        return true;
+    }
+    for (auto* landing : burger->GetComponentsInChildren<LandingBounce>()) {
+        if (landing->isActiveAndEnabled()) {
+            return false;
+        }
+    }
+    for (auto* tween : burger->GetComponentsInChildren<engine::UITweener>()) {
+        if (tween->isActiveAndEnabled() && tween->style == engine::UITweener::Style::Once) {
+            return false;
+        }
+    }
+    return true;
 }
 
 engine::Routine Toppings::CaptureScreenshot() {
+    // The picture the child eats is of the burger at rest and of this screen alone.
+    while (!BurgerAtRest()) {
+        co_await engine::NextFrame{};
+    }
     // The frame drawn without the hidden controls.
     co_await engine::WaitForEndOfFrame{};
     engine::Vec2 view{static_cast<float>(engine::Screen::width()),
@@ -124,6 +151,7 @@ engine::Routine Toppings::CaptureScreenshot() {
     tex->ReadPixels({left, bottom, static_cast<float>(width), static_cast<float>(height)}, 0, 0);
     tex->Apply();
     RestoreAdPlacements();
+    StartCoroutine(StartEatingAfterDelay());
     if (!mpaint) {
         engine::Log::Warning("Toppings: 'mpaint' is not set; the snapshot has no canvas to go to");
         co_return;

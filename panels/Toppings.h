@@ -64,6 +64,8 @@ class Toppings : public core::BasePanel {
 
   private:
     void StartTakingImage();
+    // No cross-fade over the screen and no layer of the burger still landing.
+    bool BurgerAtRest() const;
     engine::Routine CaptureScreenshot();
     engine::Routine StartEatingAfterDelay();
     void StartEating();

@@ -382,8 +382,17 @@ void SdlWindow::SetSize(int width, int height) {
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
+    if (fullscreen && !fullscreen_) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    }
+    const bool leaving = fullscreen_ && !fullscreen;
     fullscreen_ = fullscreen;
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager nothing gives the window its own size back.
+    if (leaving && windowedWidth_ > 0 && windowedHeight_ > 0) {
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    }
+    needsPresent_ = true;
 }
 
 }  // namespace engine

@@ -78,6 +78,17 @@ std::vector<UIEventSystem::Clickable> UIEventSystem::ClickableObjects(World& wor
     return out;
 }
 
+bool UIEventSystem::Hears(const World& world, const GameObject* object, Vec2 screen) const {
+    if (!TapSettle::Settled(object)) {
+        return false;
+    }
+    const Vec2 fromClick = screen - lastClickPosition_;
+    const bool afterClickThere =
+        lastClickAt_ >= 0 && world.time().unscaledTime - lastClickAt_ < TapSettle::kDefaultSeconds &&
+        std::sqrt(fromClick.x * fromClick.x + fromClick.y * fromClick.y) <= kSameSpot;
+    return !afterClickThere || object == lastClicked_.get();
+}
+
 void UIEventSystem::Process(World& world) {
     InputState& in = world.input();
     Vec2 pos = in.mousePosition();
@@ -87,10 +98,10 @@ void UIEventSystem::Process(World& world) {
         hovered_ = hit;
         ForEachHandler(hit, [](PointerHandler& h) { h.OnPointerHover(true); });
     }
+    const double now = world.time().unscaledTime;
     if (in.GetMouseButtonDown(0)) {
-        // A press on a screen or pop-up that is still settling reaches nothing.
-        pressed_ = hit && TapSettle::Settled(hit) ? hit : nullptr;
-        pressedAt_ = world.time().unscaledTime;
+        pressed_ = hit && Hears(world, hit, pos) ? hit : nullptr;
+        pressedAt_ = now;
         pressPosition_ = pos;
         dragged_ = false;
         ForEachHandler(pressed_.get(), [](PointerHandler& h) { h.OnPointerPress(true); });
@@ -104,6 +115,9 @@ void UIEventSystem::Process(World& world) {
         pressed_.Reset();
         ForEachHandler(was, [](PointerHandler& h) { h.OnPointerPress(false); });
         if (was && was == hit && !dragged_ && TapSettle::Accepts(was, pressedAt_)) {
+            lastClicked_ = was;
+            lastClickAt_ = now;
+            lastClickPosition_ = pos;
             ForEachHandler(was, [](PointerHandler& h) { h.OnPointerClick(); });
         }
     }

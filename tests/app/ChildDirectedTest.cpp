@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -23,6 +24,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UITexture.h"
@@ -110,11 +112,18 @@ class ChildDirected : public ::testing::Test {
         ASSERT_TRUE(placed()) << "the promotion was never placed";
     }
 
-    // Taps the object named `name` at the centre of its click area, as a player would; false when no such
-    // object can be tapped now.
-    static bool Tap(GameSession& session, const std::string& name) {
+    // Taps the object named `name` at the centre of its click area, as a player would: once the tap would
+    // reach it (its pop-up or screen settled), or at once without `whenHeard`; false when no such object can
+    // be tapped now.
+    static bool Tap(GameSession& session, const std::string& name, bool whenHeard = true) {
         for (const auto& c : engine::UIEventSystem::ClickableObjects(session.world())) {
             if (c.object->name == name) {
+                for (int frame = 0;
+                     whenHeard && frame < 60 &&
+                     !session.display().events().Hears(session.world(), c.object, c.screenPosition);
+                     ++frame) {
+                    session.Step();
+                }
                 auto& input = session.world().input();
                 input.Queue({engine::InputEvent::Type::PointerMove, c.screenPosition});
                 input.Queue({engine::InputEvent::Type::PointerDown, c.screenPosition});
@@ -177,6 +186,20 @@ class ChildDirected : public ::testing::Test {
     GameSession::Options options_;
     std::vector<std::string> opened_;
 };
+
+TEST_F(ChildDirected, TheGatesKeysClick) {
+    GameSession session(options_);
+    Run(session, 1);
+    ASSERT_TRUE(Tap(session, "ParentsBtn"));
+    ASSERT_TRUE(Gate(session).isOpen());
+    for (const char* key : {"GateKey3", "GateErase", "GateOk"}) {
+        SCOPED_TRACE(key);
+        engine::AudioDevice::ClearOneShotLog();
+        ASSERT_TRUE(Tap(session, key));
+        const auto& heard = engine::AudioDevice::OneShotLog();
+        EXPECT_NE(std::find(heard.begin(), heard.end(), "sounds/click"), heard.end());
+    }
+}
 
 TEST_F(ChildDirected, EveryWayOutOfTheMenuWaitsForAGrownUp) {
     GameSession session(options_);
@@ -316,7 +339,7 @@ TEST_F(ChildDirected, ARewardedVideoStartsOnlyFromThePromptsPlayButton) {
         EXPECT_TRUE(prompt->isOpen());
         EXPECT_EQ(session.ads().shownAd(), nullptr) << "a tap on the item started a video";
         // A quick second tap, as a double tap gives, lands in the prompt's settle time.
-        ASSERT_TRUE(Tap(session, "RewardPlayBtn"));
+        ASSERT_TRUE(Tap(session, "RewardPlayBtn", false));
         EXPECT_EQ(session.ads().shownAd(), nullptr) << "the prompt heard a tap at once";
         EXPECT_TRUE(prompt->isOpen());
         Run(session, 0.35);

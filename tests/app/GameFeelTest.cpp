@@ -18,9 +18,11 @@
 #include "panels/EatenUpCelebration.h"
 #include "panels/IdleHint.h"
 #include "panels/LandingBounce.h"
+#include "panels/SandwichMaking.h"
 #include "panels/ScaleUpDown.h"
 #include "panels/ScreenFade.h"
 #include "panels/Shake.h"
+#include "panels/Toppings.h"
 #include "sdk/AdService.h"
 #include "sdk/FullScreenAd.h"
 #include "tests/app/OfflineGame.h"
@@ -69,8 +71,11 @@ class GameFeel : public ::testing::Test {
     // The child-directed mode draws every screen shrunk above the ad strip and asks no consent question.
     virtual bool childDirected() const { return false; }
 
-    void SetUp() override {
-        engine::Application::SetPersistentDataPath(data_.path());
+    void SetUp() override { StartSession(data_.path()); }
+    // A fresh game over the data folder `data`.
+    void StartSession(const std::filesystem::path& data) {
+        session_.reset();
+        engine::Application::SetPersistentDataPath(data);
         engine::Application::SetUrlOpener([](const std::string&) {});
         GameSession::Options options = OfflineOptions();
         options.settings.adSeed = 20261224;
@@ -195,6 +200,97 @@ TEST_F(GameFeel, EveryActionAnswersWithItsOwnSound) {
     }
 }
 
+TEST_F(GameFeel, EveryTapIsAnsweredAlsoWhereTheControlCannotActYet) {
+    // Taps the middle of an object's picture; true when the one-shot was heard.
+    auto tap = [&](const std::string& name, const std::string& clip) {
+        GameObject* o = world().Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o) {
+            return false;
+        }
+        const engine::Rect r = ScreenRect(o);
+        const engine::Vec2 at{r.x + r.width / 2, r.y + r.height / 2};
+        engine::AudioDevice::ClearOneShotLog();
+        world().input().Queue({engine::InputEvent::Type::PointerMove, at});
+        world().input().Queue({engine::InputEvent::Type::PointerDown, at});
+        session_->Step();
+        world().input().Queue({engine::InputEvent::Type::PointerUp, at});
+        session_->Step();
+        session_->Step();
+        return HeardOneShot(clip);
+    };
+    auto wiggles = [&](const std::string& name) {
+        auto* wiggle = world().Find(name) ? world().Find(name)->GetComponent<Shake>() : nullptr;
+        return wiggle && wiggle->enabled();
+    };
+    struct Case {
+        const char* before;  // the command that leads there, or nullptr
+        const char* control;
+        const char* clip;
+        const char* wiggling;  // the object that wiggles, or nullptr
+    };
+    const Case cases[] = {
+        {"click PlayBtn", "Lock", "not_yet", "Lock"},  // the star's padlock, with no video yet
+        {"click 01", "OilBtn", "not_yet", "OilBtn"},   // the frying steps out of order
+        {nullptr, "OffBtn", "not_yet", "OffBtn"},     {nullptr, "MeatBtn", "not_yet", "MeatBtn"},
+        {"click PanBtn", "Pan", "not_yet", "Pan"},  // the pan again
+        {nullptr, "MenuButton", "click", nullptr},    {nullptr, "SoundButton", "click", nullptr},
+    };
+    ToMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        if (c.before) {
+            Do(c.before);
+            Wait(0.4);
+        }
+        if (std::string(c.control) == "Lock") {
+            ASSERT_LT(now(), 5.0) << "before the networks have a video";
+            EXPECT_TRUE(tap("03", c.clip)) << "the locked star";
+        } else {
+            EXPECT_TRUE(tap(c.control, c.clip));
+        }
+        if (c.wiggling) {
+            EXPECT_TRUE(wiggles(c.wiggling));
+        }
+        Wait(0.6);
+    }
+}
+
+TEST_F(GameFeel, TheChosenTabStandsOutFromTheOthers) {
+    ToCookedPatty();
+    Do("click NextBtn");
+    // How bright a tab is drawn, at its middle.
+    auto brightness = [&](const char* tab) {
+        const engine::Rect r = ScreenRect(world().Find(tab));
+        const engine::Color32 c = session_->display().FramePixel(static_cast<int>(r.x + r.width / 2),
+                                                                 static_cast<int>(r.y + r.height / 2));
+        return c.r + c.g + c.b;
+    };
+    // Each tab in turn: brighter once chosen, and the one chosen before it darker again.
+    const char* tabs[] = {"SaladTab", "SauceTab", "OliveTab", "MeatTab"};
+    for (std::size_t i = 1; i < std::size(tabs); ++i) {
+        SCOPED_TRACE(tabs[i]);
+        const int chosenBefore = brightness(tabs[i - 1]), otherBefore = brightness(tabs[i]);
+        Do(std::string("click ") + tabs[i]);
+        EXPECT_GT(brightness(tabs[i]), otherBefore + 30);
+        EXPECT_LT(brightness(tabs[i - 1]), chosenBefore - 30);
+    }
+}
+
+TEST_F(GameFeel, TheQuitQuestionDimsTheMascotWithTheRestOfTheMenu) {
+    ToMenu();
+    const engine::Rect mascot = ScreenRect(world().Find("MainMenuPanel(Clone)")->FindChild("Mascot"));
+    auto brightness = [&] {
+        const engine::Color32 c = session_->display().FramePixel(
+            static_cast<int>(mascot.x + mascot.width / 2), static_cast<int>(mascot.y + mascot.height / 2));
+        return c.r + c.g + c.b;
+    };
+    const int bright = brightness();
+    Do("key escape");
+    ASSERT_TRUE(world().Find("QuitDialog"));
+    EXPECT_LT(brightness(), bright * 7 / 10) << "the mascot is under the shade";
+}
+
 TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     Do("click ConsentAccept");
     Do("click PlayBtn");
@@ -229,6 +325,31 @@ TEST_F(GameFeel, ALockedShapeShakesWithoutAVideoAndOpensWithOne) {
     EXPECT_FALSE(lock->activeSelf()) << "the star is unlocked";
     Wait(0.5);
     EXPECT_EQ(world().Find("LockOpening"), nullptr) << "the opening padlock is gone after its animation";
+    Wait(IdleHint::kIdleSeconds + 0.2);
+    auto* hint = world().Find("MeatSelectionPanel(Clone)")->GetComponent<IdleHint>();
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "03") << "the hint shows the shape just unlocked";
+}
+
+TEST_F(GameFeel, AnIngredientUnlockedByAVideoGoesOnTheBurgerAndTheHintShowsIt) {
+    ToCookedPatty();
+    Do("click NextBtn");
+    Wait(std::max(0.0, 9.0 - now()));  // a video is ready by now
+    auto* making = world().Find("MakingPanel(Clone)")->GetComponent<SandwichMaking>();
+    ASSERT_NE(making, nullptr);
+    const std::size_t layers = making->ingredients.size();
+    Do("click 03");
+    ASSERT_NE(session_->ads().shownAd(), nullptr) << "the locked salad asks for a video";
+    for (int frame = 0; frame < 60 * 40 && !HeardOneShot("unlock_fanfare"); ++frame) {
+        session_->Step();
+    }
+    ASSERT_TRUE(HeardOneShot("unlock_fanfare"));
+    Wait(0.5);
+    EXPECT_EQ(making->ingredients.size(), layers + 1) << "the salad the child asked for is on the burger";
+    Wait(IdleHint::kIdleSeconds + 0.2);
+    auto* hint = making->GetComponent<IdleHint>();
+    ASSERT_NE(hint->pointedAt(), nullptr);
+    EXPECT_EQ(hint->pointedAt()->name, "03") << "the hint moves on to the salad just unlocked";
 }
 
 TEST_F(GameFeel, AQuickSecondTapAfterPlayDoesNotReachTheShapesScreenBelowIt) {
@@ -415,6 +536,141 @@ TEST_P(GameFeelInBothModes, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefor
     EXPECT_FALSE(Sounding("music_end", true));
 }
 
+TEST_F(GameFeel, TheBurgerIsEatenAsItRestsHoweverQuicklyNextIsTapped) {
+    struct Case {
+        const char* name;
+        double doneToNext;    // seconds from Done to the assembly screen's Next
+        double arriveToNext;  // seconds from arriving on the toppings screen to its Next
+    };
+    // Each road from a fresh start; the first, with calm taps, gives the burger at rest.
+    const Case cases[] = {
+        {"calm taps", 1.0, 1.0},
+        {"Next as the toppings screen fades in", 1.0, 0.05},
+        {"Next while the top bun drops", 0.1, 1.0},
+        {"Next while the top bun hops", 0.45, 1.0},
+    };
+    std::vector<std::uint8_t> atRest;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::TempFolder data;
+        StartSession(data.path());
+        ToCookedPatty();
+        for (const char* command :
+             {"click NextBtn", "click 01", "click MeatTab", "click 01", "click DoneBtn"}) {
+            Do(command);
+        }
+        Wait(c.doneToNext - 2.0 / 60);
+        Do("click NextBtn");
+        auto* toppings = world().Find("ToppingsPanel(Clone)")->GetComponent<Toppings>();
+        ASSERT_NE(toppings, nullptr);
+        // Taps cannot reach the screen this soon after it appeared; the snapshot is asked for directly.
+        Wait(c.arriveToNext);
+        toppings->NextBtnClicked();
+        Wait(1.0);
+        ASSERT_NE(toppings->tex, nullptr);
+        const auto& pixels = toppings->tex->pixels();
+        if (atRest.empty()) {
+            atRest = pixels;
+            continue;
+        }
+        ASSERT_EQ(pixels.size(), atRest.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            differing += std::equal(pixels.begin() + i, pixels.begin() + i + 4, atRest.begin() + i) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0u) << "pixels of the snapshot that differ from the burger at rest";
+    }
+}
+
+TEST_F(GameFeel, TheCelebrationComesAsTheLastOfTheBurgerGoesWhateverItsHeight) {
+    for (int layers : {1, 5, 48}) {
+        SCOPED_TRACE(std::to_string(layers) + " layers");
+        // The burger's own pixels: where its snapshot differs from that of the same screen without it.
+        std::vector<std::uint8_t> snapshots[2];
+        for (bool shown : {false, true}) {
+            test_support::TempFolder data;
+            StartSession(data.path());
+            ToCookedPatty();
+            Do("click NextBtn");
+            for (int i = 0; i < layers && !world().Find("NextBtn"); ++i) {
+                Do("click 01");
+            }
+            if (world().Find("DoneBtn")) {
+                Do("click DoneBtn");
+            }
+            Wait(1.0);
+            Do("click NextBtn");
+            Do("click DrinkBtn");
+            Do("click AdonBtn");
+            Wait(1.0);
+            GameObject* panel = world().Find("ToppingsPanel(Clone)");
+            ASSERT_NE(panel, nullptr);
+            panel->FindChild("sandwich(Clone)")->SetActive(shown);
+            auto* toppings = panel->GetComponent<Toppings>();
+            toppings->NextBtnClicked();
+            Wait(0.5);
+            ASSERT_NE(toppings->tex, nullptr);
+            snapshots[shown ? 1 : 0] = toppings->tex->pixels();
+        }
+        ASSERT_EQ(snapshots[0].size(), snapshots[1].size());
+        for (int frame = 0; frame < 60 * 30 && session_->ads().shownAd(); ++frame) {
+            session_->Step();
+        }
+        auto* celebration = world().FindObjectOfType<EatenUpCelebration>();
+        auto* canvas = world().FindObjectOfType<EatingPaint>();
+        ASSERT_NE(celebration, nullptr);
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(canvas->pixels.size(), snapshots[1].size());
+        std::vector<std::size_t> burger;  // pixel indices, top row first
+        for (int y = canvas->texHeight - 1; y >= 0; --y) {
+            for (int x = 0; x < canvas->texWidth; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * canvas->texWidth + x) * 4;
+                if (!std::equal(snapshots[0].begin() + i, snapshots[0].begin() + i + 4,
+                                snapshots[1].begin() + i)) {
+                    burger.push_back(i);
+                }
+            }
+        }
+        ASSERT_GT(burger.size(), 1000u);
+        auto left = [&] {
+            return std::count_if(burger.begin(), burger.end(),
+                                 [&](std::size_t i) { return canvas->pixels[i + 3] >= 128; });
+        };
+        auto bite = [&](int x, int y) {
+            const engine::Rect at =
+                OnFrame(*canvas, {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0, 0});
+            Do("down " + At(at.x, at.y));
+            Do("up " + At(at.x, at.y));
+        };
+        // Bites where burger is left, from the top, as a child eats it up; the celebration must come before
+        // the plate is empty and not while much of the burger is left.
+        int bites = 0;
+        double leftAtCelebration = -1, widestGap = 0;
+        for (; bites < 500 && !celebration->celebrated(); ++bites) {
+            auto next = std::find_if(burger.begin(), burger.end(),
+                                     [&](std::size_t i) { return canvas->pixels[i + 3] >= 128; });
+            if (next == burger.end()) {
+                break;
+            }
+            const auto pixel = static_cast<int>(*next / 4);
+            bite(pixel % canvas->texWidth, pixel / canvas->texWidth);
+            // What the celebration counts is what is gone of the burger itself.
+            const double gone = 1 - static_cast<double>(left()) / static_cast<double>(burger.size());
+            widestGap = std::max(widestGap, std::abs(gone - celebration->eatenShare()));
+            if (celebration->celebrated()) {
+                leftAtCelebration = static_cast<double>(left()) / static_cast<double>(burger.size());
+            }
+        }
+        RecordProperty("bites_" + std::to_string(layers), bites);
+        RecordProperty("gap_" + std::to_string(layers), std::to_string(widestGap));
+        EXPECT_LT(widestGap, 0.02) << "between the share of the burger gone and the share counted";
+        ASSERT_TRUE(celebration->celebrated()) << "the plate is empty after " << bites << " bites";
+        EXPECT_GT(leftAtCelebration, 0.1) << "not after the last crumb";
+        EXPECT_LT(leftAtCelebration, 1 - EatenUpCelebration::kEatenUpShare + 0.08)
+            << "when the burger is about eaten up, after " << bites << " bites";
+    }
+}
+
 TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
     ToEating();
     auto* sip = world().FindObjectOfType<DrinkSip>();
@@ -442,6 +698,9 @@ TEST_F(GameFeel, TheDrinkGoesDownASipAtATimeAndTheSideIsEatenBiteByBite) {
         EXPECT_EQ(sip->sipsLeft(), std::max(0, DrinkSip::kSips - n)) << "tap " << n;
         if (sipped) {
             EXPECT_LT(now.height, height - 10) << "tap " << n << " lowers the drink";
+            if (n == DrinkSip::kSips) {
+                EXPECT_EQ(now.height, 0) << "the last sip drinks it up";
+            }
         } else {
             EXPECT_EQ(now.height, height) << "a drunk-up glass stays empty";
         }

@@ -266,7 +266,7 @@ TEST_F(Assembly, BackReturnsToFrying) {
     EXPECT_EQ(ClickSounds(), 1);
 }
 
-TEST_F(Assembly, LockedIngredientPlacesNothingAndACompletedVideoUnlocksIt) {
+TEST_F(Assembly, LockedIngredientPlacesNothingAndACompletedVideoUnlocksAndPlacesIt) {
     MakeVideoReady();
     making->MeatItemClicked(making->meats[4]);
     EXPECT_TRUE(making->ingredients.empty());
@@ -277,8 +277,9 @@ TEST_F(Assembly, LockedIngredientPlacesNothingAndACompletedVideoUnlocksIt) {
     CompleteVideo();
     EXPECT_EQ(engine::PlayerPrefs::GetString("05_meat"), "True");
     EXPECT_FALSE(Overlay(making->meats[4])->activeSelf());
+    EXPECT_EQ(making->ingredients.size(), 1u) << "the layer the child asked for is placed";
     making->MeatItemClicked(making->meats[4]);
-    EXPECT_EQ(making->ingredients.size(), 1u);
+    EXPECT_EQ(making->ingredients.size(), 2u);
 }
 
 TEST_F(Assembly, RewardWithoutATappedIngredientDoesNothing) {

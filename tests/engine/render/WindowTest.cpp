@@ -21,7 +21,8 @@ namespace {
 
 using namespace engine;
 
-// The window runs on SDL's dummy video driver here (set by the test environment).
+// The window runs on SDL's dummy video driver here (set by the test environment), and again on a virtual X
+// server without a window manager where one is installed.
 class WindowTest : public ::testing::Test {
   protected:
     LogCapture log;
@@ -143,6 +144,27 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
     SDL_PushEvent(&quit);
     world.Step();
     EXPECT_TRUE(world.quitRequested());
+}
+
+TEST_F(WindowTest, TheFullscreenKeyTwiceComesBackToTheWindowsSize) {
+    Display display(
+        world,
+        DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720, .fullscreenKey = Key::F11});
+    if (!display.hasWindow()) {
+        GTEST_SKIP() << "no video driver";
+    }
+    world.Step();
+    const auto windowed = display.windowSize();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        PushKey(SDLK_F11);
+        world.StepFrames(10);
+        EXPECT_TRUE(display.fullscreen());
+        PushKey(SDLK_F11);
+        world.StepFrames(10);
+        EXPECT_FALSE(display.fullscreen());
+        EXPECT_EQ(display.windowSize(), windowed) << "back to the window's size";
+    }
 }
 
 // Hears the application's pause changes.

@@ -105,6 +105,63 @@ TEST_F(UiTest, ASettlingPopUpHearsNoPressFromBeforeItAppearedNorForItsSettleTime
     }
 }
 
+// A click that hides its button and shows another in its place, as Done shows Next.
+struct SwapOnClick : Component {
+    ENGINE_COMPONENT(SwapOnClick)
+    Ref<GameObject> next;
+    int clicks = 0;
+    void Clicked(GameObject* clicked) {
+        ++clicks;
+        if (next) {
+            clicked->SetActive(false);
+            next->SetActive(true);
+        }
+    }
+    void VisitRefs(RefVisitor& v) override { v(next); }
+};
+
+TEST_F(UiTest, AControlThatAClickPutsUnderTheFingerWaitsTheSettleTime) {
+    struct Case {
+        const char* name;
+        Vec2 second;       // where the second tap lands
+        int gapFrames;     // from the first release to the second press
+        bool swaps;        // the first click shows another button there
+        int secondClicks;  // clicks the second tap makes
+    };
+    const Case cases[] = {
+        {"the new button, soon", {640, 360}, 9, true, 0},
+        {"the new button, once settled", {640, 360}, 19, true, 1},
+        {"the same button again, soon", {640, 360}, 3, false, 1},
+        {"another button away from the click, soon", {840, 360}, 3, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* swap = world.CreateObject("swap")->AddComponent<SwapOnClick>();
+        GameObject* first = Quad("first", {}, 100, 100, kRed);
+        GameObject* second = Quad("second", {}, 100, 100, kGreen);
+        GameObject* aside = Quad("aside", {200, 0, 0}, 100, 100, kBlue);
+        for (GameObject* b : {first, second, aside}) {
+            b->AddComponent<BoxCollider>();
+            b->AddComponent<UIButton>()->onClick.push_back(Action::Bind<&SwapOnClick::Clicked>(swap));
+        }
+        second->SetActive(false);
+        swap->next = c.swaps ? second : nullptr;
+        Click({640, 360});
+        ASSERT_EQ(swap->clicks, 1);
+        Step(c.gapFrames - 1);
+        world.input().Queue({InputEvent::Type::PointerMove, c.second});
+        world.input().Queue({InputEvent::Type::PointerDown, c.second});
+        Step();
+        world.input().Queue({InputEvent::Type::PointerUp, c.second});
+        Step();
+        EXPECT_EQ(swap->clicks - 1, c.secondClicks);
+        for (GameObject* o : {first, second, aside, swap->gameObject()}) {
+            world.Destroy(o);
+        }
+        Step(30);
+    }
+}
+
 TEST_F(UiTest, GridPlacesChildrenInCellsInLayoutOrder) {
     GameObject* gridObject = world.CreateObject("grid");
     gridObject->transform.localPosition = {-300, 100, 0};

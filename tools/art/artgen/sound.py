@@ -260,6 +260,14 @@ def sip():
     return _finish(buf, 15), FX_RATE
 
 
+def not_yet():
+    """A soft "uh-uh" for a tap that cannot act yet: two low, round notes going down."""
+    buf = _buf(0.24, FX_RATE)
+    for k, f in enumerate((392, 330)):
+        _add(buf, int(k * 0.11 * FX_RATE), [v * 0.8 for v in _tone(f, 0.11, FX_RATE, 0.006, 30, ((1, 1.0), (2, 0.1)))])
+    return _finish(buf, 12), FX_RATE
+
+
 def cheer():
     """Three rising notes and a little giggle."""
     buf = _buf(1.6, FX_RATE)
@@ -365,7 +373,7 @@ def music(name):
 EFFECTS = {"click": click, "eating": eating, "water": water, "sparkle": sparkle, "daily_bonus": daily_bonus,
            "salt_pour_loop": salt_pour_loop, "blender_loop": blender_loop, "oil_glug": oil_glug,
            "stove_click": stove_click, "sizzle_loop": sizzle_loop, "unlock_fanfare": unlock_fanfare, "sip": sip,
-           "cheer": cheer}
+           "cheer": cheer, "not_yet": not_yet}
 EFFECTS.update({"plop_" + family: (lambda f=family: plop(f)) for family in PLOPS})
 
 
