@@ -144,12 +144,8 @@ int Start(const std::vector<std::string>& args) {
         }
     }
     if (cl->autoplay) {
-        AutoplayRoad road;
-        road.askConsent = !options.settings.childDirected && !p.session->store().HasKey("USERCONSENT");
-        road.shapeLocked = p.session->store().GetString("03_shape") != "True";
-        road.adSeconds = options.settings.adCountdownSeconds;
-        road.screenshots = cl->screenshotDir.has_value();
-        road.shrunkScreens = options.settings.childDirected;
+        const AutoplayRoad road =
+            AutoplayRoad::For(options.settings, p.session->store(), cl->screenshotDir.has_value());
         script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";
