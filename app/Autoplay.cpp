@@ -7,6 +7,7 @@
 #include "app/AdStrip.h"
 #include "app/ScreenTable.h"
 #include "engine/Assert.h"
+#include "engine/PrefsStore.h"
 
 using core::GameState;
 
@@ -193,4 +194,16 @@ double AutoplayRoad::BurgerSeconds() const {
     double t = 0;
     WriteBurger(w, t, adSeconds, shrunkScreens);
     return t;
+}
+
+AutoplayRoad AutoplayRoad::For(const BuildSettings& settings, const engine::PrefsStore& store,
+                               bool screenshots) {
+    AutoplayRoad road;
+    road.askConsent = !settings.childDirected && !store.HasKey("USERCONSENT");
+    road.shapeLocked = store.GetString("03_shape") != "True";
+    road.adSeconds = settings.adCountdownSeconds;
+    road.screenshots = screenshots;
+    road.shrunkScreens = settings.childDirected;
+    road.rewardPrompt = settings.childDirected;
+    return road;
 }

@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildSettings.h"
 #include "app/InputScript.h"
 #include "core/GameState.h"
+
+namespace engine {
+class PrefsStore;
+}
 
 // A screenshot of the road and the screen on show when it is taken.
 struct RoadShot {
@@ -37,6 +42,10 @@ struct AutoplayRoad {
     bool screenshots = true;         // a shot of every screen on the way
     bool shrunkScreens = false;      // the child-directed layout: the screens drawn above the ad strip
     bool rewardPrompt = false;       // the child-directed prompt: the video starts from its play button
+
+    // The road a game with these settings and this store plays: what it asks and shows on the way
+    // follows from them.
+    static AutoplayRoad For(const BuildSettings& settings, const engine::PrefsStore& store, bool screenshots);
 
     // The road with one burger, then quit.
     std::string Script() const { return Script(1); }

@@ -112,13 +112,8 @@ int main(int argc, char** argv) {
     options.adsCloseThemselves = cl->autoplay;
     GameSession session(options);
     if (cl->autoplay) {
-        AutoplayRoad road;
-        road.askConsent = !options.settings.childDirected && !session.store().HasKey("USERCONSENT");
-        road.shapeLocked = session.store().GetString("03_shape") != "True";
-        road.adSeconds = options.settings.adCountdownSeconds;
-        road.screenshots = cl->screenshotDir.has_value();
-        road.shrunkScreens = options.settings.childDirected;
-        road.rewardPrompt = options.settings.childDirected;
+        const AutoplayRoad road =
+            AutoplayRoad::For(options.settings, session.store(), cl->screenshotDir.has_value());
         script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";

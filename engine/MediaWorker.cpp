@@ -9,18 +9,6 @@ thread_local MediaWorker::Job* currentJob = nullptr;
 
 }  // namespace
 
-std::string MediaBudget::MemoryProblem(std::uint64_t bytes) {
-    if (bytes <= kBytes) {
-        return {};
-    }
-    return "needs " + std::to_string(bytes >> 20) + " MB, over its " + std::to_string(kBytes >> 20) +
-           " MB budget";
-}
-
-std::string MediaBudget::TimeProblem() {
-    return "over its " + std::to_string(kTime.count()) + " ms budget";
-}
-
 bool MediaWorker::Job::isDone() const {
     std::lock_guard lock(mutex_);
     return finished_ || (started_ && std::chrono::steady_clock::now() >= deadline_);

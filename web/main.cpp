@@ -23,6 +23,7 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/World.h"
 
 // clang-format off
 // Writes the store folder back to the browser's storage; a write still under way is followed by one more.
@@ -48,6 +49,8 @@ struct Page {
     std::unique_ptr<GameSession> session;
     std::filesystem::path storeFile;
     timespec storeWritten{};  // when the store file was last seen written
+    bool paced = false;       // real time: a frame is stepped only as often as the world allows
+    double lastStepMs = 0;
     bool ended = false;
 };
 
@@ -79,8 +82,28 @@ void End() {
     sc_page_ended(failed ? 1 : 0);
 }
 
+// Whether this animation frame steps the game: always at the full rate, else once the world's slower rate
+// allows (an idle hint, say), to within half an animation frame.
+bool DueNow() {
+    Page& p = page();
+    if (!p.paced) {
+        return true;
+    }
+    const double now = emscripten_get_now();
+    const int rate = p.session->world().targetFrameRate();
+    if (rate < engine::World::kFrameRate && p.lastStepMs > 0 &&
+        now - p.lastStepMs < 1000.0 / rate - 500.0 / engine::World::kFrameRate) {
+        return false;
+    }
+    p.lastStepMs = now;
+    return true;
+}
+
 void Frame() {
     Page& p = page();
+    if (!DueNow()) {
+        return;
+    }
     p.session->Step();
     sc_page_frame(static_cast<double>(p.session->display().framesRepainted()),
                   static_cast<double>(p.session->display().framesPresented()));
@@ -131,6 +154,7 @@ int Start(const std::vector<std::string>& args) {
     Page& p = page();
     p.session = std::make_unique<GameSession>(options);
     p.storeFile = engine::Application::persistentDataPath() / "prefs.sqlite";
+    p.paced = !cl->fixedStep;
     StoreChanged();
     std::optional<InputScript> script;
     if (cl->scriptFile) {
@@ -144,12 +168,8 @@ int Start(const std::vector<std::string>& args) {
         }
     }
     if (cl->autoplay) {
-        AutoplayRoad road;
-        road.askConsent = !options.settings.childDirected && !p.session->store().HasKey("USERCONSENT");
-        road.shapeLocked = p.session->store().GetString("03_shape") != "True";
-        road.adSeconds = options.settings.adCountdownSeconds;
-        road.screenshots = cl->screenshotDir.has_value();
-        road.shrunkScreens = options.settings.childDirected;
+        const AutoplayRoad road =
+            AutoplayRoad::For(options.settings, p.session->store(), cl->screenshotDir.has_value());
         script = InputScript::Parse(road.Script(), &error);
         if (!script) {
             std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";

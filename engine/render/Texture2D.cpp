@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "engine/Log.h"
-#include "engine/MediaWorker.h"
+#include "engine/MediaBudget.h"
 #include "engine/Resources.h"
 #include "engine/render/Display.h"
 

@@ -5,15 +5,17 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "engine/ui/UITexture.h"
 #include "engine/video/VideoPlayer.h"
 
 // VideoPlayer on the browser's own video element: the browser decodes (in hardware where it can) what it
 // plays anyway, and the page ships no video decoder of its own. The file is handed over from the page's
 // file system as a blob; each game frame copies the element's newest picture into the texture. Opening is
-// asynchronous there: Prepare() succeeds for a file that exists, and a file the browser then cannot play
-// is logged once and stops the player, which is left unprepared, as a desktop's failed Prepare() leaves it.
+// asynchronous there, as the desktop's player thread opens it: Prepare() succeeds for a file that exists,
+// and a file the browser then cannot play is logged once and closed, leaving the player unprepared.
 
 // clang-format off
 EM_JS(int, sc_video_open, (const char* path, int loop), {
@@ -95,22 +97,36 @@ std::string PathOf(const std::string& url) {
 
 }  // namespace
 
-struct VideoPlayer::Decoder {
-    int id = 0;
-    std::uint64_t framesShown = 0;
-    std::vector<std::uint8_t> rgba;
+// One file open in a video element of the page.
+class VideoPlayer::Playback {
+  public:
+    explicit Playback(const std::string& path, bool looping)
+        : id_(sc_video_open(path.c_str(), looping ? 1 : 0)) {}
+    ~Playback() { sc_video_close(id_); }
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
 
-    ~Decoder() { sc_video_close(id); }
+    // 0 while loading, 1 when a picture can be read, -1 when the browser cannot play the file.
+    int state() const { return sc_video_state(id_); }
+    bool TakeEnded() { return sc_video_ended(id_) != 0; }
+    double time() const { return sc_video_time(id_); }
+
+    void Run(bool run) {
+        if (run != running_) {
+            running_ = run;
+            sc_video_play(id_, run ? 1 : 0);
+        }
+    }
 
     // Copies a new picture of the element into `texture`, bottom row first; false when there is none.
     bool Convert(Texture2D& texture) {
-        const int w = sc_video_width(id), h = sc_video_height(id);
+        const int w = sc_video_width(id_), h = sc_video_height(id_);
         if (!FitsTexture(w, h)) {
             return false;
         }
         const std::size_t row = static_cast<std::size_t>(w) * 4;
-        rgba.resize(row * static_cast<std::size_t>(h));
-        if (!sc_video_copy_new_picture(id, rgba.data())) {
+        rgba_.resize(row * static_cast<std::size_t>(h));
+        if (!sc_video_copy_new_picture(id_, rgba_.data())) {
             return false;
         }
         if ((texture.width() != w || texture.height() != h) && !texture.Reinitialize(w, h)) {
@@ -119,19 +135,43 @@ struct VideoPlayer::Decoder {
         auto& px = texture.pixels();
         for (int y = 0; y < h; ++y) {
             std::memcpy(px.data() + static_cast<std::size_t>(h - 1 - y) * row,
-                        rgba.data() + static_cast<std::size_t>(y) * row, row);
+                        rgba_.data() + static_cast<std::size_t>(y) * row, row);
         }
         texture.Apply();
-        ++framesShown;
         return true;
     }
+
+  private:
+    const int id_;
+    bool running_ = false;
+    std::vector<std::uint8_t> rgba_;
 };
 
-std::string VideoPlayer::Probe(const std::string& path) {
+std::string VideoPlayer::Probe(const std::string& path, const MediaBudget&) {
     // Whether the browser plays it shows only once it has loaded; here the file must at least be there.
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     return !ec && size > 0 ? std::string() : "cannot open";
+}
+
+std::shared_ptr<MediaWorker::Job> VideoPlayer::ProbeInBackground(std::string path,
+                                                                 std::function<std::string()> first) {
+    return MediaWorker::Shared().Start(
+        [path = std::move(path), first = std::move(first)](const MediaBudget& budget) {
+            if (first) {
+                if (std::string problem = first(); !problem.empty()) {
+                    return problem;
+                }
+            }
+            return Probe(path, budget);
+        });
+}
+
+std::string VideoPlayer::FinishProbe(MediaWorker::Job& job) {
+    for (const std::string& line : job.TakeLogLines()) {
+        Log::Warning(line);
+    }
+    return job.problem();
 }
 
 VideoPlayer::VideoPlayer() = default;
@@ -147,62 +187,54 @@ VideoPlayer::VideoPlayer(const VideoPlayer& other)
 VideoPlayer::~VideoPlayer() = default;
 
 bool VideoPlayer::Prepare() {
-    if (decoder_ && openedUrl_ == url) {
+    if (playback_ && openedUrl_ == url) {
         return true;
     }
-    decoder_.reset();
+    // A new address replaces the open file.
+    playback_.reset();
     playing_ = false;
+    prepared_ = false;
+    clock_ = 0;
+    framesShown_ = 0;
     const std::string path = PathOf(url);
-    if (!Probe(path).empty()) {
+    if (url.empty() || !Probe(path).empty()) {
         if (failedUrl_ != url) {
-            Log::Warning("VideoPlayer: cannot open: \"" + url + "\"");
+            Log::Warning(std::string("VideoPlayer: ") + (url.empty() ? "no address" : "cannot open") +
+                         ": \"" + url + "\"");
             failedUrl_ = url;
         }
         return false;
     }
-    auto decoder = std::make_unique<Decoder>();
-    decoder->id = sc_video_open(path.c_str(), isLooping ? 1 : 0);
-    if (!texture_) {
-        texture_ = std::make_shared<Texture2D>(0, 0);
-    }
-    texture_->name = path;
-    failedUrl_.reset();
+    playback_ = std::make_unique<Playback>(path, isLooping);
     openedUrl_ = url;
-    decoder_ = std::move(decoder);
     return true;
 }
 
 void VideoPlayer::Play() {
-    if (!Prepare()) {
-        playing_ = false;
-        return;
-    }
-    playing_ = true;
-    sc_video_play(decoder_->id, 1);
+    playing_ = Prepare();
 }
 
 void VideoPlayer::Pause() {
     playing_ = false;
-    if (decoder_) {
-        sc_video_play(decoder_->id, 0);
+    if (playback_) {
+        playback_->Run(false);
     }
 }
 
 void VideoPlayer::Stop() {
     playing_ = false;
-    decoder_.reset();
+    prepared_ = false;
+    playback_.reset();
+}
+
+bool VideoPlayer::CatchUp(double) {
+    // The browser loads and plays between the program's frames, so there is nothing to wait for here.
+    Collect();
+    return !playback_ || playback_->state() != 0;
 }
 
 bool VideoPlayer::isPrepared() const {
-    return decoder_ != nullptr;
-}
-
-double VideoPlayer::time() const {
-    return decoder_ ? sc_video_time(decoder_->id) : 0;
-}
-
-std::uint64_t VideoPlayer::frame() const {
-    return decoder_ ? decoder_->framesShown : 0;
+    return playback_ && prepared_;
 }
 
 int VideoPlayer::width() const {
@@ -234,23 +266,47 @@ void VideoPlayer::Show() {
     }
 }
 
-void VideoPlayer::Update() {
-    if (!decoder_) {
+void VideoPlayer::Collect() {
+    if (!playback_) {
         return;
     }
-    const int state = sc_video_state(decoder_->id);
+    const int state = playback_->state();
     if (state < 0) {
-        Log::Warning("VideoPlayer: the browser cannot play it: \"" + url + "\"");
-        failedUrl_ = url;
+        if (failedUrl_ != url) {
+            Log::Warning("VideoPlayer: the browser cannot play it: \"" + url + "\"");
+            failedUrl_ = url;
+        }
         Stop();
         return;
     }
-    if (state == 1 && decoder_->Convert(*texture_)) {
+    if (!texture_) {
+        texture_ = std::make_shared<Texture2D>(0, 0);
+    }
+    if (state == 1 && playback_->Convert(*texture_)) {
+        ++framesShown_;
+        prepared_ = true;
+        texture_->name = openedUrl_;
+        failedUrl_.reset();
         Show();
     }
-    if (playing_ && sc_video_ended(decoder_->id)) {
+    clock_ = playback_->time();
+    if (playback_->TakeEnded() && playing_) {
         playing_ = false;
         loopPointReached();
+    }
+}
+
+void VideoPlayer::Update() {
+    Collect();
+    if (!playback_) {
+        return;
+    }
+    // A video nobody sees is not played; it goes on where it was when it is shown again.
+    const bool seen = !target || target->gameObject()->activeInHierarchy();
+    playback_->Run(playing_ && seen);
+    if (playing_ && seen) {
+        // A playing video needs every frame, whatever an idle screen would allow.
+        world().KeepFullFrameRate();
     }
 }
 

@@ -125,11 +125,13 @@ function desktopShots() {
 }
 
 let firstRoad;
+// The road's shots are numbered in road order; the rewarded video shows only while the shape is locked.
+const watchedAd = (names) => names.some((n) => n.endsWith("-rewarded-video.png"));
 
 test("the autoplay road plays to its end with the local mediation server's reply", async () => {
   firstRoad = await play("?autoplay");
   assert.equal(firstRoad.status, 0);
-  assert.ok(Object.keys(firstRoad.shots).includes("03-rewarded-video.png"), "a fresh store starts locked");
+  assert.ok(watchedAd(Object.keys(firstRoad.shots)), "a fresh store starts locked");
   const asked = await (await fetch(origin + "/mediation/control/last-request")).text();
   assert.match(asked, /field bundle com\.stackchomp\.burger/, "the game asked the mediation server through the page's origin");
   assert.deepEqual(problems, []);
@@ -155,8 +157,8 @@ test("after a reload the shape unlocked by the ad is still unlocked", async () =
   const again = await play("?autoplay");
   assert.equal(again.status, 0);
   const names = Object.keys(again.shots);
-  assert.ok(!names.includes("03-rewarded-video.png"), "no ad is needed again: " + names.join(" "));
-  assert.ok(names.includes("15-home.png") || names.some((n) => n.endsWith("-home.png")));
+  assert.ok(!watchedAd(names), "no ad is needed again: " + names.join(" "));
+  assert.ok(names.some((n) => n.endsWith("-home.png")));
   assert.deepEqual(problems, []);
 });
 

@@ -86,19 +86,21 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return {ptr, std::errc()};
 }
 
-// Shortest text that reads back as the same float, plain rather than with an exponent when that is no
+// Shortest text that reads back as the same value, plain rather than with an exponent when that is no
 // longer: the fewest significant digits, or the fewest decimals, that round-trip.
-inline to_chars_result to_chars(char* first, char* last, float value) {
+template <class Floating>
+to_chars_result ShortestFloatingChars(char* first, char* last, Floating value, int maxDigits,
+                                      Floating (*read)(const char*, char**)) {
     char scientific[48], plain[64];
-    for (int digits = 1; digits <= 9; ++digits) {
+    for (int digits = 1; digits <= maxDigits; ++digits) {
         std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
-        if (std::strtof(scientific, nullptr) == value) {
+        if (read(scientific, nullptr) == value) {
             break;
         }
     }
     for (int decimals = 0; decimals <= 50; ++decimals) {
         std::snprintf(plain, sizeof plain, "%.*f", decimals, static_cast<double>(value));
-        if (std::strtof(plain, nullptr) == value) {
+        if (read(plain, nullptr) == value) {
             break;
         }
     }
@@ -108,6 +110,14 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
         return {last, std::errc::value_too_large};
     }
     return {std::copy(shorter.begin(), shorter.end(), first), std::errc()};
+}
+
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    return ShortestFloatingChars(first, last, value, 9, &std::strtof);
+}
+
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    return ShortestFloatingChars(first, last, value, 17, &std::strtod);
 }
 
 }  // namespace std
