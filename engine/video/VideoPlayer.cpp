@@ -490,13 +490,6 @@ std::shared_ptr<MediaWorker::Job> VideoPlayer::ProbeInBackground(std::string pat
         });
 }
 
-std::string VideoPlayer::FinishProbe(MediaWorker::Job& job) {
-    for (const std::string& line : job.TakeLogLines()) {
-        Log::Warning(line);
-    }
-    return job.problem();
-}
-
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
     : Component(other),
       url(other.url),
@@ -533,10 +526,6 @@ bool VideoPlayer::Prepare() {
     return true;
 }
 
-void VideoPlayer::Play() {
-    playing_ = Prepare();
-}
-
 void VideoPlayer::Pause() {
     playing_ = false;
 }
@@ -554,39 +543,6 @@ bool VideoPlayer::CatchUp(double seconds) {
     const bool idle = playback_->WaitIdle(seconds);
     Collect();
     return idle;
-}
-
-bool VideoPlayer::isPrepared() const {
-    return playback_ && prepared_;
-}
-
-int VideoPlayer::width() const {
-    return texture_ ? texture_->width() : 0;
-}
-
-int VideoPlayer::height() const {
-    return texture_ ? texture_->height() : 0;
-}
-
-void VideoPlayer::VisitRefs(RefVisitor& v) {
-    v(target);
-    loopPointReached.VisitRefs(v);
-}
-
-void VideoPlayer::OnEnable() {
-    if (playOnAwake && !playing_) {
-        Play();
-    }
-}
-
-void VideoPlayer::OnDisable() {
-    Stop();
-}
-
-void VideoPlayer::Show() {
-    if (target && texture_) {
-        target->SetTexture(texture_);
-    }
 }
 
 void VideoPlayer::Collect() {

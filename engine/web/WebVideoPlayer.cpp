@@ -167,13 +167,6 @@ std::shared_ptr<MediaWorker::Job> VideoPlayer::ProbeInBackground(std::string pat
         });
 }
 
-std::string VideoPlayer::FinishProbe(MediaWorker::Job& job) {
-    for (const std::string& line : job.TakeLogLines()) {
-        Log::Warning(line);
-    }
-    return job.problem();
-}
-
 VideoPlayer::VideoPlayer() = default;
 
 VideoPlayer::VideoPlayer(const VideoPlayer& other)
@@ -210,10 +203,6 @@ bool VideoPlayer::Prepare() {
     return true;
 }
 
-void VideoPlayer::Play() {
-    playing_ = Prepare();
-}
-
 void VideoPlayer::Pause() {
     playing_ = false;
     if (playback_) {
@@ -231,39 +220,6 @@ bool VideoPlayer::CatchUp(double) {
     // The browser loads and plays between the program's frames, so there is nothing to wait for here.
     Collect();
     return !playback_ || playback_->state() != 0;
-}
-
-bool VideoPlayer::isPrepared() const {
-    return playback_ && prepared_;
-}
-
-int VideoPlayer::width() const {
-    return texture_ ? texture_->width() : 0;
-}
-
-int VideoPlayer::height() const {
-    return texture_ ? texture_->height() : 0;
-}
-
-void VideoPlayer::VisitRefs(RefVisitor& v) {
-    v(target);
-    loopPointReached.VisitRefs(v);
-}
-
-void VideoPlayer::OnEnable() {
-    if (playOnAwake && !playing_) {
-        Play();
-    }
-}
-
-void VideoPlayer::OnDisable() {
-    Stop();
-}
-
-void VideoPlayer::Show() {
-    if (target && texture_) {
-        target->SetTexture(texture_);
-    }
 }
 
 void VideoPlayer::Collect() {
