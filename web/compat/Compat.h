@@ -20,6 +20,36 @@
 #include <string_view>
 #include <system_error>
 
+namespace web_compat {
+
+// Shortest text that reads back as the same value, plain rather than with an exponent when that is no
+// longer: the fewest significant digits, or the fewest decimals, that round-trip.
+template <class Floating>
+std::to_chars_result ShortestFloatingChars(char* first, char* last, Floating value, int maxDigits,
+                                           Floating (*read)(const char*, char**)) {
+    char scientific[48], plain[64];
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
+        if (read(scientific, nullptr) == value) {
+            break;
+        }
+    }
+    for (int decimals = 0; decimals <= 50; ++decimals) {
+        std::snprintf(plain, sizeof plain, "%.*f", decimals, static_cast<double>(value));
+        if (read(plain, nullptr) == value) {
+            break;
+        }
+    }
+    const std::string_view shorter =
+        std::string_view(plain).size() <= std::string_view(scientific).size() ? plain : scientific;
+    if (static_cast<std::ptrdiff_t>(shorter.size()) > last - first) {
+        return {last, std::errc::value_too_large};
+    }
+    return {std::copy(shorter.begin(), shorter.end(), first), std::errc()};
+}
+
+}  // namespace web_compat
+
 namespace std {
 
 // Coroutines are still in std::experimental there, where clang 14 also looks for them.
@@ -86,38 +116,12 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return {ptr, std::errc()};
 }
 
-// Shortest text that reads back as the same value, plain rather than with an exponent when that is no
-// longer: the fewest significant digits, or the fewest decimals, that round-trip.
-template <class Floating>
-to_chars_result ShortestFloatingChars(char* first, char* last, Floating value, int maxDigits,
-                                      Floating (*read)(const char*, char**)) {
-    char scientific[48], plain[64];
-    for (int digits = 1; digits <= maxDigits; ++digits) {
-        std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, static_cast<double>(value));
-        if (read(scientific, nullptr) == value) {
-            break;
-        }
-    }
-    for (int decimals = 0; decimals <= 50; ++decimals) {
-        std::snprintf(plain, sizeof plain, "%.*f", decimals, static_cast<double>(value));
-        if (read(plain, nullptr) == value) {
-            break;
-        }
-    }
-    const std::string_view shorter =
-        std::string_view(plain).size() <= std::string_view(scientific).size() ? plain : scientific;
-    if (static_cast<std::ptrdiff_t>(shorter.size()) > last - first) {
-        return {last, std::errc::value_too_large};
-    }
-    return {std::copy(shorter.begin(), shorter.end(), first), std::errc()};
-}
-
 inline to_chars_result to_chars(char* first, char* last, float value) {
-    return ShortestFloatingChars(first, last, value, 9, &std::strtof);
+    return web_compat::ShortestFloatingChars(first, last, value, 9, &std::strtof);
 }
 
 inline to_chars_result to_chars(char* first, char* last, double value) {
-    return ShortestFloatingChars(first, last, value, 17, &std::strtod);
+    return web_compat::ShortestFloatingChars(first, last, value, 17, &std::strtod);
 }
 
 }  // namespace std
