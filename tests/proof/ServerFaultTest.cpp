@@ -45,6 +45,19 @@ constexpr std::size_t kHugeBytes = 50 * 1000 * 1000;
 // Game time runs this many times faster than real time, so the 6-second timer does not cost 6 seconds.
 constexpr double kGameSpeed = 8;
 constexpr double kFallbackStart = 1 + 6;  // second stage after 1 s, fallback 6 s later
+// AddressSanitizer holds freed memory back before reusing it (its quarantine, 256 MB unless told
+// otherwise), so a case that frees large frames in turn peaks higher under it by up to that much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kHeldBackFreedMegabytes = 256;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kHeldBackFreedMegabytes = 256;
+#else
+constexpr double kHeldBackFreedMegabytes = 0;
+#endif
+#else
+constexpr double kHeldBackFreedMegabytes = 0;
+#endif
 
 int ClosedPort() {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -399,10 +412,9 @@ const FaultCase kFaults[] = {
     {"Banner50MB", "hugebanner", "", false, true},
     // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
     {"Video50MB", "hugevideo", "", false, true, Media::Video, true, 30, 192},
-    // Decoded within the media budget, its bytes held once on the way, with room for what the sanitizer
-    // keeps of freed memory.
+    // Decoded within the media budget, its bytes held once on the way.
     {"Video4096Square60Fps", "largevideo", "", false, true, Media::Video, true, 30,
-     static_cast<double>(engine::MediaBudget::kBytes >> 20) + 64},
+     static_cast<double>(engine::MediaBudget::kBytes >> 20) + 64 + kHeldBackFreedMegabytes},
     {"PlaylistOfALocalFile", "localvideo", "", false, true, Media::Video},
     {"PlaylistOfItself", "loopvideo", "", false, true, Media::Video},
     {"PngOf1088TextChunks", "textbanner", "", false, true},
