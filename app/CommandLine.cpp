@@ -12,6 +12,7 @@ std::string CommandLine::Usage() {
            "  --fixed-step          deterministic clock: 60 frames per second of game time\n"
            "  --script FILE         timed input, one event per line: '<seconds> <command>' with\n"
            "                        click NAME | buttons | down X Y | move X Y | up X Y |\n"
+           "                        fingerdown F X Y | fingermove F X Y | fingerup F X Y |\n"
            "                        key escape | key u | shot NAME | quit\n"
            "                        (X Y in 1280x720 UI pixels, origin bottom left; 'buttons' logs\n"
            "                        every clickable and ad as 'NAME x y w h', ads ending in ' ad')\n"

@@ -72,6 +72,20 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (!readPoint()) {
                 return fail("expected X and Y");
             }
+        } else if (verb == "fingerdown" || verb == "fingermove" || verb == "fingerup") {
+            c.kind = verb == "fingerdown"   ? ScriptCommand::Kind::FingerDown
+                     : verb == "fingermove" ? ScriptCommand::Kind::FingerMove
+                                            : ScriptCommand::Kind::FingerUp;
+            std::string fs;
+            double f;
+            constexpr double kMaxFinger = 1000;
+            if (!(line >> fs) || !ParseNumber(fs, f) || f < 0 || f > kMaxFinger || f != std::floor(f)) {
+                return fail("expected a finger number from 0 to 1000");
+            }
+            c.finger = static_cast<int>(f);
+            if (!readPoint()) {
+                return fail("expected F X Y");
+            }
         } else if (verb == "key") {
             c.kind = ScriptCommand::Kind::Key;
             line >> c.argument;

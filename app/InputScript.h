@@ -9,14 +9,16 @@
 
 // Timed input for people and tests: one command per line, "<seconds> <command> [args]".
 // Commands: click NAME (once the screen or pop-up it is on has settled), buttons, down X Y, move X Y, up X Y,
-// key escape|u, shot NAME, quit. Blank lines and lines starting with '#' are ignored.
+// fingerdown F X Y, fingermove F X Y, fingerup F X Y (finger F of a touch screen), key escape|u, shot NAME,
+// quit. Blank lines and lines starting with '#' are ignored.
 struct ScriptCommand {
-    enum class Kind { Click, Buttons, Down, Move, Up, Key, Shot, Quit };
+    enum class Kind { Click, Buttons, Down, Move, Up, FingerDown, FingerMove, FingerUp, Key, Shot, Quit };
     double at = 0;
     Kind kind = Kind::Quit;
     std::string argument;  // object name, key name or screenshot name
     engine::Vec2 position;
     int line = 0;
+    int finger = 0;  // of the finger commands
 };
 
 struct InputScript {

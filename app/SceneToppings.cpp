@@ -52,6 +52,9 @@ EatingPaint* EatingCanvas(GameObject* panel) {
     paint->createCanvasMesh = false;
     paint->connectBrushStokes = false;
     paint->paintLayerMask = 1u << kCanvasLayer;
+    // A bite for the mouse's every press and for every finger that lands.
+    paint->enableTouch = true;
+    paint->biteEachFinger = true;
     // The bite: the image brush with neither its alpha nor additive colours erases what it covers.
     paint->drawMode = DrawMode1::CustomBrush;
     paint->useCustomBrushes = true;

@@ -49,6 +49,39 @@ void ScriptRunner::OnPresent() {
     }
 }
 
+void ScriptRunner::Touch(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    const bool down = c.kind == Kind::FingerDown, up = c.kind == Kind::FingerUp;
+    if (!down && !fingersDown_.count(c.finger)) {
+        return;  // a finger that is not on the screen
+    }
+    InputEvent finger{down ? InputEvent::Type::TouchDown
+                      : up ? InputEvent::Type::TouchUp
+                           : InputEvent::Type::TouchMove,
+                      c.position, c.finger};
+    world_.input().Queue(finger);
+    // The first finger on the screen also drives the pointer, and says so, as a touch screen's does.
+    if (down && fingersDown_.empty()) {
+        pointerFinger_ = c.finger;
+    }
+    if (pointerFinger_ == c.finger) {
+        InputEvent pointer{down ? InputEvent::Type::PointerDown
+                           : up ? InputEvent::Type::PointerUp
+                                : InputEvent::Type::PointerMove,
+                           c.position};
+        pointer.fromTouch = true;
+        world_.input().Queue(pointer);
+    }
+    if (down) {
+        fingersDown_.insert(c.finger);
+    } else if (up) {
+        fingersDown_.erase(c.finger);
+        if (pointerFinger_ == c.finger) {
+            pointerFinger_.reset();
+        }
+    }
+}
+
 bool ScriptRunner::TapsTheShownAd(const ScriptCommand& c) const {
     if (c.kind != ScriptCommand::Kind::Click || !hooks_.partOfShownAd) {
         return false;
@@ -105,6 +138,11 @@ void ScriptRunner::Run(const ScriptCommand& c) {
             return;
         case Kind::Up:
             world_.input().Queue({InputEvent::Type::PointerUp, c.position});
+            return;
+        case Kind::FingerDown:
+        case Kind::FingerMove:
+        case Kind::FingerUp:
+            Touch(c);
             return;
         case Kind::Key:
             world_.input().Queue(

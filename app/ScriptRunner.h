@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ class ScriptRunner : public engine::FrameListener {
 
   private:
     void Run(const ScriptCommand& c);
+    void Touch(const ScriptCommand& c);
     bool TapsTheShownAd(const ScriptCommand& c) const;
     bool Settling(const std::string& name) const;
 
@@ -56,7 +58,9 @@ class ScriptRunner : public engine::FrameListener {
     std::filesystem::path screenshotDir_;
     std::size_t next_ = 0;
     std::vector<engine::Vec2> pendingRelease_;
-    double delay_ = 0;  // seconds the script has waited for blocked input
+    std::set<int> fingersDown_;
+    std::optional<int> pointerFinger_;  // the finger that also moves the pointer, as on a touch screen
+    double delay_ = 0;                  // seconds the script has waited for blocked input
     double lastFrameTime_ = 0;
     int failures_ = 0;
     bool shotsStopped_ = false;  // after a screenshot that could not be saved

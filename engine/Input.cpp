@@ -31,11 +31,19 @@ void InputState::BeginFrame() {
         if (e.type == InputEvent::Type::PointerDown && pointerUp_) {
             break;
         }
+        // So does the lift of a finger that landed in this frame.
+        if (e.type == InputEvent::Type::TouchUp || e.type == InputEvent::Type::TouchCancel) {
+            auto it = findTouch(e.fingerId);
+            if (it != touches_.end() && it->phase == TouchPhase::Began) {
+                break;
+            }
+        }
         pending_.pop_front();
         switch (e.type) {
             case InputEvent::Type::PointerDown:
                 pointer_ = e.position;
                 pointerDown_ = true;
+                pointerFromTouch_ = e.fromTouch;
                 break;
             case InputEvent::Type::PointerMove:
                 pointer_ = e.position;

@@ -44,6 +44,7 @@ struct InputEvent {
     Vec2 position{};
     int fingerId = 0;
     Key key = Key::Escape;
+    bool fromTouch = false;  // a pointer event the platform made from a finger
 };
 
 // The input state of the current frame, built from the events queued since the last frame.
@@ -57,6 +58,8 @@ class InputState {
     bool GetMouseButton(int button) const { return button == 0 && (pointerHeld_ || pointerDown_); }
     bool GetMouseButtonUp(int button) const { return button == 0 && pointerUp_; }
     Vec2 mousePosition() const { return pointer_; }
+    // Whether the pointer's latest press was made from a finger, which the touches report as well.
+    bool pointerFromTouch() const { return pointerFromTouch_; }
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
@@ -71,7 +74,7 @@ class InputState {
   private:
     std::deque<InputEvent> pending_;
     Vec2 pointer_{};
-    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
+    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false, pointerFromTouch_ = false;
     std::vector<Touch> touches_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> keysDown_{};
 };

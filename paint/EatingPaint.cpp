@@ -82,7 +82,8 @@ engine::Material* EatingPaint::CanvasMaterial() const {
 
 void EatingPaint::InitializeEverything() {
     buildOnStart_ = false;
-    if (enableMouse && enableTouch) {
+    // Bites per finger leave the finger-made pointer presses to the touches, so the two paths agree.
+    if (enableMouse && enableTouch && !biteEachFinger) {
         Log::Warning(
             "You have enabled both Mouse & Touch, that can cause problems. Also UI hiding won't work..");
     }
@@ -440,6 +441,9 @@ void EatingPaint::MouseStroke() {
     if (input.GetKeyDown(engine::Key::U)) {
         DoUndo();
     }
+    if (enableTouch && biteEachFinger && input.pointerFromTouch()) {
+        return;  // the finger bites in the touch path
+    }
     if (input.GetMouseButtonDown(0) && isPaintEnable && OnAControl(pointer)) {
         isPaintEnable = false;  // until the release, as after a bite
         return;
@@ -495,6 +499,10 @@ bool EatingPaint::OnAControl(Vec2 screenPosition) const {
 }
 
 void EatingPaint::TouchPaint() {
+    if (biteEachFinger) {
+        TouchBites();
+        return;
+    }
     const engine::InputState& input = world().input();
     for (int i = 0; i < input.touchCount(); ++i) {
         touch = input.GetTouch(i);
@@ -546,6 +554,30 @@ void EatingPaint::TouchPaint() {
             DrawLineByMode(pixelUVOlds[slot], pixelUVs[slot]);
             textureNeedsUpdate = true;
             pixelUVOlds[slot] = pixelUVs[slot];
+        }
+    }
+}
+
+void EatingPaint::TouchBites() {
+    for (const engine::Touch& finger : world().input().touches()) {
+        if (finger.phase != engine::TouchPhase::Began || OnAControl(finger.position)) {
+            continue;
+        }
+        touch = finger;
+        if (undoEnabled) {
+            undoPixels = pixels;
+        }
+        if (!CastRay(finger.position + paintErazerOffset.xy())) {
+            continue;  // landed beside the canvas
+        }
+        const Vec2 at = HitCanvasPosition();
+        if (useLockArea) {
+            CreateAreaLockMask(static_cast<int>(at.x), static_cast<int>(at.y));
+        }
+        Stamp(at, true);
+        textureNeedsUpdate = true;
+        if (core::SoundManager* sound = core::SoundManager::Instance()) {
+            sound->PlayEatingSound();
         }
     }
 }

@@ -22,7 +22,9 @@ namespace paint {
 
 // The eating canvas: a texture kept as CPU bytes (PaintCanvas) that pointer and touch strokes change, shown
 // by the canvas object's material and uploaded at most once per frame. In the eating screen every press takes
-// one bite: the image brush, set to erase, clears the snapshot under it, and the eating sound plays.
+// one bite: the image brush, set to erase, clears the snapshot under it, and the eating sound plays. With
+// biteEachFinger every finger that lands bites so too, and a press the platform makes from a finger is left
+// to the touches.
 //
 // Hand it a picture: enable the component, put the texture on the material's "_MainTex" (through the
 // object's Renderer::material()), then call InitializeEverything() and ReadCurrentCustomBrush().
@@ -39,6 +41,7 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     engine::Ref<engine::Camera> paintCamera;
     bool enableMouse = true;
     bool enableTouch = false;
+    bool biteEachFinger = false;  // the touch path bites once per finger instead of painting strokes
     std::uint32_t paintLayerMask = 0;
     bool createCanvasMesh = true;
     bool connectBrushStokes = true;
@@ -121,6 +124,8 @@ class EatingPaint : public engine::Component, public PaintCanvas {
     void DrawLineByMode(engine::Vec2 from, engine::Vec2 to);
     void MousePaint();
     void TouchPaint();
+    // One bite for each finger that lands on the canvas, with the eating sound; nothing more until it lifts.
+    void TouchBites();
     // The pointer path up to the release: the undo copy, the stroke and the press's one bite. It may end
     // early when a ray misses the canvas.
     void MouseStroke();

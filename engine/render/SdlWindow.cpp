@@ -325,9 +325,11 @@ void SdlWindow::PumpEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     Vec2 p = ToFrame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                    world_.input().Queue({e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
-                                                                        : InputEvent::Type::PointerUp,
-                                          p});
+                    InputEvent event{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
+                                                                   : InputEvent::Type::PointerUp,
+                                     p};
+                    event.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
+                    world_.input().Queue(event);
                 }
                 break;
             case SDL_MOUSEMOTION: {

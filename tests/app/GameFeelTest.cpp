@@ -119,6 +119,28 @@ class GameFeel : public ::testing::Test {
         session_->Step();
     }
 
+    // Runs commands given as (seconds from now, command) as one script, as Do runs one.
+    void DoTimed(const std::vector<std::pair<double, std::string>>& commands) {
+        engine::AudioDevice::ClearOneShotLog();
+        std::string text;
+        for (const auto& [after, command] : commands) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%.4f %s\n", now() + after, command.c_str());
+            text += line;
+        }
+        std::string error;
+        auto script = InputScript::Parse(text, &error);
+        ASSERT_TRUE(script) << error;
+        session_->Play(std::move(*script), data_.path() / "shots");
+        for (int frame = 0; frame < 60 * 60 && !session_->runner()->finished(); ++frame) {
+            session_->Step();
+        }
+        ASSERT_TRUE(session_->runner()->finished()) << text;
+        ASSERT_EQ(session_->runner()->failures(), 0) << text;
+        session_->Step();
+        session_->Step();
+    }
+
     // The first start up to the main menu.
     void ToMenu() {
         if (!childDirected()) {
@@ -534,6 +556,59 @@ TEST_P(GameFeelInBothModes, TheCelebrationComesWhenTheBurgerIsEatenUpAndNotBefor
     Do("click HomeBtn");
     EXPECT_TRUE(Sounding("music_menu", true)) << "the next burger starts with the opening music";
     EXPECT_FALSE(Sounding("music_end", true));
+}
+
+// On a touch screen every finger that lands on the burger bites once, as a mouse press does; the pointer
+// press the screen makes from the first finger is that same bite; a finger on a button presses the button.
+TEST_F(GameFeel, EveryFingerOnTheBurgerTakesOneBiteAndOneOnHomeGoesHome) {
+    ToEating();
+    auto* celebration = world().FindObjectOfType<EatenUpCelebration>();
+    auto* canvas = world().FindObjectOfType<EatingPaint>();
+    ASSERT_NE(celebration, nullptr);
+    ASSERT_NE(canvas, nullptr);
+    const engine::Rect area = OnFrame(*canvas, celebration->burgerArea());
+    ASSERT_GT(area.width, 100);
+    // Spots along the burger's middle, far enough apart that no two bites overlap.
+    const float y = area.y + area.height / 2;
+    const auto spot = [&](int i) {
+        return At(area.x + area.width * (0.1f + 0.2f * static_cast<float>(i)), y);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, std::string>> commands;
+        int bites;
+    };
+    const Case cases[] = {
+        {"a mouse press", {{0, "down " + spot(0)}, {0.1, "move " + spot(1)}, {0.2, "up " + spot(1)}}, 1},
+        {"one finger, slid",
+         {{0, "fingerdown 0 " + spot(1)}, {0.1, "fingermove 0 " + spot(2)}, {0.2, "fingerup 0 " + spot(2)}},
+         1},
+        {"two fingers",
+         {{0, "fingerdown 0 " + spot(3)},
+          {0, "fingerdown 1 " + spot(4)},
+          {0.2, "fingerup 0 " + spot(3)},
+          {0.2, "fingerup 1 " + spot(4)}},
+         2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::vector<std::uint8_t> before = canvas->pixels;
+        DoTimed(test.commands);
+        const auto& log = engine::AudioDevice::OneShotLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "sounds/eating"), test.bites);
+        EXPECT_NE(canvas->pixels, before) << "nothing was eaten";
+    }
+
+    GameObject* home = world().Find("HomeBtn");
+    ASSERT_NE(home, nullptr);
+    const engine::Rect homeRect = ScreenRect(home);
+    const std::string onHome = At(homeRect.x + homeRect.width / 2, homeRect.y + homeRect.height / 2);
+    // The whole tap in one script: the home screen may take the canvas away.
+    DoTimed({{0, "fingerdown 0 " + onHome}, {0.2, "fingerup 0 " + onHome}});
+    EXPECT_FALSE(HeardOneShot("eating")) << "the finger on home ate";
+    Wait(1);
+    GameObject* shapes = world().Find("MeatSelectionPanel(Clone)");
+    EXPECT_TRUE(shapes && shapes->activeInHierarchy()) << "home was not pressed";
 }
 
 TEST_F(GameFeel, TheBurgerIsEatenAsItRestsHoweverQuicklyNextIsTapped) {

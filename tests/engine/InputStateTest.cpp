@@ -61,3 +61,28 @@ TEST(InputState, TouchPhasesAndKeys) {
     ASSERT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
 }
+
+// A finger lifted in the frame it landed is seen landing in that frame and lifting in the next, as a quick
+// click is; a pointer press says whether a finger made it.
+TEST(InputState, AQuickTapIsSeenLandingAndPressesSayWhetherAFingerMadeThem) {
+    InputState in;
+    InputEvent fromFinger{Type::PointerDown, {4, 4}};
+    fromFinger.fromTouch = true;
+    in.Queue({Type::TouchDown, {4, 4}, 2});
+    in.Queue(fromFinger);
+    in.Queue({Type::TouchUp, {4, 4}, 2});
+    in.BeginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
+    EXPECT_TRUE(in.pointerFromTouch());
+    in.Queue({Type::PointerUp, {4, 4}});
+    in.BeginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+    in.Queue({Type::PointerDown, {8, 8}});
+    in.BeginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_TRUE(in.GetMouseButtonDown(0));
+    EXPECT_FALSE(in.pointerFromTouch()) << "a mouse press after a finger's";
+}

@@ -580,3 +580,76 @@ TEST_F(EatingScene, AScreenshotReadsTheCanvasBackFromTheFrame) {
     }
     EXPECT_EQ(same, 32 * 18);  // the centre of every square
 }
+
+// With a bite for each finger, a finger eats as a mouse press does; the pointer press a touch screen makes
+// from its first finger is the same bite and must not be taken twice.
+TEST_F(EatingScene, EachFingerThatLandsTakesOneBiteAndItsPointerPressNone) {
+    using Type = InputEvent::Type;
+    const auto pointer = [](Type type, Vec2 at, bool fromTouch) {
+        InputEvent e{type, at};
+        e.fromTouch = fromTouch;
+        return e;
+    };
+    const auto finger = [](Type type, int id, Vec2 at) { return InputEvent{type, at, id}; };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<InputEvent>> frames;
+        std::vector<Vec2> bitten, uneaten;
+    };
+    const Vec2 a{300, 300}, b{700, 400}, c{1000, 200};
+    const Case cases[] = {
+        {"a mouse press, held and dragged",
+         {{pointer(Type::PointerDown, a, false)},
+          {pointer(Type::PointerMove, c, false)},
+          {pointer(Type::PointerUp, c, false)}},
+         {a},
+         {c}},
+        {"one finger with its pointer press, held and slid",
+         {{finger(Type::TouchDown, 0, a), pointer(Type::PointerDown, a, true)},
+          {finger(Type::TouchMove, 0, c), pointer(Type::PointerMove, c, true)},
+          {finger(Type::TouchUp, 0, c), pointer(Type::PointerUp, c, true)}},
+         {a},
+         {c}},
+        {"two fingers landing together",
+         {{finger(Type::TouchDown, 0, a), pointer(Type::PointerDown, a, true), finger(Type::TouchDown, 1, b)},
+          {finger(Type::TouchUp, 0, a), pointer(Type::PointerUp, a, true), finger(Type::TouchUp, 1, b)}},
+         {a, b},
+         {c}},
+        {"a second finger landing while the first is held",
+         {{finger(Type::TouchDown, 0, a), pointer(Type::PointerDown, a, true)},
+          {finger(Type::TouchDown, 1, b)},
+          {finger(Type::TouchMove, 1, c)},
+          {finger(Type::TouchUp, 1, c), finger(Type::TouchUp, 0, a), pointer(Type::PointerUp, a, true)}},
+         {a, b},
+         {c}},
+        {"a finger tapped within one frame",
+         {{finger(Type::TouchDown, 3, b), pointer(Type::PointerDown, b, true), finger(Type::TouchUp, 3, b),
+           pointer(Type::PointerUp, b, true)},
+          {}},
+         {b},
+         {a}},
+    };
+    const Picture snapshot(1280, 720, {200, 150, 100, 255});
+    StartEating(snapshot);
+    paint->enableTouch = true;
+    paint->biteEachFinger = true;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        paint->ClearImage();
+        engine::AudioDevice::ClearOneShotLog();
+        for (const auto& frame : test.frames) {
+            for (const InputEvent& e : frame) {
+                world.input().Queue(e);
+            }
+            world.Step();
+        }
+        EXPECT_EQ(BiteSounds(), static_cast<int>(test.bitten.size()));
+        for (Vec2 p : test.bitten) {
+            EXPECT_EQ(CanvasPixel(*paint, static_cast<int>(p.x), static_cast<int>(p.y)), kClear) << p.x;
+        }
+        for (Vec2 p : test.uneaten) {
+            const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+            EXPECT_EQ(CanvasPixel(*paint, x, y), snapshot.At(x, y)) << p.x;
+        }
+    }
+}

@@ -193,9 +193,8 @@ function changedShares(before, after, boxes) {
   }, [before, after, boxes]);
 }
 
-// The eating canvas bites with the pointer, which SDL moves with the first finger of a touch, as on a
-// desktop's touch screen: a two-finger touch takes the first finger's bite.
-test("a two-finger touch on the burger bites under the first finger, and the page stays put", async () => {
+// Every finger that lands on the burger takes its own bite, as on a desktop's touch screen.
+test("a two-finger touch on the burger bites under each finger, and the page stays put", async () => {
   await page.goto(origin + "/?script=" + encodeURIComponent(toEating));
   await page.waitForFunction(() => window.Module && Module.FS && Module.FS.analyzePath("/shots/eating.png").exists,
                              null, {timeout: roadTimeout});
@@ -220,7 +219,8 @@ test("a two-finger touch on the burger bites under the first finger, and the pag
     fs.writeFileSync(path.join(process.env.SC_WEB_SHOTS, "touch-after.png"), Buffer.from(after, "base64"));
   }
   const shares = await changedShares(before, after, boxes);
-  assert.ok(shares[0] > 0.5, "the first finger bit " + (shares[0] * 100).toFixed(0) + "% of its box");
+  shares.forEach((share, i) =>
+    assert.ok(share > 0.5, "finger " + (i + 1) + " bit " + (share * 100).toFixed(0) + "% of its box"));
   const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY, visualViewport.scale]);
   assert.deepEqual(scrolled, [0, 0, 1], "the page neither scrolled nor zoomed");
   assert.deepEqual(problems, []);

@@ -29,7 +29,7 @@ class WindowTest : public ::testing::Test {
     World world;
 };
 
-void PushMouse(Uint32 type, int x, int y) {
+void PushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
@@ -39,6 +39,7 @@ void PushMouse(Uint32 type, int x, int y) {
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = x;
         e.button.y = y;
+        e.button.which = which;
     }
     SDL_PushEvent(&e);
 }
@@ -63,6 +64,7 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
     world.Step();  // pumped at the end of this frame
     world.Step();
     EXPECT_TRUE(world.input().GetMouseButtonDown(0));
+    EXPECT_FALSE(world.input().pointerFromTouch());
     EXPECT_NEAR(world.input().mousePosition().x, 640, 1);
     EXPECT_NEAR(world.input().mousePosition().y, 540, 1);
     PushMouse(SDL_MOUSEBUTTONUP, 10, 700);
@@ -72,6 +74,15 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
     EXPECT_TRUE(world.input().GetMouseButtonUp(0));
     EXPECT_NEAR(world.input().mousePosition().y, 20, 1);
     EXPECT_TRUE(world.input().GetKeyDown(Key::Escape));
+    // The press SDL makes from a finger says so.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 640, 180, SDL_TOUCH_MOUSEID);
+    world.Step();
+    world.Step();
+    EXPECT_TRUE(world.input().GetMouseButtonDown(0));
+    EXPECT_TRUE(world.input().pointerFromTouch());
+    PushMouse(SDL_MOUSEBUTTONUP, 640, 180, SDL_TOUCH_MOUSEID);
+    world.Step();
+    world.Step();
     // Every key arrives as itself, whichever keys the game reads; a phone's back button is Escape.
     const std::pair<SDL_Keycode, Key> keys[] = {
         {SDLK_a, Key::A},      {SDLK_z, Key::Z},     {SDLK_0, Key::Digit0},       {SDLK_9, Key::Digit9},
