@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -49,8 +50,7 @@ void QLUtilities::RestoreAdPlacements() {
 }
 
 void QLUtilities::ShowMessagePopUp(std::string_view p_title, std::string_view p_message) {
-    if (!qlMessagePanel) {
-        engine::Log::Error("QLUtilities: no message panel to show");
+    if (!SC_CHECK_LINE(qlMessagePanel, engine::LogLevel::Error, "QLUtilities: no message panel to show")) {
         return;
     }
     qlMessagePanel->SetActive(true);
