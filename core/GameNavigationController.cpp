@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -214,9 +215,9 @@ void GameNavigationController::HideAllPanels() {
 
 void GameNavigationController::PushPanel(GameState g) {
     BasePanel* panel = GetMenuForState(g);
-    if (!panel) {
-        engine::Log::Error("PushPanel: no panel is registered for state " + StateText(g) +
-                           "; the screen stays as it is");
+    if (!SC_CHECK_LINE(
+            panel, engine::LogLevel::Error,
+            "PushPanel: no panel is registered for state " + StateText(g) + "; the screen stays as it is")) {
         return;
     }
     if (!panel->isPopup && !navigationStack.empty()) {
@@ -228,8 +229,8 @@ void GameNavigationController::PushPanel(GameState g) {
 }
 
 void GameNavigationController::PopMenu() {
-    if (navigationStack.size() < 2) {
-        engine::Log::Error("PopMenu: there is no screen to go back to; the screen stays as it is");
+    if (!SC_CHECK_LINE(navigationStack.size() >= 2, engine::LogLevel::Error,
+                       "PopMenu: there is no screen to go back to; the screen stays as it is")) {
         return;
     }
     HideMenu(GetMenuForState(navigationStack.back()));
@@ -240,9 +241,10 @@ void GameNavigationController::PopMenu() {
 }
 
 void GameNavigationController::PopMenuToState(GameState g) {
-    if (std::find(navigationStack.begin(), navigationStack.end(), g) == navigationStack.end()) {
-        engine::Log::Error("PopMenuToState: state " + StateText(g) +
-                           " is not on the navigation stack; the screen stays as it is");
+    if (!SC_CHECK_LINE(std::find(navigationStack.begin(), navigationStack.end(), g) != navigationStack.end(),
+                       engine::LogLevel::Error,
+                       "PopMenuToState: state " + StateText(g) +
+                           " is not on the navigation stack; the screen stays as it is")) {
         return;
     }
     HideMenu(GetMenuForState(navigationStack.back()));
@@ -255,8 +257,8 @@ void GameNavigationController::PopMenuToState(GameState g) {
 }
 
 GameState GameNavigationController::NavigationStackPeek() const {
-    if (navigationStack.empty()) {
-        engine::Log::Error("NavigationStackPeek: the navigation stack is empty");
+    if (!SC_CHECK_LINE(!navigationStack.empty(), engine::LogLevel::Error,
+                       "NavigationStackPeek: the navigation stack is empty")) {
         return initialState;
     }
     return navigationStack.back();

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/Assert.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -46,9 +47,9 @@ template <class T>
 T* Singleton<T>::Instance() {
     NoteOwnQuitFlag();
     const std::string typeName(T::kTypeName);
-    if (applicationIsQuitting) {
-        engine::Log::Warning("[Singleton] Instance '" + typeName +
-                             "' already destroyed on application quit. Won't create again - returning null.");
+    if (!SC_CHECK_LINE(!applicationIsQuitting, engine::LogLevel::Warning,
+                       "[Singleton] Instance '" + typeName +
+                           "' already destroyed on application quit. Won't create again - returning null.")) {
         return nullptr;
     }
     std::lock_guard guard(_lock);

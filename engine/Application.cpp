@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -68,16 +69,14 @@ std::optional<std::filesystem::path> FindOnPath(std::string_view program) {
 
 void RunDesktopOpener(const std::string& url) {
     const auto opener = FindOnPath("xdg-open");
-    if (!opener) {
-        Log::Error("Could not open '" + url + "': xdg-open is not available");
+    if (!SC_CHECK_LINE(opener, LogLevel::Error, "Could not open '" + url + "': xdg-open is not available")) {
         return;
     }
     // Run without a shell, and detached: the middle process exits at once and is reaped here, so the opener
     // itself is adopted and reaped by init however long it runs. Only async-signal-safe calls after fork().
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     const pid_t middle = fork();
-    if (middle < 0) {
-        Log::Error("Could not open '" + url + "': fork failed");
+    if (!SC_CHECK_LINE(middle >= 0, LogLevel::Error, "Could not open '" + url + "': fork failed")) {
         return;
     }
     if (middle == 0) {
@@ -151,8 +150,8 @@ std::filesystem::path Application::PrivateFolderIn(const std::filesystem::path& 
     const std::filesystem::path folder = shared / (productName() + "-" + std::to_string(geteuid()));
     const std::string refused = "The data folder '" + folder.string() + "' ";
     const std::string inMemory = "; the game keeps its data in memory this run";
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        Log::Error(refused + "cannot be made (" + std::strerror(errno) + ")" + inMemory);
+    if (!SC_CHECK_LINE(mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST, LogLevel::Error,
+                       refused + "cannot be made (" + std::strerror(errno) + ")" + inMemory)) {
         return {};
     }
     // Looked at through a handle that did not follow a link, so what is checked is what is there.
@@ -163,16 +162,17 @@ std::filesystem::path Application::PrivateFolderIn(const std::filesystem::path& 
     if (fd >= 0) {
         close(fd);
     }
-    if (!looked) {
-        Log::Error(refused + "is not a folder of its own (" + std::strerror(why) + ")" + inMemory);
+    if (!SC_CHECK_LINE(looked, LogLevel::Error,
+                       refused + "is not a folder of its own (" + std::strerror(why) + ")" + inMemory)) {
         return {};
     }
-    if (st.st_uid != geteuid()) {
-        Log::Error(refused + "belongs to another user (uid " + std::to_string(st.st_uid) + ")" + inMemory);
+    if (!SC_CHECK_LINE(
+            st.st_uid == geteuid(), LogLevel::Error,
+            refused + "belongs to another user (uid " + std::to_string(st.st_uid) + ")" + inMemory)) {
         return {};
     }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        Log::Error(refused + "may be written by other users" + inMemory);
+    if (!SC_CHECK_LINE((st.st_mode & (S_IWGRP | S_IWOTH)) == 0, LogLevel::Error,
+                       refused + "may be written by other users" + inMemory)) {
         return {};
     }
     return folder;
@@ -208,8 +208,8 @@ void Application::SetProductName(std::string name) {
 
 void Application::OpenURL(const std::string& url) {
     // Refuses before anything else, so no opener is ever handed an option ("-...") or a local file.
-    if (!IsOpenableAddress(url)) {
-        Log::Warning("Refused to open '" + url + "': not a web or store address");
+    if (!SC_CHECK_LINE(IsOpenableAddress(url), LogLevel::Warning,
+                       "Refused to open '" + url + "': not a web or store address")) {
         return;
     }
     auto open = [url] {
@@ -239,8 +239,8 @@ void Application::SetLinkGuard(LinkGuard guard) {
 }
 
 void Application::OpenWithDesktop(const std::string& url) {
-    if (!IsOpenableAddress(url)) {
-        Log::Warning("Refused to open '" + url + "': not a web or store address");
+    if (!SC_CHECK_LINE(IsOpenableAddress(url), LogLevel::Warning,
+                       "Refused to open '" + url + "': not a web or store address")) {
         return;
     }
     RunDesktopOpener(url);

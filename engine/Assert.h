@@ -53,6 +53,11 @@ namespace engine {
 // ("engine::ValueTween* engine::ValueTween::ScaleTo(...)" gives "ValueTween.ScaleTo").
 std::string MethodName(const SourceLocation& where);
 
+// SC_CHECK_LINE(ok, level, line): the check for a line that must read exactly as given. When `ok` is
+// false, logs `line` as it stands at `level`; the line is built only then, after `ok` (so it may read
+// errno or a library's last error). Yields `ok`, so a caller writes `if (!SC_CHECK_LINE(...)) return;`.
+#define SC_CHECK_LINE(ok, level, line) ((ok) ? true : (::engine::Log::Write((level), (line)), false))
+
 // A check that logs and lets the caller give up: when `ok` is false, logs "Class.Method: message" at
 // `level` for the calling function. Returns `ok`, so a caller writes `if (!Check(...)) return;`.
 bool Check(bool ok, LogLevel level, std::string_view message,

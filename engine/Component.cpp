@@ -1,5 +1,6 @@
 #include "engine/Component.h"
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -29,9 +30,9 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineId Component::StartCoroutine(Routine routine) {
-    if (!owner_ || !owner_->activeInHierarchy() || destroyPending_) {
-        Log::Error("Coroutine couldn't be started because the game object '" + (owner_ ? owner_->name : "") +
-                   "' is inactive!");
+    if (!SC_CHECK_LINE(owner_ && owner_->activeInHierarchy() && !destroyPending_, LogLevel::Error,
+                       "Coroutine couldn't be started because the game object '" +
+                           (owner_ ? owner_->name : "") + "' is inactive!")) {
         return {};
     }
     return owner_->world().StartRoutine(this, std::move(routine));

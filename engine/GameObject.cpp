@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -63,8 +64,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) {
         return;
     }
-    if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("Cannot parent '" + name + "' under its own descendant '" + newParent->name + "'");
+    if (!SC_CHECK_LINE(!newParent || !newParent->IsChildOf(this), LogLevel::Error,
+                       "Cannot parent '" + name + "' under its own descendant '" + newParent->name + "'")) {
         return;
     }
     bool wasActive = activeInHierarchy();

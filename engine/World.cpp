@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -61,8 +62,8 @@ void World::DontDestroyOnLoad(GameObject* object) {
     if (!object) {
         return;
     }
-    if (object->parent_) {
-        Log::Warning("DontDestroyOnLoad only works for root GameObjects: '" + object->name + "'");
+    if (!SC_CHECK_LINE(!object->parent_, LogLevel::Warning,
+                       "DontDestroyOnLoad only works for root GameObjects: '" + object->name + "'")) {
         return;
     }
     object->persistent_ = true;
@@ -304,8 +305,7 @@ void RemapHierarchy(GameObject* object, CloneMap& map) {
 
 GameObject* World::Instantiate(const GameObject* original, GameObject* parent, bool worldPositionStays,
                                CloneMap* mapOut) {
-    if (!original) {
-        Log::Error("The object you want to instantiate is null.");
+    if (!SC_CHECK_LINE(original, LogLevel::Error, "The object you want to instantiate is null.")) {
         return nullptr;
     }
     CloneMap localMap;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -274,8 +275,8 @@ void QLCrossPromotion::SetVideoOnCanvas(QLUtilities& ql, const CrossPromoGame& g
         if (ql.crossPromoVideoPlayer) {
             ql.crossPromoVideoPlayer->Play();
         }
-        if (object->childCount() == 0) {
-            engine::Log::Error("QLUtilities: \"" + object->name + "\" has no child for the game's name");
+        if (!SC_CHECK_LINE(object->childCount() != 0, engine::LogLevel::Error,
+                           "QLUtilities: \"" + object->name + "\" has no child for the game's name")) {
             return;
         }
         engine::UILabel* label = NameLabelBelow(*object->GetChild(0));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/net/HttpService.h"
 #include "engine/net/XmlDocument.h"
@@ -160,8 +161,8 @@ engine::Routine QLServerConfiguration::SelectAdNetwork(QLUtilities& ql) {
 
 bool QLServerConfiguration::ApplyServerReply(QLUtilities& ql, const std::string& xmlText) {
     engine::XmlDocument document;
-    if (!document.Parse(xmlText)) {
-        engine::Log::Error("Mediation server reply is not well-formed XML: " + document.error());
+    if (!SC_CHECK_LINE(document.Parse(xmlText), engine::LogLevel::Error,
+                       "Mediation server reply is not well-formed XML: " + document.error())) {
         return false;
     }
     const ReplyReader reply(document);

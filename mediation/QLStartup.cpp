@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
@@ -79,12 +80,14 @@ void QLStartup::Awake(QLUtilities& ql) {
     for (const engine::Ref<engine::GameObject>& object : ql.customVideoCrossPromoObjects) {
         SetActiveIfSet(object, false);
     }
-    if (ql.orientation == QLUtilities::AppOrientation::portrait && !ql.consentPopUpPortrait) {
-        engine::Log::Error("Consent Pop Up Portrait Reference Is Null! QLUtilities Not Initialized!");
+    if (!SC_CHECK_LINE(ql.orientation != QLUtilities::AppOrientation::portrait || ql.consentPopUpPortrait,
+                       engine::LogLevel::Error,
+                       "Consent Pop Up Portrait Reference Is Null! QLUtilities Not Initialized!")) {
         return;
     }
-    if (ql.orientation == QLUtilities::AppOrientation::landscape && !ql.consentPopUpLandscape) {
-        engine::Log::Error("Consent Pop Up Landsacape Reference Is Null! QLUtilities Not Initialized!");
+    if (!SC_CHECK_LINE(ql.orientation != QLUtilities::AppOrientation::landscape || ql.consentPopUpLandscape,
+                       engine::LogLevel::Error,
+                       "Consent Pop Up Landsacape Reference Is Null! QLUtilities Not Initialized!")) {
         return;
     }
     if (ql.CHILD_DIRECTED) {
@@ -194,8 +197,9 @@ void QLStartup::Button_PrivacyPolicyLinkClicked(const QLUtilities& ql) {
             continue;
         }
         auto page = ql.privacyPolicyPages.find(publisher);
-        if (page == ql.privacyPolicyPages.end() || page->second.empty()) {
-            engine::Log::Warning("QLUtilities: no privacy-policy page is set for \"" + ql.domain + "\"");
+        if (!SC_CHECK_LINE(page != ql.privacyPolicyPages.end() && !page->second.empty(),
+                           engine::LogLevel::Warning,
+                           "QLUtilities: no privacy-policy page is set for \"" + ql.domain + "\"")) {
             return;
         }
         engine::Application::OpenURL(page->second);

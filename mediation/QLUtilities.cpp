@@ -2,14 +2,39 @@
 
 #include <utility>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/video/VideoPlayer.h"
+#include "mediation/QLCrossPromotion.h"
 #include "mediation/QLMessagePanel.h"
+#include "mediation/QLServerConfiguration.h"
+#include "mediation/QLStartup.h"
 #include "mediation/QLVideoCache.h"
+#include "mediation/QLWaterfall.h"
 
 namespace mediation {
+
+struct QLUtilities::Collaborators {
+    QLWaterfall waterfall;
+    QLServerConfiguration serverConfiguration;
+    QLStartup startup;
+    QLCrossPromotion crossPromotion;
+};
+
+QLUtilities::CollaboratorsHolder::CollaboratorsHolder() : collaborators_(std::make_unique<Collaborators>()) {}
+
+QLUtilities::CollaboratorsHolder::CollaboratorsHolder(const CollaboratorsHolder& other)
+    : collaborators_(std::make_unique<Collaborators>(*other.collaborators_)) {}
+
+QLUtilities::CollaboratorsHolder& QLUtilities::CollaboratorsHolder::operator=(
+    const CollaboratorsHolder& other) {
+    *collaborators_ = *other.collaborators_;
+    return *this;
+}
+
+QLUtilities::CollaboratorsHolder::~CollaboratorsHolder() = default;
 
 bool QLUtilities::USERCONSENT() const {
     return QLStartup::UserConsent();
@@ -21,17 +46,18 @@ void QLUtilities::SetUSERCONSENT(bool consent) {
 
 void QLUtilities::ShowInterstitialAd(bool p_rateContolled,
                                      InterstitialAdAction p_interstitialAdCompleteAction) {
-    waterfall_.ShowInterstitialAd(*this, p_rateContolled, std::move(p_interstitialAdCompleteAction));
+    collaborators_->waterfall.ShowInterstitialAd(*this, p_rateContolled,
+                                                 std::move(p_interstitialAdCompleteAction));
 }
 
 void QLUtilities::ShowInterstitialAtBreak() {
-    waterfall_.ShowInterstitialAtBreak(*this);
+    collaborators_->waterfall.ShowInterstitialAtBreak(*this);
 }
 
 void QLUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
                               RewardedVideoAction p_rewardedVideoNotAvailableAction) {
-    waterfall_.ShowVideoAd(*this, std::move(p_rewardedVideoCompleteAction),
-                           std::move(p_rewardedVideoNotAvailableAction));
+    collaborators_->waterfall.ShowVideoAd(*this, std::move(p_rewardedVideoCompleteAction),
+                                          std::move(p_rewardedVideoNotAvailableAction));
 }
 
 void QLUtilities::DestroyBannerAd() {
@@ -41,16 +67,15 @@ void QLUtilities::DestroyBannerAd() {
 }
 
 void QLUtilities::HideAdPlacements() {
-    waterfall_.HideAdPlacements(*this);
+    collaborators_->waterfall.HideAdPlacements(*this);
 }
 
 void QLUtilities::RestoreAdPlacements() {
-    waterfall_.RestoreAdPlacements(*this);
+    collaborators_->waterfall.RestoreAdPlacements(*this);
 }
 
 void QLUtilities::ShowMessagePopUp(std::string_view p_title, std::string_view p_message) {
-    if (!qlMessagePanel) {
-        engine::Log::Error("QLUtilities: no message panel to show");
+    if (!SC_CHECK_LINE(qlMessagePanel, engine::LogLevel::Error, "QLUtilities: no message panel to show")) {
         return;
     }
     qlMessagePanel->SetActive(true);
@@ -66,79 +91,79 @@ void QLUtilities::HideMessagePopUp() {
 }
 
 void QLUtilities::InterstitialLoadSuccess(BasicAdNetwork* adapter) {
-    waterfall_.InterstitialLoadSuccess(*this, adapter);
+    collaborators_->waterfall.InterstitialLoadSuccess(*this, adapter);
 }
 
 void QLUtilities::InterstitialLoadFailed(BasicAdNetwork* adapter) {
-    waterfall_.InterstitialLoadFailed(*this, adapter);
+    collaborators_->waterfall.InterstitialLoadFailed(*this, adapter);
 }
 
 void QLUtilities::InterstitialCompleted() {
-    waterfall_.InterstitialCompleted(*this);
+    collaborators_->waterfall.InterstitialCompleted(*this);
 }
 
 void QLUtilities::InterstitialShowFailed() {
-    waterfall_.InterstitialShowFailed(*this);
+    collaborators_->waterfall.InterstitialShowFailed(*this);
 }
 
 void QLUtilities::VideoAdLoadSuccess(BasicAdNetwork* adapter) {
-    waterfall_.VideoAdLoadSuccess(*this, adapter);
+    collaborators_->waterfall.VideoAdLoadSuccess(*this, adapter);
 }
 
 void QLUtilities::VideoAdLoadFailed(BasicAdNetwork* adapter) {
-    waterfall_.VideoAdLoadFailed(*this, adapter);
+    collaborators_->waterfall.VideoAdLoadFailed(*this, adapter);
 }
 
 void QLUtilities::VideoAdCompleted(BasicAdNetwork*) {
-    waterfall_.VideoAdCompleted(*this);
+    collaborators_->waterfall.VideoAdCompleted(*this);
 }
 
 void QLUtilities::VideoAdRewarded(BasicAdNetwork*) {
-    waterfall_.VideoAdRewarded(*this);
+    collaborators_->waterfall.VideoAdRewarded(*this);
 }
 
 void QLUtilities::VideoAdClosed(BasicAdNetwork*) {
-    waterfall_.VideoAdClosed(*this);
+    collaborators_->waterfall.VideoAdClosed(*this);
 }
 
 void QLUtilities::RequestTopPriorityInterstitial() {
-    waterfall_.RequestTopPriorityInterstitial(*this);
+    collaborators_->waterfall.RequestTopPriorityInterstitial(*this);
 }
 
 void QLUtilities::RequestTopPriorityVideoAd() {
-    waterfall_.RequestTopPriorityVideoAd(*this);
+    collaborators_->waterfall.RequestTopPriorityVideoAd(*this);
 }
 
 void QLUtilities::ShowInterstitialWorker() {
-    waterfall_.ShowInterstitialWorker(*this);
+    collaborators_->waterfall.ShowInterstitialWorker(*this);
 }
 
 void QLUtilities::SetInterstitialAdButtonsUsable(bool usable) {
-    waterfall_.SetInterstitialAdButtonsUsable(*this, usable);
+    collaborators_->waterfall.SetInterstitialAdButtonsUsable(*this, usable);
 }
 
 void QLUtilities::SetSoundOff() {
-    waterfall_.SetSoundOff(*this);
+    collaborators_->waterfall.SetSoundOff(*this);
 }
 
 void QLUtilities::SetSoundOn() {
-    waterfall_.SetSoundOn(*this);
+    collaborators_->waterfall.SetSoundOn(*this);
 }
 
 engine::Routine QLUtilities::SelectAdNetwork() {
-    return serverConfiguration_.SelectAdNetwork(*this);
+    return collaborators_->serverConfiguration.SelectAdNetwork(*this);
 }
 
 engine::Routine QLUtilities::StartAdNetworkAfterDelay() {
-    return serverConfiguration_.StartAdNetworkAfterDelay(*this);
+    return collaborators_->serverConfiguration.StartAdNetworkAfterDelay(*this);
 }
 
 void QLUtilities::StartAdNetwork(std::string_view str) {
-    serverConfiguration_.StartAdNetwork(*this, waterfall_, str);
+    collaborators_->serverConfiguration.StartAdNetwork(*this, collaborators_->waterfall, str);
 }
 
 void QLUtilities::Awake() {
-    startup_.Awake(*this);
+    collaborators_->startup.Awake(*this);
 }
 
 void QLUtilities::OnApplicationPause(bool paused) {
@@ -150,43 +175,43 @@ void QLUtilities::OnApplicationPause(bool paused) {
 }
 
 void QLUtilities::ConsentReceived(bool p_consent) {
-    startup_.ConsentReceived(*this, p_consent);
+    collaborators_->startup.ConsentReceived(*this, p_consent);
 }
 
 engine::Routine QLUtilities::InitializeQLUtilitiesHeavyFunctions(bool p_wait) {
-    return startup_.InitializeHeavyFunctions(*this, p_wait);
+    return collaborators_->startup.InitializeHeavyFunctions(*this, p_wait);
 }
 
 void QLUtilities::Button_PrivacyPolicyLinkClicked() {
-    startup_.Button_PrivacyPolicyLinkClicked(*this);
+    collaborators_->startup.Button_PrivacyPolicyLinkClicked(*this);
 }
 
 std::string QLUtilities::StoreLink(std::string_view bundle) const {
-    return startup_.StoreLink(*this, bundle);
+    return collaborators_->startup.StoreLink(*this, bundle);
 }
 
 std::string QLUtilities::PublisherGamesLink(std::string_view publisher) const {
-    return startup_.PublisherGamesLink(*this, publisher);
+    return collaborators_->startup.PublisherGamesLink(*this, publisher);
 }
 
 void QLUtilities::RateGame(bool p_rateControlled) {
-    startup_.RateGame(*this, p_rateControlled);
+    collaborators_->startup.RateGame(*this, p_rateControlled);
 }
 
 void QLUtilities::ShowRateGameDialogue() {
-    startup_.ShowRateGameDialogue(*this);
+    collaborators_->startup.ShowRateGameDialogue(*this);
 }
 
 void QLUtilities::ShowPreLoader() {
-    startup_.ShowPreLoader(*this);
+    collaborators_->startup.ShowPreLoader(*this);
 }
 
 void QLUtilities::HidePreLoader() {
-    startup_.HidePreLoader(*this);
+    collaborators_->startup.HidePreLoader(*this);
 }
 
 void QLUtilities::ShowFacebookConnectScreen() {
-    startup_.ShowFacebookConnectScreen(*this);
+    collaborators_->startup.ShowFacebookConnectScreen(*this);
 }
 
 void QLUtilities::HideFacebookConnectScreen() {
@@ -194,7 +219,7 @@ void QLUtilities::HideFacebookConnectScreen() {
 }
 
 engine::Routine QLUtilities::HideWithDelay() {
-    return startup_.HideWithDelay(*this);
+    return collaborators_->startup.HideWithDelay(*this);
 }
 
 void QLUtilities::OnHideVantor(bool isGameShown) {
@@ -203,7 +228,7 @@ void QLUtilities::OnHideVantor(bool isGameShown) {
 
 void QLUtilities::SetEditorSettings(AndroidTarget p_target) {
     androidTarget = p_target;
-    startup_.EnableNetworksForTarget(*this);
+    collaborators_->startup.EnableNetworksForTarget(*this);
 }
 
 void QLUtilities::LogEvent(std::string_view) {}
@@ -213,36 +238,37 @@ void QLUtilities::LogEvent(std::string_view, std::string_view, std::string_view)
 void QLUtilities::LogScreen(std::string_view) {}
 
 void QLUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
-    crossPromotion_.FetchImages(*this, waterfall_, p_cpat, p_isCons);
+    collaborators_->crossPromotion.FetchImages(*this, collaborators_->waterfall, p_cpat, p_isCons);
 }
 
 engine::Routine QLUtilities::FetchSingleImage(Param p) {
-    return crossPromotion_.FetchSingleImage(*this, waterfall_, std::move(p));
+    return collaborators_->crossPromotion.FetchSingleImage(*this, collaborators_->waterfall, std::move(p));
 }
 
 engine::Routine QLUtilities::SetBannerOnCanvas(std::shared_ptr<CrossPromoGame> game, CrossPromoAdType p_cpat,
                                                bool p_isCons) {
-    return crossPromotion_.SetBannerOnCanvas(*this, waterfall_, std::move(game), p_cpat, p_isCons);
+    return collaborators_->crossPromotion.SetBannerOnCanvas(*this, collaborators_->waterfall, std::move(game),
+                                                            p_cpat, p_isCons);
 }
 
 void QLUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons) {
-    crossPromotion_.SetVideoOnCanvas(*this, p_game, p_isCons);
+    collaborators_->crossPromotion.SetVideoOnCanvas(*this, p_game, p_isCons);
 }
 
 void QLUtilities::ShowCrossPromo() {
-    crossPromotion_.ShowCrossPromo(*this, waterfall_);
+    collaborators_->crossPromotion.ShowCrossPromo(*this, collaborators_->waterfall);
 }
 
 void QLUtilities::HideCrossPromo() {
-    crossPromotion_.HideCrossPromo(*this, waterfall_);
+    collaborators_->crossPromotion.HideCrossPromo(*this, collaborators_->waterfall);
 }
 
 void QLUtilities::ItemClicked() {
-    crossPromotion_.ItemClicked(*this);
+    collaborators_->crossPromotion.ItemClicked(*this);
 }
 
 bool QLUtilities::CrossPromoOnScreen() const {
-    return crossPromotion_.CrossPromoOnScreen(*this);
+    return collaborators_->crossPromotion.CrossPromoOnScreen(*this);
 }
 
 std::filesystem::path QLUtilities::VideoCachePath(std::string_view videoName) {
@@ -273,7 +299,7 @@ void QLUtilities::VisitRefs(engine::RefVisitor& v) {
     v(BANNERNETWORK);
     v(qlMessagePanel);
     v(interstitialAdButtons);
-    waterfall_.VisitRefs(v);
+    collaborators_->waterfall.VisitRefs(v);
     interstitialAdCompleteAction.VisitRefs(v);
     rewardedVideoCompleteAction.VisitRefs(v);
     rewardedVideoNotAvailableAction.VisitRefs(v);

@@ -17,10 +17,6 @@
 #include "mediation/CrossPromoAdType.h"
 #include "mediation/CrossPromoGame.h"
 #include "mediation/GameItem.h"
-#include "mediation/QLCrossPromotion.h"
-#include "mediation/QLServerConfiguration.h"
-#include "mediation/QLStartup.h"
-#include "mediation/QLWaterfall.h"
 
 namespace engine {
 class GameObject;
@@ -267,10 +263,21 @@ class QLUtilities : public engine::Component {
   private:
     static inline engine::Ref<QLUtilities> instance_;
 
-    QLWaterfall waterfall_;
-    QLServerConfiguration serverConfiguration_;
-    QLStartup startup_;
-    QLCrossPromotion crossPromotion_;
+    // The four collaborators, held apart so that their headers stay out of this one; a copy of the
+    // component gets copies of them.
+    struct Collaborators;
+    class CollaboratorsHolder {
+      public:
+        CollaboratorsHolder();
+        CollaboratorsHolder(const CollaboratorsHolder& other);
+        CollaboratorsHolder& operator=(const CollaboratorsHolder& other);
+        ~CollaboratorsHolder();
+        Collaborators* operator->() const { return collaborators_.get(); }
+
+      private:
+        std::unique_ptr<Collaborators> collaborators_;
+    };
+    CollaboratorsHolder collaborators_;
 };
 
 }  // namespace mediation

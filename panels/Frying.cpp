@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -19,8 +20,8 @@ namespace {
 
 // Makes the object tappable and, when asked, starts its pulse.
 void EnableTapping(const engine::Ref<engine::GameObject>& object, bool pulse, std::string_view field) {
-    if (!object) {
-        engine::Log::Warning("Frying: '" + std::string(field) + "' is not set; it cannot be enabled");
+    if (!SC_CHECK_LINE(object, engine::LogLevel::Warning,
+                       "Frying: '" + std::string(field) + "' is not set; it cannot be enabled")) {
         return;
     }
     if (auto* area = object->GetComponent<engine::BoxCollider>()) {

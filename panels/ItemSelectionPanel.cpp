@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -38,8 +39,8 @@ void ItemSelectionPanel::applyGameStateOnDecorationList(std::vector<engine::Ref<
 }
 
 void ItemSelectionPanel::RewardUser() {
-    if (!itemToUnlock) {
-        engine::Log::Warning("RewardUser: no item was clicked; nothing is unlocked");
+    if (!SC_CHECK_LINE(itemToUnlock, engine::LogLevel::Warning,
+                       "RewardUser: no item was clicked; nothing is unlocked")) {
         return;
     }
     panels::OpenPadlock(itemToUnlock.get());
@@ -58,14 +59,14 @@ void ItemSelectionPanel::NoVideoToUnlock() {
 }
 
 core::LockUnlockItems* ItemSelectionPanel::RecordClickedItem(engine::GameObject* button, Caller handler) {
-    if (!button) {
-        engine::Log::Warning(handler.name() + ": called without a button; the click is ignored");
+    if (!SC_CHECK_LINE(button, engine::LogLevel::Warning,
+                       handler.name() + ": called without a button; the click is ignored")) {
         return nullptr;
     }
     auto* item = button->GetComponent<core::LockUnlockItems>();
-    if (!item) {
-        engine::Log::Warning(handler.name() + ": button '" + button->name +
-                             "' has no LockUnlockItems; the click is ignored");
+    if (!SC_CHECK_LINE(item, engine::LogLevel::Warning,
+                       handler.name() + ": button '" + button->name +
+                           "' has no LockUnlockItems; the click is ignored")) {
         return nullptr;
     }
     itemToUnlock = item;

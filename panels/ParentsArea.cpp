@@ -1,6 +1,7 @@
 #include "panels/ParentsArea.h"
 
 #include "core/SoundManager.h"
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
@@ -42,8 +43,7 @@ void ParentsArea::Start() {
 }
 
 void ParentsArea::IconClicked() {
-    if (!gate) {
-        engine::Log::Error("ParentsArea: no parental gate; the area stays shut");
+    if (!SC_CHECK_LINE(gate, engine::LogLevel::Error, "ParentsArea: no parental gate; the area stays shut")) {
         return;
     }
     engine::Ref<ParentsArea> self = this;

@@ -156,9 +156,8 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, std::string_view kin
         return;
     }
     engine::UITexture* widget = LayerTemplate(kind).get();
-    if (!widget) {
-        engine::Log::Warning(handler + ": the " + std::string(kind) +
-                             " template is not set; no layer is placed");
+    if (!SC_CHECK_LINE(widget, engine::LogLevel::Warning,
+                       handler + ": the " + std::string(kind) + " template is not set; no layer is placed")) {
         return;
     }
     const core::CatalogueKind* table = core::catalogue::Find(kind);
@@ -190,8 +189,8 @@ void SandwichMaking::PlaceLayer(engine::GameObject* button, std::string_view kin
 }
 
 void SandwichMaking::ShowParticles() {
-    if (!confettiParticles) {
-        engine::Log::Warning("SandwichMaking: 'confettiParticles' is not set; no confetti is shown");
+    if (!SC_CHECK_LINE(confettiParticles, engine::LogLevel::Warning,
+                       "SandwichMaking: 'confettiParticles' is not set; no confetti is shown")) {
         return;
     }
     world().Instantiate(confettiParticles.get(), gameObject(), false)->SetActive(true);

@@ -68,8 +68,8 @@ void Toppings::Start() {
         mpaint->InitializeEverything();
     }
     core::GameManager* game = panels::Game("Toppings");
-    if (!game || !game->sandwich) {
-        engine::Log::Warning("Toppings: GameManager.sandwich holds no burger; there is none to show");
+    if (!SC_CHECK_LINE(game && game->sandwich, engine::LogLevel::Warning,
+                       "Toppings: GameManager.sandwich holds no burger; there is none to show")) {
         return;
     }
     world().Instantiate(game->sandwich.get(), gameObject(), false);

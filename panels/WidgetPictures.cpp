@@ -1,5 +1,6 @@
 #include "panels/WidgetPictures.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/render/Texture2D.h"
 
@@ -7,8 +8,8 @@ namespace panels {
 
 void ShowPicture(engine::UITexture* widget, const std::string& path, bool resizeToPicture,
                  std::string_view field) {
-    if (!widget) {
-        engine::Log::Warning("'" + std::string(field) + "' is not set; picture '" + path + "' is not shown");
+    if (!SC_CHECK_LINE(widget, engine::LogLevel::Warning,
+                       "'" + std::string(field) + "' is not set; picture '" + path + "' is not shown")) {
         return;
     }
     // Load() logs a missing picture; the widget is then left without one.

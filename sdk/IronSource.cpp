@@ -1,5 +1,6 @@
 #include "sdk/IronSource.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "sdk/AdService.h"
 
@@ -18,12 +19,11 @@ IronSource& IronSource::Agent() {
 }
 
 void IronSource::Init(const std::string& appKey) {
-    if (initialized_) {
-        engine::Log::Warning("IronSource: already initialised; Init ignored");
+    if (!SC_CHECK_LINE(!initialized_, engine::LogLevel::Warning,
+                       "IronSource: already initialised; Init ignored")) {
         return;
     }
-    if (appKey.empty()) {
-        engine::Log::Error("IronSource: Init needs an app key");
+    if (!SC_CHECK_LINE(!appKey.empty(), engine::LogLevel::Error, "IronSource: Init needs an app key")) {
         return;
     }
     appKey_ = appKey;
@@ -41,8 +41,8 @@ bool IronSource::treatsUserAsChild() const {
 }
 
 void IronSource::ValidateIntegration() const {
-    if (!initialized_) {
-        engine::Log::Warning("IronSource integration check: the SDK is not initialised");
+    if (!SC_CHECK_LINE(initialized_, engine::LogLevel::Warning,
+                       "IronSource integration check: the SDK is not initialised")) {
         return;
     }
     std::string consent = !consent_ ? "not set" : (*consent_ ? "given" : "not given");
@@ -172,8 +172,8 @@ void IronSource::ReportAvailability(bool available) {
 }
 
 void IronSource::LoadBanner(IronSourceBannerSize, IronSourceBannerPosition position) {
-    if (!initialized_) {
-        engine::Log::Warning("IronSource: LoadBanner before Init ignored");
+    if (!SC_CHECK_LINE(initialized_, engine::LogLevel::Warning,
+                       "IronSource: LoadBanner before Init ignored")) {
         return;
     }
     FetchBanner(++bannerRequest_, position);

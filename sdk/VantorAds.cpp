@@ -1,5 +1,6 @@
 #include "sdk/VantorAds.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "sdk/AdService.h"
 
@@ -21,12 +22,11 @@ void VantorAds::SetMetaData(const VantorMetaData& metaData) {
 }
 
 void VantorAds::Initialize(const std::string& gameId, bool testMode) {
-    if (initialized_) {
-        engine::Log::Warning("Vantor Ads: already initialised; Initialize ignored");
+    if (!SC_CHECK_LINE(!initialized_, engine::LogLevel::Warning,
+                       "Vantor Ads: already initialised; Initialize ignored")) {
         return;
     }
-    if (gameId.empty()) {
-        engine::Log::Error("Vantor Ads: Initialize needs a game id");
+    if (!SC_CHECK_LINE(!gameId.empty(), engine::LogLevel::Error, "Vantor Ads: Initialize needs a game id")) {
         return;
     }
     gameId_ = gameId;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/audio/AudioDevice.h"
@@ -36,8 +37,8 @@ std::optional<std::filesystem::path> FindClipFile(std::string_view resourcePath)
 }
 
 bool DeviceReadyFor(const std::filesystem::path& file) {
-    if (!AudioDevice::Open()) {
-        Log::Warning("AudioClip not loaded (no audio): \"" + file.string() + "\"");
+    if (!SC_CHECK_LINE(AudioDevice::Open(), LogLevel::Warning,
+                       "AudioClip not loaded (no audio): \"" + file.string() + "\"")) {
         return false;
     }
     return true;
@@ -54,8 +55,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadStreamed(std::string_view resourcePath
         return nullptr;
     }
     Mix_Music* music = Mix_LoadMUS(file->string().c_str());
-    if (!music) {
-        Log::Warning("AudioClip could not be decoded: \"" + file->string() + "\": " + Mix_GetError());
+    if (!SC_CHECK_LINE(music, LogLevel::Warning,
+                       "AudioClip could not be decoded: \"" + file->string() + "\": " + Mix_GetError())) {
         return nullptr;
     }
     return std::make_shared<AudioClip>(std::string(resourcePath), music);
@@ -78,8 +79,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (!chunk) {
-        Log::Warning("AudioClip could not be decoded: \"" + file.string() + "\": " + Mix_GetError());
+    if (!SC_CHECK_LINE(chunk, LogLevel::Warning,
+                       "AudioClip could not be decoded: \"" + file.string() + "\": " + Mix_GetError())) {
         return nullptr;
     }
     return std::make_shared<AudioClip>(file.stem().string(), chunk);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -69,8 +70,8 @@ bool AudioDevice::Open() {
             Log::Info("Audio: no sound device (" + first + "), using the dummy driver");
         }
     }
-    if (!s.open) {
-        Log::Error(std::string("Audio: cannot open the mixer: ") + Mix_GetError());
+    if (!SC_CHECK_LINE(s.open, LogLevel::Error,
+                       std::string("Audio: cannot open the mixer: ") + Mix_GetError())) {
         return false;
     }
     Mix_AllocateChannels(kChannels);
@@ -84,8 +85,8 @@ AudioDevice::Handle AudioDevice::Play(Mix_Chunk* chunk, const std::string& clipN
         return {};
     }
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 || channel >= kChannels) {
-        Log::Warning("Audio: no free channel for \"" + clipName + "\"");
+    if (!SC_CHECK_LINE(channel >= 0 && channel < kChannels, LogLevel::Warning,
+                       "Audio: no free channel for \"" + clipName + "\"")) {
         return {};
     }
     Mix_Volume(channel, ToMixVolume(volume));
@@ -109,8 +110,8 @@ AudioDevice::Handle AudioDevice::PlayStreamed(Mix_Music* music, const std::strin
     if (!music || !Open()) {
         return {};
     }
-    if (Mix_PlayMusic(music, loop ? -1 : 1) != 0) {
-        Log::Warning("Audio: cannot play \"" + clipName + "\": " + Mix_GetError());
+    if (!SC_CHECK_LINE(Mix_PlayMusic(music, loop ? -1 : 1) == 0, LogLevel::Warning,
+                       "Audio: cannot play \"" + clipName + "\": " + Mix_GetError())) {
         return {};
     }
     Mix_VolumeMusic(ToMixVolume(volume));

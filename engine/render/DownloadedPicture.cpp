@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -28,8 +29,8 @@ TexturePtr DownloadedPicture::Take() {
     }
     const std::string problem = job_->problem();
     const std::shared_ptr<Decoded> decoded = std::move(decoded_);
-    if (!problem.empty()) {
-        Log::Warning("Texture could not be decoded: \"" + name_ + "\": " + problem);
+    if (!SC_CHECK_LINE(problem.empty(), LogLevel::Warning,
+                       "Texture could not be decoded: \"" + name_ + "\": " + problem)) {
         return nullptr;
     }
     auto texture = std::make_shared<Texture2D>(decoded->width, decoded->height);

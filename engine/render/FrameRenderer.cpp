@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -61,8 +62,8 @@ constexpr std::size_t kRecentChanges = 16;
 FrameRenderer::FrameRenderer(Repaint repaint) : repaint_(repaint) {
     frame_ = SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     renderer_ = frame_ ? SDL_CreateSoftwareRenderer(frame_) : nullptr;
-    if (!renderer_) {
-        Log::Error(std::string("Display: cannot create the frame: ") + SDL_GetError());
+    if (!SC_CHECK_LINE(renderer_, LogLevel::Error,
+                       std::string("Display: cannot create the frame: ") + SDL_GetError())) {
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

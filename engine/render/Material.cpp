@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -12,8 +13,8 @@ bool Material::HasProperty(std::string_view property) const {
 }
 
 void Material::SetTexture(std::string_view property, TexturePtr texture) {
-    if (!HasProperty(property)) {
-        Log::Error("Material \"" + name + "\" has no property " + std::string(property));
+    if (!SC_CHECK_LINE(HasProperty(property), LogLevel::Error,
+                       "Material \"" + name + "\" has no property " + std::string(property))) {
         return;
     }
     textures_.insert_or_assign(std::string(property), std::move(texture));

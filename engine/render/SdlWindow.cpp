@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/render/FrameRenderer.h"
@@ -194,8 +195,8 @@ int WindowSide(int side) {
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const FrameRenderer& frame,
                                            const WindowOptions& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::Error(std::string("Display: no video (") + SDL_GetError() + "); running headless");
+    if (!SC_CHECK_LINE(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0, LogLevel::Error,
+                       std::string("Display: no video (") + SDL_GetError() + "); running headless")) {
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow(world, frame, options.fullscreenKey));
@@ -213,8 +214,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(World& world, const FrameRenderer& fr
         w->frameTexture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height());
     }
-    if (!w->window_ || !w->renderer_ || !w->frameTexture_) {
-        Log::Error(std::string("Display: no window (") + SDL_GetError() + "); running headless");
+    if (!SC_CHECK_LINE(w->window_ && w->renderer_ && w->frameTexture_, LogLevel::Error,
+                       std::string("Display: no window (") + SDL_GetError() + "); running headless")) {
         return nullptr;
     }
     if (options.fullscreen) {

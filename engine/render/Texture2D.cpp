@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/MediaBudget.h"
 #include "engine/Resources.h"
@@ -285,8 +286,7 @@ bool Texture2D::Reinitialize(int width, int height) {
 
 std::shared_ptr<Texture2D> Texture2D::Load(std::string_view resourcePath) {
     auto file = Resources::Find(resourcePath, {".png", ".jpg"});
-    if (!file) {
-        Log::Warning("Texture not found: \"" + std::string(resourcePath) + "\"");
+    if (!SC_CHECK_LINE(file, LogLevel::Warning, "Texture not found: \"" + std::string(resourcePath) + "\"")) {
         return nullptr;
     }
     auto texture = LoadFile(*file);
@@ -405,8 +405,8 @@ std::string Texture2D::DecodeToFit(std::span<const std::uint8_t> bytes, int maxW
 std::shared_ptr<Texture2D> Texture2D::FromImageBytes(std::span<const std::uint8_t> bytes,
                                                      std::string_view nameForLog) {
     auto texture = std::make_shared<Texture2D>(0, 0);
-    if (!texture->LoadImage(bytes)) {
-        Log::Warning("Texture could not be decoded: \"" + std::string(nameForLog) + "\"");
+    if (!SC_CHECK_LINE(texture->LoadImage(bytes), LogLevel::Warning,
+                       "Texture could not be decoded: \"" + std::string(nameForLog) + "\"")) {
         return nullptr;
     }
     return texture;
@@ -429,9 +429,9 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
 
 bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> bytes) {
     Decode();
-    if (bytes.size() != pixels_.size()) {
-        Log::Error("LoadRawTextureData: " + std::to_string(bytes.size()) + " bytes for a " +
-                   std::to_string(width_) + "x" + std::to_string(height_) + " texture");
+    if (!SC_CHECK_LINE(bytes.size() == pixels_.size(), LogLevel::Error,
+                       "LoadRawTextureData: " + std::to_string(bytes.size()) + " bytes for a " +
+                           std::to_string(width_) + "x" + std::to_string(height_) + " texture")) {
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), pixels_.begin());
@@ -465,8 +465,7 @@ void Texture2D::SetPixel32(int x, int y, Color32 c) {
 
 void Texture2D::ReadPixels(Rect source, int destX, int destY) {
     Display* display = Display::Current();
-    if (!display) {
-        Log::Error("ReadPixels: there is no display to read from");
+    if (!SC_CHECK_LINE(display, LogLevel::Error, "ReadPixels: there is no display to read from")) {
         return;
     }
     display->ReadFrame(source, *this, destX, destY);

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -23,8 +24,8 @@ TTF_Font* FontFor(const std::string& file, int size) {
     static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>;
     static std::set<std::string> reported;
     if (!initialised) {
-        if (TTF_Init() != 0) {
-            Log::Error(std::string("UILabel: font engine unavailable: ") + TTF_GetError());
+        if (!SC_CHECK_LINE(TTF_Init() == 0, LogLevel::Error,
+                           std::string("UILabel: font engine unavailable: ") + TTF_GetError())) {
             return nullptr;
         }
         initialised = true;

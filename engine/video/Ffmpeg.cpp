@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -27,8 +28,8 @@ std::optional<Ffmpeg> Load() {
     for (std::size_t i = 0; i < std::size(kLibraries); ++i) {
         // Kept loaded for the rest of the process.
         handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
-        if (!handles[i]) {
-            Log::Error(std::string("FFmpeg cannot be loaded: ") + dlerror() + "; videos do not play");
+        if (!SC_CHECK_LINE(handles[i], LogLevel::Error,
+                           std::string("FFmpeg cannot be loaded: ") + dlerror() + "; videos do not play")) {
             return std::nullopt;
         }
     }

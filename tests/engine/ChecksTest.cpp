@@ -50,6 +50,30 @@ TEST(Checks, CheckLogsOnlyAFailureAndReportsIt) {
     EXPECT_EQ(log.entries()[0].message, "Checks_CheckLogsOnlyAFailureAndReportsIt_Test.TestBody: the reason");
 }
 
+TEST(Checks, CheckLineLogsOnlyAFailureWithItsLineAsItStands) {
+    for (engine::LogLevel level :
+         {engine::LogLevel::Info, engine::LogLevel::Warning, engine::LogLevel::Error}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        engine::LogCapture log;
+        EXPECT_TRUE(SC_CHECK_LINE(true, level, "not logged"));
+        EXPECT_TRUE(log.entries().empty());
+        EXPECT_FALSE(SC_CHECK_LINE(false, level, std::string("Exact ") + "Line: kept"));
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, level);
+        EXPECT_EQ(log.entries()[0].message, "Exact Line: kept");
+    }
+    // The line is built after the check and only when it fails.
+    int lines = 0;
+    auto line = [&lines] { return "line " + std::to_string(++lines); };
+    engine::LogCapture log;
+    int state = 0;
+    EXPECT_TRUE(SC_CHECK_LINE(++state == 1, engine::LogLevel::Error, line()));
+    EXPECT_FALSE(
+        SC_CHECK_LINE(++state == 1, engine::LogLevel::Error, line() + " at " + std::to_string(state)));
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(log.Contains("line 1 at 2", engine::LogLevel::Error));
+}
+
 // The engine's checks keep the lines they wrote by hand before.
 TEST(Checks, EngineChecksLogTheirMethodsName) {
     engine::LogCapture log;
