@@ -63,7 +63,6 @@ std::optional<Ffmpeg> Load() {
     SC_FIND(avcodec_open2);
     SC_FIND(avcodec_send_packet);
     SC_FIND(avcodec_receive_frame);
-    SC_FIND(avcodec_flush_buffers);
     SC_FIND(avformat_alloc_context);
     SC_FIND(av_find_input_format);
     SC_FIND(avformat_open_input);
@@ -71,7 +70,6 @@ std::optional<Ffmpeg> Load() {
     SC_FIND(avformat_close_input);
     SC_FIND(av_find_best_stream);
     SC_FIND(av_read_frame);
-    SC_FIND(av_seek_frame);
     SC_FIND(sws_getCachedContext);
     SC_FIND(sws_scale);
     SC_FIND(sws_freeContext);

@@ -31,7 +31,6 @@ struct Ffmpeg {
     decltype(&::avcodec_open2) avcodec_open2;
     decltype(&::avcodec_send_packet) avcodec_send_packet;
     decltype(&::avcodec_receive_frame) avcodec_receive_frame;
-    decltype(&::avcodec_flush_buffers) avcodec_flush_buffers;
     decltype(&::avformat_alloc_context) avformat_alloc_context;
     decltype(&::av_find_input_format) av_find_input_format;
     decltype(&::avformat_open_input) avformat_open_input;
@@ -39,7 +38,6 @@ struct Ffmpeg {
     decltype(&::avformat_close_input) avformat_close_input;
     decltype(&::av_find_best_stream) av_find_best_stream;
     decltype(&::av_read_frame) av_read_frame;
-    decltype(&::av_seek_frame) av_seek_frame;
     decltype(&::sws_getCachedContext) sws_getCachedContext;
     decltype(&::sws_scale) sws_scale;
     decltype(&::sws_freeContext) sws_freeContext;

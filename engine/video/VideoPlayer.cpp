@@ -26,6 +26,10 @@ namespace {
 // that no file is read as a playlist, a concatenation script or anything else FFmpeg would guess.
 constexpr const char* kDemuxer = "mp4";
 constexpr const char* kDemuxerNames = "mov,mp4,m4a,3gp,3g2,mj2";
+// The decoders a promotion may need, FFmpeg's most tried ones: H.264 (what promotions are made in), MPEG-4
+// Part 2 and Motion JPEG. No other decoder, not even an audio one while the streams are probed, sees the
+// file.
+constexpr const char* kDecoderNames = "h264,mpeg4,mjpeg";
 // Frames a decoder may hold at once (references and reordering), for the memory a stream needs.
 constexpr std::uint64_t kDecoderFrames = 8;
 // The probe converts its first frame into a picture no larger than this.
@@ -118,6 +122,37 @@ struct VideoPlayer::Decoder {
             return "FFmpeg is not available";
         }
         RouteFfmpegLog(*ff);
+        if (std::string problem = OpenFile(path, withBudget); !problem.empty()) {
+            return problem;
+        }
+        frame = ff->av_frame_alloc();
+        due = ff->av_frame_alloc();
+        packet = ff->av_packet_alloc();
+        if (!frame || !due || !packet) {
+            return "out of memory";
+        }
+        return {};
+    }
+
+    // Closes the file and opens it again at its start. Looping this way runs only what opened the file
+    // before, never the demuxer's seeking, which a small hostile file can keep busy for seconds a seek
+    // without once asking whether to give up.
+    bool Rewind(const std::string& path) {
+        ff->avcodec_free_context(&codec);
+        ff->avformat_close_input(&format);
+        if (!OpenFile(path, MediaBudget()).empty()) {
+            return false;
+        }
+        flushed = false;
+        hasPending = false;
+        clock = 0;
+        shownPts = -1;
+        duePts = 0;
+        return true;
+    }
+
+    // The demuxer and the decoder of the file's video stream.
+    std::string OpenFile(const std::string& path, const MediaBudget& withBudget) {
         budget = withBudget;
         format = ff->avformat_alloc_context();
         if (!format) {
@@ -130,6 +165,7 @@ struct VideoPlayer::Decoder {
         ff->av_dict_set(&options, "protocol_whitelist", "file", 0);
         ff->av_dict_set(&options, "format_whitelist", kDemuxerNames, 0);
         ff->av_dict_set(&options, "enable_drefs", "0", 0);
+        ff->av_dict_set(&options, "codec_whitelist", kDecoderNames, 0);
         const std::string address = "file:" + path;
         const int opened =
             ff->avformat_open_input(&format, address.c_str(), ff->av_find_input_format(kDemuxer), &options);
@@ -161,16 +197,14 @@ struct VideoPlayer::Decoder {
         }
         // One thread per file: the game's frames keep the other cores.
         codec->thread_count = 1;
-        if (ff->avcodec_open2(codec, decoder, nullptr) < 0) {
-            return "decoder does not open";
+        AVDictionary* decoderOptions = nullptr;
+        ff->av_dict_set(&decoderOptions, "codec_whitelist", kDecoderNames, 0);
+        const int decoderOpened = ff->avcodec_open2(codec, decoder, &decoderOptions);
+        ff->av_dict_free(&decoderOptions);
+        if (decoderOpened < 0) {
+            return std::string("no decoder for ") + decoder->name;
         }
         timeBase = av_q2d(format->streams[stream]->time_base);
-        frame = ff->av_frame_alloc();
-        due = ff->av_frame_alloc();
-        packet = ff->av_packet_alloc();
-        if (!frame || !due || !packet) {
-            return "out of memory";
-        }
         return {};
     }
 
@@ -207,19 +241,6 @@ struct VideoPlayer::Decoder {
         duePts = pendingPts;
         hasPending = false;
         hasDue = true;
-    }
-
-    bool Rewind() {
-        if (ff->av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0) {
-            return false;
-        }
-        ff->avcodec_flush_buffers(codec);
-        flushed = false;
-        hasPending = false;
-        clock = 0;
-        shownPts = -1;
-        duePts = 0;
-        return true;
     }
 
     // Converts the due frame into bottom-up RGBA, scaled down on each side larger than maxWidth or
@@ -385,7 +406,7 @@ class VideoPlayer::Playback {
             if (!decoder_->hasPending && !decoder_->DecodeNext()) {
                 // At most one rewind per hand-over, so that a stream that yields nothing after a seek cannot
                 // spin.
-                if (looping && !rewound && decoder_->Rewind()) {
+                if (looping && !rewound && decoder_->Rewind(path_)) {
                     rewound = true;
                     continue;
                 }

@@ -2,6 +2,7 @@
 // ordinary test runs, and the seeds that must keep working.
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
+#include "engine/World.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UITexture.h"
+#include "engine/video/VideoPlayer.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +47,12 @@ class StoreFolder : public ::testing::Test {
     fs::path dir_ = folder_.path();
     fs::path path_ = dir_ / "prefs.sqlite";
 };
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 }  // namespace
 
@@ -144,4 +155,33 @@ TEST_F(StoreFolder, KeysAndTextsWithNulBytesSurviveAReopen) {
     engine::PrefsStore reopened(path_);
     EXPECT_EQ(reopened.GetString(key), text);
     EXPECT_EQ(reopened.GetInt("a"), 1);
+}
+
+// A 1.4 KB MP4 of a 0.3 s clip whose demuxer, asked to seek back to the start, spent about 1.4 s of CPU a
+// time without once asking whether to give up: looped, it kept a core busy, and a player stopped meanwhile
+// held the game's frame until the seek ended. A loop now costs what opening the file costs.
+TEST(VideoRegressions, AClipWhoseSeekingTakesSecondsLoopsAtTheCostOfOpeningIt) {
+    test_support::TempFolder folder{"sc-proof-video"};
+    const fs::path file = folder.path() / "promo.mp4";
+    fs::copy_file(kFuzzDir / "regressions/fuzz_video_file/seek-takes-seconds.mp4", file);
+    engine::LogCapture log;
+    engine::World world;
+    engine::GameObject* promo = world.CreateObject("promo");
+    auto* widget = promo->AddComponent<engine::UITexture>();
+    auto* player = promo->AddComponent<engine::VideoPlayer>();
+    player->url = file.string();
+    player->target = widget;
+    player->isLooping = true;
+    player->Play();
+    ASSERT_TRUE(player->CatchUp());
+    ASSERT_TRUE(player->isPrepared());
+    const double cpuBefore = ProcessCpuSeconds();
+    for (int frame = 0; frame < 180; ++frame) {  // three seconds of play: ten loops
+        world.Step();
+        ASSERT_TRUE(player->CatchUp());
+    }
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    EXPECT_LT(cpu, 2.0) << "ten loops took " << cpu << " s of CPU";
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_GE(player->frame(), 10u);
 }
