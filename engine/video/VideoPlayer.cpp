@@ -527,10 +527,7 @@ bool VideoPlayer::Prepare() {
     }
     // A new address replaces the open file.
     playback_.reset();
-    playing_ = false;
-    prepared_ = false;
-    clock_ = 0;
-    framesShown_ = 0;
+    ResetPlayState();
     if (url.empty()) {
         if (failedUrl_ != url) {
             Log::Warning("VideoPlayer: no address: \"\"");

@@ -80,6 +80,8 @@ class VideoPlayer : public Component {
     struct Decoder;
     class Playback;
     void Show();
+    // Not playing, nothing shown yet: as a file that has just been opened.
+    void ResetPlayState();
     // Takes what the player's thread has done: its log lines, a new frame, the end or a failure.
     void Collect();
 

@@ -7,6 +7,13 @@
 // The player's side as a component, the same whichever backend decodes its frames.
 namespace engine {
 
+void VideoPlayer::ResetPlayState() {
+    playing_ = false;
+    prepared_ = false;
+    clock_ = 0;
+    framesShown_ = 0;
+}
+
 std::string VideoPlayer::FinishProbe(MediaWorker::Job& job) {
     for (const std::string& line : job.TakeLogLines()) {
         Log::Warning(line);

@@ -185,10 +185,7 @@ bool VideoPlayer::Prepare() {
     }
     // A new address replaces the open file.
     playback_.reset();
-    playing_ = false;
-    prepared_ = false;
-    clock_ = 0;
-    framesShown_ = 0;
+    ResetPlayState();
     const std::string path = PathOf(url);
     if (url.empty() || !Probe(path).empty()) {
         if (failedUrl_ != url) {
