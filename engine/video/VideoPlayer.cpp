@@ -1,6 +1,7 @@
 #include "engine/video/VideoPlayer.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +35,17 @@ constexpr const char* kDecoderNames = "h264,mpeg4,mjpeg";
 constexpr std::uint64_t kDecoderFrames = 8;
 // The probe converts its first frame into a picture no larger than this.
 constexpr int kProbeSide = 256;
+
+// A loop opens the file again. Where opening it again costs more CPU, all loops together, than a little at
+// first and then this share of the time played, the clip stops instead of keeping a core busy.
+constexpr double kFreeLoopCpu = 0.05;
+constexpr double kLoopCostShare = 0.1;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 bool FitsTexture(int width, int height) {
     return width > 0 && height > 0 && width <= VideoPlayer::kMaxSide && height <= VideoPlayer::kMaxSide;
@@ -370,6 +382,7 @@ class VideoPlayer::Playback {
                 return;
             }
             decoder_->clock += pendingSeconds_;
+            played_ += pendingSeconds_;
             pendingSeconds_ = 0;
             const bool looping = looping_;
             busy_ = true;
@@ -380,6 +393,10 @@ class VideoPlayer::Playback {
             lock.lock();
             if (unconverted) {
                 Finish(State::Failed, "a frame does not convert; playback ends");
+                return;
+            }
+            if (next == State::Failed) {
+                Finish(State::Failed, "opening the clip again costs too much to loop it; playback ends");
                 return;
             }
             if (converted) {
@@ -404,9 +421,17 @@ class VideoPlayer::Playback {
                 return State::Playing;
             }
             if (!decoder_->hasPending && !decoder_->DecodeNext()) {
-                // At most one rewind per hand-over, so that a stream that yields nothing after a seek cannot
+                // At most one rewind per hand-over, so that a stream that yields nothing after it cannot
                 // spin.
-                if (looping && !rewound && decoder_->Rewind(path_)) {
+                if (looping && !rewound) {
+                    const double cpuBefore = ThreadCpuSeconds();
+                    if (!decoder_->Rewind(path_)) {
+                        return State::Ended;
+                    }
+                    reopeningCpu_ += ThreadCpuSeconds() - cpuBefore;
+                    if (reopeningCpu_ > kFreeLoopCpu + kLoopCostShare * played_) {
+                        return State::Failed;
+                    }
                     rewound = true;
                     continue;
                 }
@@ -446,6 +471,8 @@ class VideoPlayer::Playback {
     std::vector<std::uint8_t> back_;
     int backWidth_ = 0, backHeight_ = 0;
     std::atomic<bool> stop_{false};
+    double played_ = 0;        // seconds handed over since the file was first opened
+    double reopeningCpu_ = 0;  // this thread's CPU seconds spent opening the file again to loop
 
     std::mutex mutex_;
     std::condition_variable work_, idle_;
