@@ -23,6 +23,10 @@ constexpr const char* kLibraries[] = {
     "libavformat.so." SC_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
 };
 
+// The most FFmpeg may ask for at once. A plane of the largest frame played (4096x4096) takes 16 MB; a hostile
+// file's demuxer otherwise grows one table to gigabytes, copying it at every step.
+constexpr std::size_t kLargestAllocation = 64u << 20;
+
 std::optional<Ffmpeg> Load() {
     void* handles[std::size(kLibraries)] = {};
     for (std::size_t i = 0; i < std::size(kLibraries); ++i) {
@@ -48,6 +52,7 @@ std::optional<Ffmpeg> Load() {
 #define SC_FIND(name) find(f.name, #name)
     SC_FIND(av_log_set_callback);
     SC_FIND(av_log_format_line2);
+    SC_FIND(av_max_alloc);
     SC_FIND(av_dict_set);
     SC_FIND(av_dict_free);
     SC_FIND(av_frame_alloc);
@@ -77,6 +82,7 @@ std::optional<Ffmpeg> Load() {
     if (!complete) {
         return std::nullopt;
     }
+    f.av_max_alloc(kLargestAllocation);
     return f;
 }
 

@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -16,6 +17,7 @@ namespace engine {
 struct Ffmpeg {
     decltype(&::av_log_set_callback) av_log_set_callback;
     decltype(&::av_log_format_line2) av_log_format_line2;
+    decltype(&::av_max_alloc) av_max_alloc;
     decltype(&::av_dict_set) av_dict_set;
     decltype(&::av_dict_free) av_dict_free;
     decltype(&::av_frame_alloc) av_frame_alloc;

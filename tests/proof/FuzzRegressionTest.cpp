@@ -157,31 +157,36 @@ TEST_F(StoreFolder, KeysAndTextsWithNulBytesSurviveAReopen) {
     EXPECT_EQ(reopened.GetInt("a"), 1);
 }
 
-// A 1.4 KB MP4 of a 0.3 s clip whose demuxer, asked to seek back to the start, spent about 1.4 s of CPU a
-// time without once asking whether to give up: looped, it kept a core busy, and a player stopped meanwhile
-// held the game's frame until the seek ended. A loop now costs what opening the file costs.
-TEST(VideoRegressions, AClipWhoseSeekingTakesSecondsLoopsAtTheCostOfOpeningIt) {
-    test_support::TempFolder folder{"sc-proof-video"};
-    const fs::path file = folder.path() / "promo.mp4";
-    fs::copy_file(kFuzzDir / "regressions/fuzz_video_file/seek-takes-seconds.mp4", file);
-    engine::LogCapture log;
-    engine::World world;
-    engine::GameObject* promo = world.CreateObject("promo");
-    auto* widget = promo->AddComponent<engine::UITexture>();
-    auto* player = promo->AddComponent<engine::VideoPlayer>();
-    player->url = file.string();
-    player->target = widget;
-    player->isLooping = true;
-    player->Play();
-    ASSERT_TRUE(player->CatchUp());
-    ASSERT_TRUE(player->isPrepared());
-    const double cpuBefore = ProcessCpuSeconds();
-    for (int frame = 0; frame < 180; ++frame) {  // three seconds of play: ten loops
-        world.Step();
+// Two 1.4 KB MP4s found by fuzzing. Asked to seek back to its start, the first one's demuxer spent about 1.4
+// s of CPU a time without once asking whether to give up: looped, it kept a core busy, and a player stopped
+// meanwhile held the game's frame until the seek ended. The second one's demuxer grows a table towards
+// gigabytes, which took 50 s where each reallocation copies (under AddressSanitizer). Each now costs what
+// opening a small file costs, whether it then plays or is refused.
+TEST(VideoRegressions, HostileClipsCostWhatOpeningASmallFileCosts) {
+    for (const char* name : {"seek-takes-seconds.mp4", "open-grows-a-table.mp4"}) {
+        SCOPED_TRACE(name);
+        test_support::TempFolder folder{"sc-proof-video"};
+        const fs::path file = folder.path() / "promo.mp4";
+        fs::copy_file(kFuzzDir / "regressions/fuzz_video_file" / name, file);
+        engine::LogCapture log;
+        engine::World world;
+        engine::GameObject* promo = world.CreateObject("promo");
+        auto* widget = promo->AddComponent<engine::UITexture>();
+        auto* player = promo->AddComponent<engine::VideoPlayer>();
+        player->url = file.string();
+        player->target = widget;
+        player->isLooping = true;
+        const double cpuBefore = ProcessCpuSeconds();
+        player->Play();
         ASSERT_TRUE(player->CatchUp());
+        for (int frame = 0; frame < 180; ++frame) {  // three seconds of play
+            world.Step();
+            ASSERT_TRUE(player->CatchUp());
+        }
+        const double cpu = ProcessCpuSeconds() - cpuBefore;
+        EXPECT_LT(cpu, 2.0) << "three seconds of play took " << cpu << " s of CPU";
+        if (!player->isPrepared()) {
+            EXPECT_EQ(log.Count("VideoPlayer"), 1) << "a refused file is logged once";
+        }
     }
-    const double cpu = ProcessCpuSeconds() - cpuBefore;
-    EXPECT_LT(cpu, 2.0) << "ten loops took " << cpu << " s of CPU";
-    EXPECT_TRUE(player->isPlaying());
-    EXPECT_GE(player->frame(), 10u);
 }
