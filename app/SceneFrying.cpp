@@ -76,6 +76,7 @@ GameObject* BuildFrying(const Screens& s) {
                                        Action::Bind<&Frying::OffBtnClicked>(panel))
                              ->gameObject();
     DisableClickArea(offBtn);
+    FingerSized(offBtn);
     GameObject* onBtn = Picture(o, "OnBtn", "frying/switch_on", {440, -240}, 3, false)->gameObject();
 
     GameObject* meatBtn =
@@ -89,11 +90,15 @@ GameObject* BuildFrying(const Screens& s) {
     GameObject* pointer = Picture(o, "Pointer", "fx/pointer", {440, -115}, 7, false)->gameObject();
     pointer->AddComponent<ScaleUpDown>();
     GameObject* particles = Sparkles(o, "Particles", {0, -60}, 8, 0, false);
-    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {570, -240}, 8,
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {565, -240}, 8,
                                        Action::Bind<&Frying::NextBtnClicked>(panel), false)
                               ->gameObject();
-    nextBtn->AddComponent<ScaleUpDown>();
-    SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8, Action::Bind<&Frying::PrevBtnClicked>(panel));
+    const auto* nextPulse = nextBtn->AddComponent<ScaleUpDown>();
+    // A fingertip also at the small end of its pulse.
+    FingerSized(nextBtn, kFingerTip / nextPulse->bigScale.x);
+    FingerSized(SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8,
+                             Action::Bind<&Frying::PrevBtnClicked>(panel))
+                    ->gameObject());
 
     // Tapped before their turn, or again, the steps answer that it is not their turn.
     auto* notYet = o->AddComponent<NotYetTaps>();
