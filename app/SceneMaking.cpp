@@ -31,7 +31,7 @@ namespace {
 // burger keeps this place on the toppings screen; here the counter moves it right of the tabs.
 constexpr engine::Vec2 kBurgerPosition{60, 95};
 constexpr float kBurgerScale = 0.65f;
-constexpr engine::Vec2 kCounter{200, 0};
+constexpr engine::Vec2 kCounter{200, 20};
 
 // How far a child's finger reaches on this screen, in its own pixels: each control's hit area and the space
 // between two. The child-directed layout, drawn at ad_strip::kGameScale, needs a whole fingertip; the full
