@@ -31,7 +31,7 @@ namespace {
 // burger keeps this place on the toppings screen; here the counter moves it right of the tabs.
 constexpr engine::Vec2 kBurgerPosition{60, 95};
 constexpr float kBurgerScale = 0.65f;
-constexpr engine::Vec2 kCounter{200, 20};
+constexpr engine::Vec2 kCounter{250, 20};
 
 // How far a child's finger reaches on this screen, in its own pixels: each control's hit area and the space
 // between two. The child-directed layout, drawn at ad_strip::kGameScale, needs a whole fingertip; the full
@@ -55,10 +55,14 @@ constexpr float kLeftMargin = 10;
 constexpr int kItemsPerPage = 5;
 constexpr float kArrowScale = 1.36f;  // the arrows are drawn at 80 px
 
-// The category tabs fill two rows of four, left to right, between the back button and the tray; the delete
-// and the done button (and next in its place) stand on the same rows on the right.
-constexpr int kTabsPerRow = 4;
+// The category tabs fill two rows, left-aligned, between the back button and the tray; the delete and the
+// done button (and next in its place) stand on the same rows on the right. With the mode off a promotion
+// video may show at the top in the middle, so the upper row keeps left of it.
+constexpr int kShrunkScreenTabRows[] = {4, 4};
+constexpr int kFullFrameTabRows[] = {3, 5};
 constexpr float kTabScale = 1.2f;  // the tabs are drawn at 100 px
+// Each row of tabs on a panel drawn for four at the fingertip reach.
+constexpr int kTabsPanelDrawnFor = 4;
 constexpr float kRightColumnX = 560;
 
 // A picture for a kind's hidden template until the first layer replaces it: item 01 (on bread 01).
@@ -166,16 +170,20 @@ GameObject* BuildSandwichMaking(const Screens& s) {
     const Reach& reach = s.settings.childDirected ? kShrunkScreenReach : kFullFrameReach;
     const float pitch = reach.pitch();
     const float topRow = kTopButtonsFloor - reach.gap - reach.tip / 2;
-    const int kindCount = static_cast<int>(catalogue::StackingKinds().size());
-    const int tabRows = (kindCount + kTabsPerRow - 1) / kTabsPerRow;
-    const engine::Vec2 tabsCentre{-640 + kLeftMargin + reach.tip / 2 + pitch * (kTabsPerRow - 1) / 2.0f,
-                                  topRow - pitch * static_cast<float>(tabRows - 1) / 2};
-    GameObject* buttonsGrid = Node(o, "ButtonsGrid", {0, topRow - pitch * static_cast<float>(tabRows)});
+    const auto& tabRows = s.settings.childDirected ? kShrunkScreenTabRows : kFullFrameTabRows;
+    const auto rowCount = static_cast<float>(std::size(tabRows));
+    const float firstTabX = -640 + kLeftMargin + reach.tip / 2;
+    GameObject* buttonsGrid = Node(o, "ButtonsGrid", {0, topRow - pitch * rowCount});
     Picture(buttonsGrid, "Tray", "ui/item_tray", {0, 0}, 1)->gameObject()->transform.localScale = {
         reach.panelScale(), reach.panelScale(), 1};
-    GameObject* sideGrid = Node(o, "SideGrid", tabsCentre);
-    Picture(sideGrid, "TabPanel", "ui/tab_panel", {0, 0}, 1)->gameObject()->transform.localScale = {
-        reach.panelScale(), reach.panelScale(), 1};
+    GameObject* sideGrid = Node(o, "SideGrid", {firstTabX, topRow});
+    for (std::size_t row = 0; row < std::size(tabRows); ++row) {
+        const auto tabs = static_cast<float>(tabRows[row]);
+        Picture(sideGrid, "TabPanel", "ui/tab_panel",
+                {pitch * (tabs - 1) / 2, -pitch * static_cast<float>(row)}, 1)
+            ->gameObject()
+            ->transform.localScale = {reach.panelScale() * tabs / kTabsPanelDrawnFor, reach.panelScale(), 1};
+    }
     int i = 0;
     for (const CatalogueKind& kind : catalogue::StackingKinds()) {
         const std::string name = catalogue::Capitalised(kind.kind);
@@ -185,10 +193,11 @@ GameObject* BuildSandwichMaking(const Screens& s) {
                       panel->Buttons(kind.kind), reach);
         SetArrowThresholds(strip, o, pitch);
         strip->SetActive(i == 0);
-        const auto column = static_cast<float>(i % kTabsPerRow);
-        const auto row = static_cast<float>(i / kTabsPerRow);
-        const engine::Vec2 at{pitch * (column - static_cast<float>(kTabsPerRow - 1) / 2),
-                              pitch * (static_cast<float>(tabRows - 1) / 2 - row)};
+        int row = 0, column = i;
+        while (row + 1 < static_cast<int>(std::size(tabRows)) && column >= tabRows[row]) {
+            column -= tabRows[row++];
+        }
+        const engine::Vec2 at{pitch * static_cast<float>(column), -pitch * static_cast<float>(row)};
         GameObject* tab = PictureButton(sideGrid, name + "Tab", std::string(kind.tabPicture), at, 3,
                                         Action::Bind<&SandwichMaking::TabClicked>(panel))
                               ->gameObject();

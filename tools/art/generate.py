@@ -84,7 +84,7 @@ def draw(template, b):
         "ui/arrow_right": lambda: ui.arrow("right"),
         "ui/lock": ui.lock,
         "ui/item_tray": lambda: ui.tray(1210, 150),
-        "ui/tab_panel": lambda: ui.tray(680, 330),
+        "ui/tab_panel": lambda: ui.tray(680, 152),
         "menu/title": scenes.title,
         "menu/mascot": scenes.mascot,
         "frying/pan": scenes.pan,
