@@ -93,7 +93,8 @@ GameObject* BuildFrying(const Screens& s) {
         Picture(o, "Pointer", "fx/pointer", {kSwitch.x, kSwitch.y + 125}, 7, false)->gameObject();
     pointer->AddComponent<ScaleUpDown>();
     GameObject* particles = Sparkles(o, "Particles", {0, -60}, 8, 0, false);
-    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {565, -240}, 8,
+    // Its picture ends above the bottom edge where a network banner shows with the mode off.
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {565, -210}, 8,
                                        Action::Bind<&Frying::NextBtnClicked>(panel), false)
                               ->gameObject();
     const auto* nextPulse = nextBtn->AddComponent<ScaleUpDown>();

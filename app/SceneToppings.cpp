@@ -32,6 +32,8 @@ constexpr int kCanvasLayer = 8;
 // Where the burger stands on the plate, in UI units: the hand points there while there is burger to eat.
 constexpr engine::Vec2 kBurgerOnPlate{60, -70};
 constexpr engine::Vec2 kHomePosition{560, 280};
+// The lowest buttons' pictures end above the bottom edge where a network banner shows with the mode off.
+constexpr float kLowButtonsY = -210;
 
 // A unit quad under a parent scaled so that the panel's 1024-unit-high canvas fills the 1280x720 frame.
 EatingPaint* EatingCanvas(GameObject* panel) {
@@ -95,13 +97,13 @@ GameObject* BuildToppings(const Screens& s) {
                                       ->gameObject());
     }
 
-    GameObject* drinkBtn = SpriteButton(o, "DrinkBtn", "button_drink", {-560, -240}, 8,
+    GameObject* drinkBtn = SpriteButton(o, "DrinkBtn", "button_drink", {-560, kLowButtonsY}, 8,
                                         Action::Bind<&Toppings::DrinkBtnClicked>(panel))
                                ->gameObject();
-    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-560, -60}, 8,
+    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-560, kLowButtonsY + 180}, 8,
                                        Action::Bind<&Toppings::AdonBtnClicked>(panel))
                               ->gameObject();
-    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -240}, 8,
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, kLowButtonsY}, 8,
                                        Action::Bind<&Toppings::NextBtnClicked>(panel))
                               ->gameObject();
     const auto* nextPulse = nextBtn->AddComponent<ScaleUpDown>();
