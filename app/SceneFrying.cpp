@@ -19,6 +19,8 @@ namespace {
 
 // The burner of the frying background is at (0, -150); the pan's floor sits over it.
 constexpr engine::Vec2 kBurner{0, -150};
+// The stove's switch, clear of the next button's hit area that comes beside it.
+constexpr engine::Vec2 kSwitch{400, -240};
 
 // A pulse that plays only once its step has made the object tappable.
 void AddDormantPulse(GameObject* o) {
@@ -72,11 +74,12 @@ GameObject* BuildFrying(const Screens& s) {
     DisableClickArea(oilBtn);
     AddDormantPulse(oilBtn);
 
-    GameObject* offBtn = PictureButton(o, "OffBtn", "frying/switch_off", {440, -240}, 3,
+    GameObject* offBtn = PictureButton(o, "OffBtn", "frying/switch_off", kSwitch, 3,
                                        Action::Bind<&Frying::OffBtnClicked>(panel))
                              ->gameObject();
     DisableClickArea(offBtn);
-    GameObject* onBtn = Picture(o, "OnBtn", "frying/switch_on", {440, -240}, 3, false)->gameObject();
+    FingerSized(offBtn);
+    GameObject* onBtn = Picture(o, "OnBtn", "frying/switch_on", kSwitch, 3, false)->gameObject();
 
     GameObject* meatBtn =
         PictureButton(o, "MeatBtn", "meatBtn/01", {-460, 30}, 3, Action::Bind<&Frying::MeatClicked>(panel))
@@ -86,14 +89,20 @@ GameObject* BuildFrying(const Screens& s) {
     AddDormantPulse(meatBtn);
 
     GameObject* smoke = Animation(o, "Smoke", "smoke", 6, 8, {kBurner.x, kBurner.y + 170}, 6, false);
-    GameObject* pointer = Picture(o, "Pointer", "fx/pointer", {440, -115}, 7, false)->gameObject();
+    GameObject* pointer =
+        Picture(o, "Pointer", "fx/pointer", {kSwitch.x, kSwitch.y + 125}, 7, false)->gameObject();
     pointer->AddComponent<ScaleUpDown>();
     GameObject* particles = Sparkles(o, "Particles", {0, -60}, 8, 0, false);
-    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {570, -240}, 8,
+    // Its picture ends above the bottom edge where a network banner shows with the mode off.
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {565, -210}, 8,
                                        Action::Bind<&Frying::NextBtnClicked>(panel), false)
                               ->gameObject();
-    nextBtn->AddComponent<ScaleUpDown>();
-    SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8, Action::Bind<&Frying::PrevBtnClicked>(panel));
+    const auto* nextPulse = nextBtn->AddComponent<ScaleUpDown>();
+    // A fingertip also at the small end of its pulse.
+    FingerSized(nextBtn, kFingerTip / nextPulse->bigScale.x);
+    FingerSized(SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8,
+                             Action::Bind<&Frying::PrevBtnClicked>(panel))
+                    ->gameObject());
 
     // Tapped before their turn, or again, the steps answer that it is not their turn.
     auto* notYet = o->AddComponent<NotYetTaps>();

@@ -1,8 +1,11 @@
 #include "app/SceneKit.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/render/Collider.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/UIWidget.h"
 
 namespace scene {
 
@@ -62,6 +65,17 @@ engine::UIButton* SpriteButton(GameObject* parent, const std::string& name, cons
     engine::UIButton* button = MakeButton(o, std::move(onClick));
     button->SetSprites(sprite);
     return button;
+}
+
+void FingerSized(GameObject* button, float least) {
+    auto* box = button->GetComponent<engine::BoxCollider>();
+    const auto* widget = button->GetComponent<engine::UIWidget>();
+    if (!box || !widget) {
+        return;
+    }
+    const engine::Vec3 scale = button->transform.localScale;
+    box->size = {std::max(static_cast<float>(widget->width), least / scale.x),
+                 std::max(static_cast<float>(widget->height), least / scale.y), 0};
 }
 
 engine::UITexture* Solid(GameObject* parent, const std::string& name, int width, int height,

@@ -39,6 +39,19 @@ engine::UIButton* PictureButton(engine::GameObject* parent, const std::string& n
 engine::UIButton* SpriteButton(engine::GameObject* parent, const std::string& name, const std::string& sprite,
                                engine::Vec2 position, int depth, engine::Action onClick, bool active = true);
 
+// A child's fingertip, in a screen's own pixels: a control's hit area is this wide and high, and two hit
+// areas stand kFingerGap apart. The child-directed layout draws the screens at ad_strip::kGameScale, where
+// this is still 114 and 40 frame pixels (48 and 17 screen pixels in a phone's 540x960 window); a screen
+// drawn whole may lay out a crowded part a little tighter (114 and 40 at the least).
+constexpr float kFingerTip = 130;
+constexpr float kFingerGap = 46;
+// From one control's centre to the next in a row of them.
+constexpr float kFingerPitch = kFingerTip + kFingerGap;
+
+// Grows the hit area of `button` to `least` in its parent's pixels (whatever the button's own scale), where
+// the picture is smaller; the picture keeps its size.
+void FingerSized(engine::GameObject* button, float least = kFingerTip);
+
 // A plain rectangle of one colour.
 engine::UITexture* Solid(engine::GameObject* parent, const std::string& name, int width, int height,
                          engine::Color color, engine::Vec2 position, int depth);

@@ -130,6 +130,9 @@ GameObject* ConsentPopUp(GameObject* root, const std::string& name, const std::s
                   }));
     PictureButton(popUp, "PrivacyPolicy", "ql/button_log", {380, 200}, 2,
                   Action::Bind<&QLUtilities::Button_PrivacyPolicyLinkClicked>(ql));
+    for (const char* button : {"ConsentAccept", "ConsentDecline", "PrivacyPolicy"}) {
+        FingerSized(popUp->FindChild(button));
+    }
     return popUp;
 }
 
@@ -158,8 +161,9 @@ GameObject* MessagePanel(GameObject* root) {
     Picture(o, "Panel", "ql/message_panel", {0, 0}, 1);
     panel->text_title = Label(o, "Title", "", 34, {0, 130}, 2, {0.29f, 0.17f, 0.11f, 1});
     panel->text_message = Label(o, "Message", "", 24, {0, 20}, 2, {0.29f, 0.17f, 0.11f, 1});
-    PictureButton(o, "OkBtn", "ql/button_ok", {0, -140}, 2,
-                  Action::Bind<&Quillon::UI::QLMessagePanel::Button_OkayClicked>(panel));
+    FingerSized(PictureButton(o, "OkBtn", "ql/button_ok", {0, -140}, 2,
+                              Action::Bind<&Quillon::UI::QLMessagePanel::Button_OkayClicked>(panel))
+                    ->gameObject());
     return o;
 }
 

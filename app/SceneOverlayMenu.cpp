@@ -17,7 +17,7 @@ namespace scene {
 namespace {
 
 constexpr engine::Vec2 kMenuPosition{560, 285};
-constexpr float kFoldStep = 130;
+constexpr float kFoldStep = kFingerPitch;
 constexpr float kFoldSeconds = 0.25f;
 
 void AddPressTween(GameObject* button) {
@@ -31,6 +31,7 @@ void AddPressTween(GameObject* button) {
 GameObject* FoldingButton(GameObject* menu, const char* name, const char* sprite, int slot, Action onClick) {
     GameObject* button =
         SpriteButton(menu, name, sprite, kMenuPosition, 20, std::move(onClick))->gameObject();
+    FingerSized(button);
     auto* fold = button->AddComponent<engine::TweenPosition>();
     fold->from = {kMenuPosition.x, kMenuPosition.y, 0};
     fold->to = {kMenuPosition.x - kFoldStep * static_cast<float>(slot), kMenuPosition.y, 0};
@@ -89,6 +90,7 @@ void OverlayMenu(GameObject* panel) {
     GameObject* menuButton = SpriteButton(root, "MenuButton", "button_menu", kMenuPosition, 21,
                                           Action::Bind<&BaseButtonsMenu::OnMenuButtonClicked>(menu))
                                  ->gameObject();
+    FingerSized(menuButton);
     AddPressTween(menuButton);
     menu->MenuButton = menuButton;
 }

@@ -49,8 +49,9 @@ void BuildRewardPrompt(engine::World& world) {
     Picture(popUp, "ItemLock", "ui/lock", {-150 + kItemSize / 2 - 20, kItemSize / 2 - 50}, 3);
     PictureButton(popUp, "RewardPlayBtn", "ui/prompt_play", {150, -30}, 2,
                   Action::Bind<&RewardPrompt::PlayClicked>(prompt));
-    PictureButton(popUp, "RewardCloseBtn", "ui/prompt_close", {330, 180}, 3,
-                  Action::Bind<&RewardPrompt::CloseClicked>(prompt));
+    FingerSized(PictureButton(popUp, "RewardCloseBtn", "ui/prompt_close", {330, 180}, 3,
+                              Action::Bind<&RewardPrompt::CloseClicked>(prompt))
+                    ->gameObject());
 
     GameObject* navigation = world.FindWithTag(core::GameNavigationController::kTag);
     if (auto* controller =

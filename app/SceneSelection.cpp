@@ -33,21 +33,25 @@ GameObject* BuildMainMenu(const Screens& s) {
     engine::UIButton* play = SpriteButton(o, "PlayBtn", "button_play", kPlayAt, 3,
                                           Action::Bind<&MainMenuPanel::PlayBtnClicked>(panel));
     play->gameObject()->AddComponent<ScaleUpDown>();
-    SpriteButton(o, "RateBtn", "button_rate", {-540, -240}, 3,
-                 Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel));
-    SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
-                 Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel));
+    FingerSized(SpriteButton(o, "RateBtn", "button_rate", {-540, -240}, 3,
+                             Action::Bind<&MainMenuPanel::RateUsBtnClicked>(panel))
+                    ->gameObject());
+    FingerSized(SpriteButton(o, "MoreGamesBtn", "button_more", {540, -240}, 3,
+                             Action::Bind<&MainMenuPanel::MorefunBtnClicked>(panel))
+                    ->gameObject());
     if (s.settings.childDirected) {
         // Out of the way, and away from where the back button sits on every other screen: it is for the
-        // grown-ups, behind the parental gate. Drawn at 80 px, shown big
-        // enough for a finger (96 frame pixels) on the shrunk screen.
-        PictureButton(o, "ParentsBtn", "adult/parents_icon", {580, 300}, 3, Action([] {
-                          if (auto* area = engine::World::Current().FindObjectOfType<ParentsArea>()) {
-                              area->IconClicked();
-                          }
-                      }))
-            ->gameObject()
-            ->transform.localScale = {1.4f, 1.4f, 1};
+        // grown-ups, behind the parental gate. Drawn at 80 px, shown at 112, its hit area a fingertip
+        // that stays inside the frame.
+        GameObject* parents =
+            PictureButton(o, "ParentsBtn", "adult/parents_icon", {570, 290}, 3, Action([] {
+                              if (auto* area = engine::World::Current().FindObjectOfType<ParentsArea>()) {
+                                  area->IconClicked();
+                              }
+                          }))
+                ->gameObject();
+        parents->transform.localScale = {1.4f, 1.4f, 1};
+        FingerSized(parents);
     }
 
     // Asked by the back key before the game quits, in pictures: the menu darkens, mascot and all, but for
@@ -59,10 +63,11 @@ GameObject* BuildMainMenu(const Screens& s) {
         Solid(dialog->gameObject(), "Shade", 1280, 720, {0.1f, 0.06f, 0.04f, 0.55f}, {0, 0}, 0);
     shade->gameObject()->AddComponent<engine::BoxCollider>();  // keeps taps off the menu below
     // The round red cross, drawn at 80 px, shown at a child's 120 px.
-    PictureButton(dialog->gameObject(), "QuitBtn", "ql/button_close", {-20, -200}, 2,
-                  Action::Bind<&MainMenuPanel::QuitBtnClicked>(panel))
-        ->gameObject()
-        ->transform.localScale = {1.5f, 1.5f, 1};
+    GameObject* quit = PictureButton(dialog->gameObject(), "QuitBtn", "ql/button_close", {-20, -200}, 2,
+                                     Action::Bind<&MainMenuPanel::QuitBtnClicked>(panel))
+                           ->gameObject();
+    quit->transform.localScale = {1.5f, 1.5f, 1};
+    FingerSized(quit);
     SpriteButton(dialog->gameObject(), "StayBtn", "button_play", kPlayAt, 2,
                  Action::Bind<&MainMenuPanel::StayBtnClicked>(panel));
     panel->quitDialog = dialog->gameObject();
@@ -88,8 +93,9 @@ GameObject* BuildMeatSelection(const Screens& s) {
     Picture(o, "Background", "backgrounds/shape", {0, 0}, 0);
     panel->shapes = ItemRow(o, DataProvider::GetMeatShapeData(), {0, -30}, 280, 2,
                             Action::Bind<&MeatSelection::ItemClicked>(panel));
-    SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 3,
-                 Action::Bind<&MeatSelection::PrevBtnClicked>(panel));
+    FingerSized(SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 3,
+                             Action::Bind<&MeatSelection::PrevBtnClicked>(panel))
+                    ->gameObject());
     IdleHand(o, {panel->shapes.front().get()});
     return o;
 }

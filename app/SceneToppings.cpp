@@ -32,6 +32,8 @@ constexpr int kCanvasLayer = 8;
 // Where the burger stands on the plate, in UI units: the hand points there while there is burger to eat.
 constexpr engine::Vec2 kBurgerOnPlate{60, -70};
 constexpr engine::Vec2 kHomePosition{560, 280};
+// The lowest buttons' pictures end above the bottom edge where a network banner shows with the mode off.
+constexpr float kLowButtonsY = -210;
 
 // A unit quad under a parent scaled so that the panel's 1024-unit-high canvas fills the 1280x720 frame.
 EatingPaint* EatingCanvas(GameObject* panel) {
@@ -95,19 +97,24 @@ GameObject* BuildToppings(const Screens& s) {
                                       ->gameObject());
     }
 
-    GameObject* drinkBtn = SpriteButton(o, "DrinkBtn", "button_drink", {-560, -240}, 8,
+    GameObject* drinkBtn = SpriteButton(o, "DrinkBtn", "button_drink", {-560, kLowButtonsY}, 8,
                                         Action::Bind<&Toppings::DrinkBtnClicked>(panel))
                                ->gameObject();
-    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-560, -60}, 8,
+    GameObject* adonBtn = SpriteButton(o, "AdonBtn", "button_adon", {-560, kLowButtonsY + 180}, 8,
                                        Action::Bind<&Toppings::AdonBtnClicked>(panel))
                               ->gameObject();
-    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, -240}, 8,
+    GameObject* nextBtn = SpriteButton(o, "NextBtn", "button_next", {560, kLowButtonsY}, 8,
                                        Action::Bind<&Toppings::NextBtnClicked>(panel))
                               ->gameObject();
-    nextBtn->AddComponent<ScaleUpDown>();
+    const auto* nextPulse = nextBtn->AddComponent<ScaleUpDown>();
+    // A fingertip also at the small end of its pulse.
+    FingerSized(nextBtn, kFingerTip / nextPulse->bigScale.x);
     GameObject* backBtn = SpriteButton(o, "BackBtn", "button_back", {-560, 280}, 8,
                                        Action::Bind<&Toppings::PrevBtnClicked>(panel))
                               ->gameObject();
+    for (GameObject* button : {drinkBtn, adonBtn, backBtn}) {
+        FingerSized(button);
+    }
     panel->drinkBtn = drinkBtn;
     panel->adonBtn = adonBtn;
     panel->nextBtn = nextBtn;
@@ -121,14 +128,18 @@ GameObject* BuildToppings(const Screens& s) {
     GameObject* homeBtn = SpriteButton(finalBtn->gameObject(), "HomeBtn", "button_home", kHomePosition, 1,
                                        Action::Bind<&Toppings::HomeBtnClicked>(panel))
                               ->gameObject();
+    FingerSized(homeBtn);
     auto* homePulse = homeBtn->AddComponent<ScaleUpDown>();
     homePulse->bigScale = {1.08f, 1.08f, 1};
     homePulse->SetEnabled(false);
     GameObject* biteSpot = Node(finalBtn->gameObject(), "BiteSpot", kBurgerOnPlate);
-    SpriteButton(finalBtn->gameObject(), "RateBtn", "button_rate", {380, 280}, 1,
-                 Action::Bind<&Toppings::RateUsBtnClicked>(panel));
-    SpriteButton(finalBtn->gameObject(), "BackToMakingBtn", "button_back", {-560, 280}, 1,
-                 Action::Bind<&Toppings::PrevBtnClicked>(panel));
+    // Clear of home also while home pulses at its largest.
+    FingerSized(SpriteButton(finalBtn->gameObject(), "RateBtn", "button_rate", {370, 280}, 1,
+                             Action::Bind<&Toppings::RateUsBtnClicked>(panel))
+                    ->gameObject());
+    FingerSized(SpriteButton(finalBtn->gameObject(), "BackToMakingBtn", "button_back", {-560, 280}, 1,
+                             Action::Bind<&Toppings::PrevBtnClicked>(panel))
+                    ->gameObject());
     panel->finalBtn = finalBtn->gameObject();
 
     // The end of the burger: the mascot jumps in with confetti; from then on the hand shows the way home.

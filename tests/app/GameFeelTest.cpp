@@ -281,6 +281,7 @@ TEST_F(GameFeel, EveryTapIsAnsweredAlsoWhereTheControlCannotActYet) {
 TEST_F(GameFeel, TheChosenTabStandsOutFromTheOthers) {
     ToCookedPatty();
     Do("click NextBtn");
+    Wait(0.5);  // measured once the cross-fade from the frying screen has ended
     // How bright a tab is drawn, at its middle.
     auto brightness = [&](const char* tab) {
         const engine::Rect r = ScreenRect(world().Find(tab));

@@ -1,6 +1,7 @@
 // Every screen as a child's finger meets it, with the child-directed mode on and off: how far apart the
 // controls are and how small the smallest one is drawn in windows of a phone's, a small laptop's and the
-// game's own size.
+// game's own size. Besides the road's stops: every page of every strip of the assembly tray, and the
+// overlay menu folded out.
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,20 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ScreenLayout.h"
+#include "core/BaseButtonsMenu.h"
 #include "core/GameNavigationController.h"
 #include "engine/Application.h"
-#include "engine/ui/UIEventSystem.h"
-#include "engine/ui/UIGrid.h"
 #include "engine/ui/UIWidget.h"
+#include "panels/MyScrollView.h"
+#include "panels/SandwichMaking.h"
 #include "tests/app/OfflineGame.h"
 #include "tests/support/ScreenStops.h"
 #include "tests/support/TempFolder.h"
@@ -27,17 +31,16 @@ namespace {
 
 constexpr float kLeastGap = 40;  // frame pixels between two controls
 
-// Pairs the assembly screen still crowds: its last item beside the page arrow, and with the mode on its first
-// item beside the last tab column. Laying out that screen's tray again is left to do.
-bool StillCrowded(const std::string& a, const std::string& b) {
-    auto is = [&](const char* x, const char* y) { return (a == x && b == y) || (a == y && b == x); };
-    return is("07", "NextArrow") || is("01", "VegTab");
-}
-
 struct Window {
     int width, height;
 };
-constexpr Window kWindows[] = {{1280, 720}, {800, 600}, {540, 960}};
+constexpr Window kPhone{540, 960};
+constexpr Window kWindows[] = {{1280, 720}, {800, 600}, kPhone};
+// A fingertip in the phone's window, in its screen pixels: the short side of every control a child taps.
+constexpr float kLeastTapOnPhone = 48;
+// The developers' log opens from a small spot at the top edge that no child is meant to find: it keeps its
+// distance from the controls, and its size is reported on its own.
+constexpr const char* kDevelopersSpot = "QLLogToggle";
 
 // How many screen pixels a frame pixel takes in a window: the frame is letterboxed into it.
 float Scale(const Window& w) {
@@ -56,56 +59,49 @@ struct ModeCase {
     bool childDirected;
 };
 
+// One game in the mode of the case, and the measure of every screen it is shown.
 class TapSpacing : public ::testing::TestWithParam<ModeCase> {
   protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(data_.path());
+        engine::Application::SetUrlOpener([](const std::string&) {});
+        GameSession::Options options = OfflineOptions();
+        options.settings.childDirected = GetParam().childDirected;
+        options.adsCloseThemselves = true;
+        session_ = std::make_unique<GameSession>(options);
+        road_.askConsent = !GetParam().childDirected;
+        road_.shrunkScreens = GetParam().childDirected;
+        road_.rewardPrompt = GetParam().childDirected;
+        road_.adSeconds = options.settings.adCountdownSeconds;
+    }
     void TearDown() override { engine::Application::SetUrlOpener({}); }
-    test_support::TempFolder data_;
-};
 
-TEST_P(TapSpacing, ControlsStandApartAndTheSmallestIsReported) {
-    engine::Application::SetPersistentDataPath(data_.path());
-    engine::Application::SetUrlOpener([](const std::string&) {});
-    GameSession::Options options = OfflineOptions();
-    options.settings.childDirected = GetParam().childDirected;
-    options.adsCloseThemselves = true;
-    GameSession session(options);
-    AutoplayRoad road;
-    road.askConsent = !GetParam().childDirected;
-    road.shrunkScreens = GetParam().childDirected;
-    road.rewardPrompt = GetParam().childDirected;
-    road.adSeconds = options.settings.adCountdownSeconds;
-    auto script = InputScript::Parse(road.Script(), nullptr);
-    ASSERT_TRUE(script);
+    // Plays `script` to its end, measuring the screen at every screenshot it asks for.
+    void Play(InputScript script) {
+        ScriptRunner::Hooks hooks;
+        hooks.saveFrame = [this](const std::filesystem::path& file, std::string&) {
+            Check(file.stem().string());
+            return true;
+        };
+        session_->Play(std::move(script), data_.path() / "shots", hooks);
+        while (!session_->runner()->finished()) {
+            session_->Step();
+        }
+        EXPECT_EQ(session_->runner()->failures(), 0);
+    }
 
-    float smallest = std::numeric_limits<float>::max();
-    float closestInGroup = std::numeric_limits<float>::max();
-    std::string smallestName;
-    int screens = 0;
-    auto check = [&](const std::string& screen) {
-        if (session.ads().shownAd()) {
+    // Every control a child can tap on the screen shown now: a fingertip on the phone at least, 40 frame
+    // pixels from every other control, and none over the drink or the side on the table.
+    void Check(const std::string& screen) {
+        if (session_->ads().shownAd()) {
             return;  // the ad's own close button is measured with the ads
         }
-        ++screens;
-        std::vector<LaidOut> controls = ScreenLayout(session.world());
+        ++screens_;
+        std::vector<LaidOut> controls = ScreenLayout(session_->world());
         // A pop-up's shade is no control: it keeps taps off the screen below.
         std::erase_if(controls, [](const LaidOut& c) { return c.ad || c.name == "Shade"; });
-        const auto clickable = engine::UIEventSystem::ClickableObjects(session.world());
-        // The row or grid of like buttons a control belongs to (a strip's items, the tabs), if any.
-        auto groupOf = [&](const LaidOut& c) -> const engine::GameObject* {
-            for (const auto& k : clickable) {
-                if (k.object->name == c.name &&
-                    std::abs(k.screenPosition.x - (c.rect.x + c.rect.width / 2)) < 1 &&
-                    std::abs(k.screenPosition.y - (c.rect.y + c.rect.height / 2)) < 1) {
-                    const engine::GameObject* parent = k.object->parent();
-                    const bool row =
-                        parent && (parent->GetComponent<engine::UIGrid>() || parent->name == "SideGrid");
-                    return row ? parent : nullptr;
-                }
-            }
-            return nullptr;
-        };
         // The drink and the side on the table are there to be seen: no control covers them.
-        for (const engine::UIWidget* w : session.world().FindObjectsOfType<engine::UIWidget>()) {
+        for (const engine::UIWidget* w : session_->world().FindObjectsOfType<engine::UIWidget>()) {
             const std::string& name = w->gameObject()->name;
             if (!w->isActiveAndEnabled() || name.size() != 6 ||
                 !(name.starts_with("Drink") || name.starts_with("Adon"))) {
@@ -118,58 +114,114 @@ TEST_P(TapSpacing, ControlsStandApartAndTheSmallestIsReported) {
                 EXPECT_FALSE(Overlap(c.rect, food)) << screen << ": " << c.name << " covers " << name;
             }
         }
+        float closest = std::numeric_limits<float>::max();
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const float side = std::min(controls[i].rect.width, controls[i].rect.height);
-            if (side < smallest) {
-                smallest = side;
-                smallestName = screen + " " + controls[i].name;
+            if (controls[i].name == kDevelopersSpot) {
+                developersSpot_ = std::min(developersSpot_, side);
+            } else {
+                EXPECT_GE(side * Scale(kPhone), kLeastTapOnPhone)
+                    << screen << ": " << controls[i].name << " is " << side << " frame px on its short side";
+                if (side < smallest_) {
+                    smallest_ = side;
+                    smallestName_ = screen + " " + controls[i].name;
+                }
             }
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 const float gap = Gap(controls[i].rect, controls[j].rect);
-                // Buttons of one row or grid (the tabs, a strip's items) are one group, and stand closer.
-                if (groupOf(controls[i]) && groupOf(controls[i]) == groupOf(controls[j])) {
-                    closestInGroup = std::min(closestInGroup, gap);
-                    continue;
-                }
-                if (StillCrowded(controls[i].name, controls[j].name)) {
-                    continue;
-                }
+                closest = std::min(closest, gap);
                 EXPECT_GE(gap, kLeastGap) << screen << ": " << controls[i].name << " and " << controls[j].name
                                           << " are " << gap << " px apart\n"
                                           << FormatLayout(controls);
             }
         }
-    };
-    ScriptRunner::Hooks hooks;
-    hooks.saveFrame = [&](const std::filesystem::path& file, std::string&) {
-        check(file.stem().string());
-        return true;
-    };
-    session.Play(std::move(*script), data_.path() / "shots", hooks);
-    while (!session.runner()->finished()) {
-        session.Step();
+        if (controls.size() > 1) {
+            std::printf("%s %s: closest %.1f px\n", GetParam().name, screen.c_str(), closest);
+        }
     }
-    EXPECT_EQ(session.runner()->failures(), 0);
-    for (const ScreenStop& stop : road.Stops()) {
+
+    // The smallest control measured, in the screen pixels of every window, and the developers' spot.
+    void Report() {
+        ASSERT_LT(smallest_, std::numeric_limits<float>::max());
+        for (const Window& w : kWindows) {
+            const std::string key = "smallest_" + std::to_string(w.width) + "x" + std::to_string(w.height);
+            RecordProperty(key, std::to_string(smallest_ * Scale(w)));
+            std::printf("%s %s: %.0f px (%s)\n", GetParam().name, key.c_str(), smallest_ * Scale(w),
+                        smallestName_.c_str());
+        }
+        if (developersSpot_ < std::numeric_limits<float>::max()) {
+            RecordProperty("developers_spot_540x960", std::to_string(developersSpot_ * Scale(kPhone)));
+            std::printf("%s %s (no child's control): %.0f px at 540x960\n", GetParam().name, kDevelopersSpot,
+                        developersSpot_ * Scale(kPhone));
+        }
+    }
+
+    test_support::TempFolder data_;
+    std::unique_ptr<GameSession> session_;
+    AutoplayRoad road_;
+    int screens_ = 0;
+
+  private:
+    float smallest_ = std::numeric_limits<float>::max();
+    float developersSpot_ = std::numeric_limits<float>::max();
+    std::string smallestName_;
+};
+
+TEST_P(TapSpacing, ControlsStandApartAndTheSmallestIsReported) {
+    auto script = InputScript::Parse(road_.Script(), nullptr);
+    ASSERT_TRUE(script);
+    Play(std::move(*script));
+    // The road has quit: a screen off it is measured as it is built.
+    for (const ScreenStop& stop : road_.Stops()) {
         if (!stop.push) {
             continue;
         }
         test_support::ShowOffRoadScreen(stop);
-        session.world().StepSeconds(1);
-        check(stop.label);
+        session_->world().StepSeconds(1);
+        Check(stop.label);
         core::GameNavigationController::Instance()->PopMenu();
-        session.world().StepSeconds(0.5);
+        session_->world().StepSeconds(0.5);
     }
-    EXPECT_GE(screens, 12);
-    ASSERT_LT(smallest, std::numeric_limits<float>::max());
-    RecordProperty("closest_in_a_group", std::to_string(closestInGroup));
-    std::printf("%s closest in a group: %.1f px\n", GetParam().name, closestInGroup);
-    for (const Window& w : kWindows) {
-        const std::string key = "smallest_" + std::to_string(w.width) + "x" + std::to_string(w.height);
-        RecordProperty(key, std::to_string(smallest * Scale(w)));
-        std::printf("%s %s: %.0f px (%s)\n", GetParam().name, key.c_str(), smallest * Scale(w),
-                    smallestName.c_str());
+    EXPECT_GE(screens_, 12);
+    Report();
+}
+
+// What the road does not show of the assembly screen: each strip's later pages, where the left arrow comes
+// beside the tabs, and the overlay menu folded out over it.
+TEST_P(TapSpacing, EveryPageOfTheTrayAndTheOpenMenuStandApart) {
+    std::optional<ScreenStop> stop = test_support::FindStop(road_, "making");
+    ASSERT_TRUE(stop);
+    Play(std::move(stop->input));
+    engine::World& world = session_->world();
+    world.StepSeconds(1);
+    engine::GameObject* making = world.Find("MakingPanel(Clone)");
+    ASSERT_NE(making, nullptr);
+    auto* panel = making->GetComponent<panels::SandwichMaking>();
+    ASSERT_NE(panel, nullptr);
+    int pages = 0;
+    for (std::size_t i = 0; i < panel->categoryTabs.size(); ++i) {
+        const std::string& tab = panel->categoryTabs[i]->name;
+        panel->TabClicked(panel->categoryTabs[i].get());
+        auto* pager = panel->categoryGrids[i]->GetComponentInChildren<panels::MyScrollView>();
+        ASSERT_NE(pager, nullptr);
+        world.StepSeconds(0.5);
+        for (int page = 2; pager->nextArrow->gameObject()->activeInHierarchy(); ++page) {
+            ASSERT_LE(page, 5) << tab << ": the pages do not end";
+            pager->NextPage();
+            world.StepSeconds(2);  // the list springs to its page
+            ASSERT_TRUE(pager->previousArrow->gameObject()->activeInHierarchy()) << tab << " page " << page;
+            Check("making " + tab + " page " + std::to_string(page));
+            ++pages;
+        }
     }
+    EXPECT_GT(pages, 0) << "no strip has a second page";
+    auto* menu = making->GetComponentInChildren<core::BaseButtonsMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->OnMenuButtonClicked();
+    world.StepSeconds(1);
+    ASSERT_TRUE(menu->HomeButton->activeInHierarchy()) << "the menu has folded out";
+    Check("making menu");
+    Report();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TapSpacing,
