@@ -28,8 +28,8 @@ function startServer({config = path.join(root, "tools/mediation-server/sample"),
   });
 }
 
-// `gestures`: the browser as a player's, where sound and new tabs wait for a real tap; otherwise sound
-// plays unasked.
+// `gestures`: the browser as a player's, where new tabs wait for a real tap; otherwise sound and video
+// play unasked.
 function launch({gestures = false} = {}) {
   return chromium.launch({
     executablePath: "/usr/bin/chromium",
@@ -40,8 +40,7 @@ function launch({gestures = false} = {}) {
       "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
       "--disable-background-networking", "--disable-component-update", "--disable-default-apps",
       "--disable-sync", "--no-first-run", "--metrics-recording-only", "--disable-domain-reliability",
-      // Headless, Chromium otherwise lets sound start unasked.
-      "--autoplay-policy=" + (gestures ? "user-gesture-required" : "no-user-gesture-required"),
+      ...(gestures ? [] : ["--autoplay-policy=no-user-gesture-required"]),
     ],
   });
 }

@@ -1,0 +1,228 @@
+// What the page adds to the game in a browser: sound after the first tap, the store written back when the
+// page goes away, links in a new tab, the browser's HTTP under the desktop's redirect rules, and
+// cross-promotion videos on the browser's own video element. Run with web.test.js (see there).
+"use strict";
+
+const assert = require("node:assert/strict");
+const {execFileSync} = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const {test, before, after} = require("node:test");
+
+const {root, desktop, startServer, launch} = require("./site");
+
+const viewport = {width: 1280, height: 720};
+const waitLong = {timeout: 120000};
+let server, browser, playerBrowser;
+
+before(async () => {
+  server = await startServer();
+  [browser, playerBrowser] = await Promise.all([launch(), launch({gestures: true})]);
+});
+
+after(async () => {
+  await Promise.all([browser?.close(), playerBrowser?.close()]);
+  server?.child.kill();
+});
+
+// A page of a fresh profile (empty storage), its console lines collected in `lines`.
+async function freshPage(from = browser, init) {
+  const context = await from.newContext({viewport, hasTouch: true});
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  page.lines = [];
+  page.on("console", (m) => page.lines.push(m.text()));
+  page.on("pageerror", (e) => page.lines.push("[error] page error: " + e.message));
+  return {context, page};
+}
+
+// Resolves once the game has run `n` more frames: counted in frames, so a busy machine only waits longer.
+function frames(page, n) {
+  return page.waitForFunction((n) => {
+    if (!window.Module || !Module.scFrames) return false;
+    window.scUntil = window.scUntil || Module.scFrames + n;
+    if (Module.scFrames < window.scUntil) return false;
+    window.scUntil = 0;
+    return true;
+  }, n, waitLong);
+}
+
+const errors = (page) => page.lines.filter((l) => /^\[error\]/.test(l));
+
+// Headless, Chromium counts every page as one the user has touched, so sound starts unasked. This puts a
+// tablet's rule back: a context made before the first real gesture starts suspended, and resume() works
+// only shortly after one (as the browser's transient activation). And it taps an analyser onto
+// everything the page sends to its speakers, so the test hears what plays.
+function listenToSpeakers() {
+  let touched = false, activeUntil = -1;
+  for (const type of ["pointerdown", "touchend", "keydown", "mousedown"]) {
+    window.addEventListener(type, (e) => {
+      if (e.isTrusted) [touched, activeUntil] = [true, performance.now() + 5000];
+    }, {capture: true});
+  }
+  const Native = window.AudioContext;
+  window.AudioContext = class extends Native {
+    constructor(...args) {
+      super(...args);
+      if (!touched) Native.prototype.suspend.call(this);
+    }
+    resume() { return performance.now() < activeUntil ? super.resume() : Promise.resolve(); }
+  };
+  const connect = AudioNode.prototype.connect;
+  const analysers = [];
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const analyser = this.context.createAnalyser();
+      connect.call(this, analyser);
+      analysers.push(analyser);
+    }
+    return connect.call(this, target, ...rest);
+  };
+  window.scLoudest = () => {
+    let loudest = 0;
+    for (const analyser of analysers) {
+      const samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      for (const s of samples) loudest = Math.max(loudest, Math.abs(s));
+    }
+    return loudest;
+  };
+}
+
+test("sound waits for the first tap, and then the game's sound reaches the speakers", async () => {
+  const {context, page} = await freshPage(playerBrowser, listenToSpeakers);
+  try {
+    await page.goto(server.origin + "/?no-offline");
+    await frames(page, 90);
+    const state = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? "not made");
+    assert.notEqual(await state(), "running", "the browser let sound start before any gesture");
+    assert.equal(await page.evaluate(() => scLoudest()), 0);
+    // A corner of the menu with nothing to press: the tap only wakes the sound.
+    await page.touchscreen.tap(8, 8);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "running" && scLoudest() > 1e-3,
+                               null, waitLong);
+    const clock = await page.evaluate(() => Module.SDL2.audioContext.currentTime);
+    await frames(page, 30);
+    assert.ok(await page.evaluate((t) => Module.SDL2.audioContext.currentTime > t, clock), "the sound clock stands");
+    assert.deepEqual(errors(page), []);
+  } finally {
+    await context.close();
+  }
+});
+
+// The store's file as the page's IndexedDB holds it, base64; read from a page that runs no game.
+function storedFile(context) {
+  return context.newPage().then(async (reader) => {
+    await reader.goto(server.origin + "/manifest.webmanifest");
+    const data = await reader.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open("/data");
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        if (!db.objectStoreNames.contains("FILE_DATA")) return resolve(null);
+        const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/prefs.sqlite");
+        get.onsuccess = () => resolve(get.result ? btoa(String.fromCharCode(...get.result.contents)) : null);
+        get.onerror = () => reject(get.error);
+      };
+    }));
+    await reader.close();
+    return data;
+  });
+}
+
+test("the store reaches the browser's storage when the page is hidden and when it is closed", async (t) => {
+  // Each leaves the page and resolves with the store's file as the game held it then.
+  const ways = {
+    hidden: (page) => page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", {value: "hidden", configurable: true});
+      document.dispatchEvent(new Event("visibilitychange"));
+      return btoa(String.fromCharCode(...Module.FS.readFile("/data/prefs.sqlite")));
+    }),
+    closed: async (page) => {
+      const held = await page.evaluate(() => btoa(String.fromCharCode(...Module.FS.readFile("/data/prefs.sqlite"))));
+      await page.close({runBeforeUnload: true});
+      return held;
+    },
+  };
+  for (const [way, leave] of Object.entries(ways)) {
+    await t.test(way, async () => {
+      const {context, page} = await freshPage();
+      try {
+        // A first run: the player's start (coins, first-run marks) is what the store holds.
+        await page.goto(server.origin + "/?no-offline");
+        await frames(page, 60);
+        const writes = way === "hidden" ? await page.evaluate(() => Module.scStoreWrites) : 0;
+        const held = await leave(page);
+        if (way === "hidden") {
+          // The page wrote the store once more for going away, and has finished writing.
+          await page.waitForFunction((writes) => Module.scStoreWrites > writes && !Module.scSaving, writes, waitLong);
+        }
+        assert.equal(await storedFile(context), held, "the browser's storage holds the store as the game left it");
+        if (way === "hidden") assert.deepEqual(errors(page), []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+// The sample's video reply, naming `video` as the cross-promotion video.
+function videoConfig(folder, video) {
+  const reply = fs.readFileSync(path.join(root, "tools/mediation-server/sample/replies/video/Android/default.xml"), "utf8");
+  fs.mkdirSync(path.join(folder, "config/replies"), {recursive: true});
+  fs.writeFileSync(path.join(folder, "config/replies/default.xml"),
+                   reply.replace(/<promoVideoName>[^<]*</, "<promoVideoName>" + video + "<"));
+  return path.join(folder, "config");
+}
+
+test("a cross-promotion video plays on the video element; a hostile one is refused and the game goes on", async (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "sc-web-video-"));
+  const media = path.join(folder, "media");
+  fs.mkdirSync(media);
+  fs.copyFileSync(path.join(desktop, "assets/server/promo-video.mp4"), path.join(media, "promo.mp4"));
+  fs.writeFileSync(path.join(media, "noise.mp4"), Buffer.alloc(64 * 1024, "not a video at all "));
+  // Small to send, but each frame wider than any picture the player takes.
+  execFileSync("ffmpeg", ["-v", "error", "-f", "lavfi", "-i", "color=c=red:s=4608x16:r=10:d=2", "-c:v", "libx264",
+    "-pix_fmt", "yuv420p", path.join(media, "too-wide.mp4")]);
+  const cases = [
+    {video: "promo.mp4", plays: true},
+    {video: "noise.mp4", plays: false},
+    {video: "too-wide.mp4", plays: false},
+  ];
+  try {
+    for (const {video, plays} of cases) {
+      await t.test(video, async () => {
+        const own = await startServer({config: videoConfig(folder, video), media});
+        const {context, page} = await freshPage();
+        try {
+          await page.goto(own.origin + "/?no-offline");
+          if (plays) {
+            // The element has shown frames, and the game took them into its picture.
+            await page.waitForFunction(() => Object.values(Module.scVideo?.players ?? {})
+              .some((p) => p.ready && p.frames > 10 && p.shown !== -1), null, waitLong);
+            assert.deepEqual(page.lines.filter((l) => /VideoPlayer/.test(l)), []);
+          } else {
+            await waitForLine(page, new RegExp("VideoPlayer: refused: .*" + video));
+            // Refused, not stuck on: nothing of it stays open, and the frames go on.
+            assert.equal(await page.evaluate(() => Object.keys(Module.scVideo?.players ?? {}).length), 0);
+            await frames(page, 60);
+          }
+          assert.deepEqual(errors(page), []);
+        } finally {
+          await context.close();
+          own.child.kill();
+        }
+      });
+    }
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+});
+
+// Resolves when a console line of `page` matches `pattern`, however long the game takes to get there.
+async function waitForLine(page, pattern) {
+  while (!page.lines.some((l) => pattern.test(l))) {
+    await page.waitForEvent("console", waitLong);
+  }
+}
