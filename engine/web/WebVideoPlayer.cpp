@@ -1,9 +1,9 @@
 #include <emscripten.h>
 
 #include <cstring>
-#include <string>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -235,8 +235,9 @@ void VideoPlayer::Collect() {
         return;
     }
     const int state = playback_->state();
-    const std::string problem =
-        state < 0 ? "the browser cannot play it" : state > 0 ? playback_->SizeProblem() : std::string();
+    const std::string problem = state < 0   ? "the browser cannot play it"
+                                : state > 0 ? playback_->SizeProblem()
+                                            : std::string();
     if (!problem.empty()) {
         if (failedUrl_ != url) {
             Log::Warning("VideoPlayer: refused: " + problem + ": \"" + url + "\"");

@@ -10,7 +10,7 @@ const os = require("node:os");
 const path = require("node:path");
 const {test, before, after} = require("node:test");
 
-const {root, desktop, startServer, launch} = require("./site");
+const {root, site, desktop, startServer, launch} = require("./site");
 
 const viewport = {width: 1280, height: 720};
 const waitLong = {timeout: 120000};
@@ -226,3 +226,105 @@ async function waitForLine(page, pattern) {
     await page.waitForEvent("console", waitLong);
   }
 }
+
+// A self-signed certificate for 127.0.0.1, made for the run.
+function certificate(folder) {
+  const [key, cert] = [path.join(folder, "key.pem"), path.join(folder, "cert.pem")];
+  execFileSync("openssl", ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+    "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert], {stdio: "ignore"});
+  return {key: fs.readFileSync(key), cert: fs.readFileSync(cert)};
+}
+
+// A test server: `routes` maps a path to (request, body, reply); every reply may be read by any origin.
+// Resolves with the server, its origin and the paths asked for.
+function listen(module, options, routes) {
+  const asked = [];
+  const server = module.createServer(options, (request, response) => {
+    let body = "";
+    request.on("data", (chunk) => { body += chunk; });
+    request.on("end", () => {
+      const url = new URL(request.url, "http://x");
+      asked.push(request.method + " " + url.pathname);
+      response.setHeader("Access-Control-Allow-Origin", "*");
+      const route = routes[url.pathname] || Object.entries(routes).find(([p]) => p.endsWith("*") &&
+        url.pathname.startsWith(p.slice(0, -1)))?.[1];
+      if (!route) { response.writeHead(404); response.end(); return; }
+      route(request, body, response, url);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    server, asked, origin: (module === require("node:https") ? "https" : "http") + "://127.0.0.1:" + server.address().port,
+  })));
+}
+
+const redirect = (response, status, to) => { response.writeHead(status, {Location: to}); response.end(); };
+const echo = (request, body, response) => { response.writeHead(200); response.end(request.method + " " + body); };
+
+test("the browser's HTTP follows the desktop's redirect rules", async (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "sc-web-http-"));
+  const probeFolder = path.join(site, "../http-probe");
+  const elsewhere = await listen(require("node:http"), {}, {"/echo": echo});
+  let home;
+  const secure = await listen(require("node:https"), certificate(folder), {
+    "/echo": echo,
+    "/down": (q, b, response) => redirect(response, 302, home.origin + "/echo"),
+    "/form-307": (q, b, response) => redirect(response, 307, "/echo"),
+  });
+  home = await listen(require("node:http"), {}, {
+    "/probe.html": (q, b, response, url) => {
+      response.writeHead(200, {"Content-Type": "text/html"});
+      response.end("<script>var Module = {arguments: " + url.searchParams.get("args") + "};</script>" +
+                   "<script src='http_probe.js'></script>");
+    },
+    "/http_probe.js": (q, b, response) => {
+      response.writeHead(200, {"Content-Type": "text/javascript"});
+      response.end(fs.readFileSync(path.join(probeFolder, "http_probe.js")));
+    },
+    "/http_probe.wasm": (q, b, response) => {
+      response.writeHead(200, {"Content-Type": "application/wasm"});
+      response.end(fs.readFileSync(path.join(probeFolder, "http_probe.wasm")));
+    },
+    "/echo": echo,
+    "/hop/*": (q, b, response, url) => {
+      const left = Number(url.pathname.split("/")[2]);
+      redirect(response, 302, left > 0 ? "/hop/" + (left - 1) : "/echo");
+    },
+    "/loop": (q, b, response) => redirect(response, 302, "/loop"),
+    "/to-https": (q, b, response) => redirect(response, 302, secure.origin + "/echo"),
+    "/form-307": (q, b, response) => redirect(response, 307, "/echo"),
+    "/form-303": (q, b, response) => redirect(response, 303, "/echo"),
+    "/form-away": (q, b, response) => redirect(response, 307, elsewhere.origin + "/echo"),
+  });
+  // [what is asked, how it ends: the reply's body or the error's pattern]
+  const cases = [
+    ["GET /hop/4", {body: "GET "}],  // five redirects: as many as a desktop follows
+    ["GET /loop", {error: /./}],
+    ["GET /to-https", {body: "GET "}],
+    ["GET " + secure.origin + "/down", {error: /redirect from https to another scheme refused/}],
+    ["POST /form-307", {body: "POST probe=1"}],  // sent again, to the same origin
+    ["POST /form-303", {body: "GET "}],
+    ["POST /form-away", {error: /./}],
+    // A form to another origin than the page's follows no redirect at all.
+    ["POST " + secure.origin + "/form-307", {error: /redirect refused/}],
+  ].map(([ask, end]) => [ask.replace(/ \//, " " + home.origin + "/"), end]);
+  const context = await browser.newContext({ignoreHTTPSErrors: true});
+  try {
+    const page = await context.newPage();
+    await page.goto(home.origin + "/probe.html?args=" + encodeURIComponent(JSON.stringify(cases.map(([a]) => a))));
+    await page.waitForFunction(() => Module.scProbed, null, waitLong);
+    const outcomes = await page.evaluate(() => Module.scOutcomes);
+    cases.forEach(([ask, end], i) => {
+      const got = outcomes[i];
+      if (end.body !== undefined) {
+        assert.deepEqual([got.error, got.body], ["", end.body], ask);
+      } else {
+        assert.match(got.error, end.error, ask);
+      }
+    });
+    assert.deepEqual(elsewhere.asked, [], "a form was sent on to another origin");
+  } finally {
+    await context.close();
+    for (const s of [home, secure, elsewhere]) s.server.close();
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+});
