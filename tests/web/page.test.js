@@ -328,3 +328,89 @@ test("the browser's HTTP follows the desktop's redirect rules", async (t) => {
     fs.rmSync(folder, {recursive: true, force: true});
   }
 });
+
+// The parental gate's "Type four thousand two hundred and seven", read as a grown-up does.
+function answerTo(question) {
+  const units = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven",
+    "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"];
+  const tens = {twenty: 20, thirty: 30, forty: 40, fifty: 50, sixty: 60, seventy: 70, eighty: 80, ninety: 90};
+  let total = 0, group = 0;
+  for (const word of question.split(" ").slice(1)) {
+    if (word === "thousand") [total, group] = [total + group * 1000, 0];
+    else if (word === "hundred") group *= 100;
+    else if (word !== "and") {
+      for (const part of word.split("-")) group += units.includes(part) ? units.indexOf(part) : tens[part];
+    }
+  }
+  return total + group;
+}
+
+// A player's tap at the centre of the control `name`, where the game's latest list of its controls
+// ("NAME x y w h", frame pixels from the bottom left; the page shows the frame 1:1) puts it.
+async function tap(page, name) {
+  const place = () => {
+    const start = page.lines.findLastIndex((l) => /^\[info\] script line \d+: buttons$/.test(l));
+    const line = start < 0 ? undefined : page.lines.slice(start + 1).find((l) => l.startsWith("[info] " + name + " "));
+    return line && line.split(" ").slice(2, 6).map(Number);
+  };
+  while (!place()) await page.waitForEvent("console", waitLong);
+  const [x, y, w, h] = place();
+  await page.mouse.click(x + w / 2, viewport.height - (y + h / 2));
+  await frames(page, 10);
+}
+
+// Answers the gate that the last tap opened.
+async function answerGate(page) {
+  const asked = /^\[info\] Parental gate: asks "(Type [^"]*)"/;
+  while (!page.lines.some((l) => asked.test(l))) await page.waitForEvent("console", waitLong);
+  const question = asked.exec(page.lines.findLast((l) => asked.test(l)))[1];
+  page.lines.length = 0;  // the next list of controls is the gate's
+  await frames(page, 70);  // the gate's reading time
+  for (const digit of String(answerTo(question))) await tap(page, "GateKey" + digit);
+  await tap(page, "GateOk");
+}
+
+test("links open in a new tab after the parental gate, and the game's tab stays on the game", async (t) => {
+  const own = await startServer({config: path.join(root, "tests/app/consistent-promo")});
+  // The game lists its controls twice a second for the taps to find them.
+  const listing = Array.from({length: 240}, (_, i) => ((i + 1) / 2).toFixed(2) + " buttons").join("\n") + "\n";
+  const cases = [
+    {link: "store", taps: ["RateBtn"], opens: /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/},
+    {link: "more games", taps: ["MoreGamesBtn"], opens: /^https:\/\/play\.google\.com\/store\/search\?q=pub:Brackel$/},
+    {link: "privacy", taps: ["ParentsBtn", "PrivacyPolicyBtn"], opens: /^https:\/\/brackel\.example\/privacy$/},
+  ];
+  try {
+    for (const {link, taps, opens} of cases) {
+      await t.test(link, async () => {
+        const {context, page} = await freshPage(playerBrowser);
+        // Off the machine nothing answers: a stand-in page for every address but the game's.
+        await context.route((url) => url.hostname !== "127.0.0.1",
+                            (route) => route.fulfill({contentType: "text/html", body: "opened"}));
+        try {
+          const address = own.origin + "/?no-offline&script=" + encodeURIComponent(listing);
+          await page.goto(address);
+          const tabs = [];
+          context.on("page", (tab) => tabs.push(tab));
+          for (const name of taps) {
+            await tap(page, name);
+            assert.deepEqual(tabs, [], "a tab opened before the gate was answered");
+            await answerGate(page);
+          }
+          // The tab opens on one of the game's next frames.
+          for (let waited = 0; tabs.length === 0 && waited < 600; waited += 10) await frames(page, 10);
+          assert.equal(tabs.length, 1, "no tab opened");
+          await tabs[0].waitForURL(opens, waitLong);
+          assert.equal(page.url(), address, "the game's tab went elsewhere");
+          // Back on the game's tab (the new one went in front of it), the game plays on.
+          await page.bringToFront();
+          await frames(page, 30);
+          assert.deepEqual(errors(page), []);
+        } finally {
+          await context.close();
+        }
+      });
+    }
+  } finally {
+    own.child.kill();
+  }
+});
