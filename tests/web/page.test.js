@@ -376,18 +376,21 @@ test("links open in a new tab after the parental gate, and the game's tab stays 
   const listing = Array.from({length: 240}, (_, i) => ((i + 1) / 2).toFixed(2) + " buttons").join("\n") + "\n";
   const cases = [
     {link: "store", taps: ["RateBtn"], opens: /^https:\/\/play\.google\.com\/store\/apps\/details\?id=/},
+    // The promotion stays on every screen once the frying is done.
+    {link: "cross-promotion", taps: ["BannerBottom"], opens: /^https:\/\/play\.google\.com\/.*id=com\.brackel\.tacotumble$/,
+     road: "1.0 click PlayBtn\n2.0 click 01\n3.0 click PanBtn\n3.6 click OilBtn\n4.2 click OffBtn\n4.8 click MeatBtn\n"},
     {link: "more games", taps: ["MoreGamesBtn"], opens: /^https:\/\/play\.google\.com\/store\/search\?q=pub:Brackel$/},
     {link: "privacy", taps: ["ParentsBtn", "PrivacyPolicyBtn"], opens: /^https:\/\/brackel\.example\/privacy$/},
   ];
   try {
-    for (const {link, taps, opens} of cases) {
+    for (const {link, taps, opens, road = ""} of cases) {
       await t.test(link, async () => {
         const {context, page} = await freshPage(playerBrowser);
         // Off the machine nothing answers: a stand-in page for every address but the game's.
         await context.route((url) => url.hostname !== "127.0.0.1",
                             (route) => route.fulfill({contentType: "text/html", body: "opened"}));
         try {
-          const address = own.origin + "/?no-offline&script=" + encodeURIComponent(listing);
+          const address = own.origin + "/?no-offline&script=" + encodeURIComponent(road + listing);
           await page.goto(address);
           const tabs = [];
           context.on("page", (tab) => tabs.push(tab));
