@@ -42,8 +42,10 @@ constexpr const char* kProgramFolder = "/game/app";
 struct Page {
     std::unique_ptr<GameSession> session;
     std::filesystem::path storeFile;
-    timespec storeWritten{};  // when the store file was last seen written
-    bool paced = false;       // real time: a frame is stepped only as often as the world allows
+    // When the store file was last seen written; none at first, so that what the start itself flushed (a
+    // first run's marks) is written back on the first frame, not only when the page is hidden.
+    timespec storeWritten{};
+    bool paced = false;  // real time: a frame is stepped only as often as the world allows
     double lastStepMs = 0;
     bool ended = false;
 };
@@ -138,7 +140,6 @@ int Start(const std::vector<std::string>& args) {
     }
     p.storeFile = engine::Application::persistentDataPath() / "prefs.sqlite";
     p.paced = !cl->fixedStep;
-    StoreChanged();
     // 0: at the browser's own frame rate, through requestAnimationFrame.
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;
