@@ -122,7 +122,7 @@ function storedFile(context) {
         const db = open.result;
         if (!db.objectStoreNames.contains("FILE_DATA")) return resolve(null);
         const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get("/data/prefs.sqlite");
-        get.onsuccess = () => resolve(get.result ? btoa(String.fromCharCode(...get.result.contents)) : null);
+        get.onsuccess = () => resolve(get.result ? btoa(Array.from(get.result.contents, (b) => String.fromCharCode(b)).join("")) : null);
         get.onerror = () => reject(get.error);
       };
     }));
@@ -137,10 +137,10 @@ test("the store reaches the browser's storage when the page is hidden and when i
     hidden: (page) => page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", {value: "hidden", configurable: true});
       document.dispatchEvent(new Event("visibilitychange"));
-      return btoa(String.fromCharCode(...Module.FS.readFile("/data/prefs.sqlite")));
+      return btoa(Array.from(Module.FS.readFile("/data/prefs.sqlite"), (b) => String.fromCharCode(b)).join(""));
     }),
     closed: async (page) => {
-      const held = await page.evaluate(() => btoa(String.fromCharCode(...Module.FS.readFile("/data/prefs.sqlite"))));
+      const held = await page.evaluate(() => btoa(Array.from(Module.FS.readFile("/data/prefs.sqlite"), (b) => String.fromCharCode(b)).join("")));
       await page.close({runBeforeUnload: true});
       return held;
     },
@@ -362,10 +362,12 @@ async function tap(page, name) {
 // Answers the gate that the last tap opened.
 async function answerGate(page) {
   const asked = /^\[info\] Parental gate: asks "(Type [^"]*)"/;
-  while (!page.lines.some((l) => asked.test(l))) await page.waitForEvent("console", waitLong);
-  const question = asked.exec(page.lines.findLast((l) => asked.test(l)))[1];
-  page.lines.length = 0;  // the next list of controls is the gate's
-  await frames(page, 70);  // the gate's reading time
+  const questions = () => page.lines.filter((l) => asked.test(l));
+  while (questions().length <= (page.answered ?? 0)) await page.waitForEvent("console", waitLong);
+  page.answered = questions().length;
+  const question = asked.exec(questions().at(-1))[1];
+  // The gate's reading time, in which the game lists its controls again, the gate's keys among them.
+  await frames(page, 70);
   for (const digit of String(answerTo(question))) await tap(page, "GateKey" + digit);
   await tap(page, "GateOk");
 }
