@@ -5,24 +5,18 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
-#include <sstream>
+#include <string>
+#include <vector>
 
-#include "app/Autoplay.h"
-#include "app/BuildSettings.h"
 #include "app/CommandLine.h"
-#include "app/GameFiles.h"
 #include "app/GameSession.h"
-#include "app/InputScript.h"
+#include "app/GameStart.h"
 #include "app/StoreLinks.h"
 #include "app/Version.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "engine/Resources.h"
 #include "engine/World.h"
 
 // clang-format off
@@ -48,8 +42,10 @@ constexpr const char* kProgramFolder = "/game/app";
 struct Page {
     std::unique_ptr<GameSession> session;
     std::filesystem::path storeFile;
-    timespec storeWritten{};  // when the store file was last seen written
-    bool paced = false;       // real time: a frame is stepped only as often as the world allows
+    // When the store file was last seen written; none at first, so that what the start itself flushed (a
+    // first run's marks) is written back on the first frame, not only when the page is hidden.
+    timespec storeWritten{};
+    bool paced = false;  // real time: a frame is stepped only as often as the world allows
     double lastStepMs = 0;
     bool ended = false;
 };
@@ -123,21 +119,6 @@ int Start(const std::vector<std::string>& args) {
         std::cerr << "stackchomp: " << error << "\n";
         return 2;
     }
-    const GameFiles files = GameFiles::Locate(kProgramFolder);
-    if (std::string missing = files.Missing(); !missing.empty()) {
-        std::cerr << "stackchomp: " << missing << "\n";
-        return 2;
-    }
-    GameSession::Options options;
-    for (const auto& layer : files.SettingsLayers(cl->settingsFile)) {
-        if (!options.settings.Merge(layer, &error)) {
-            std::cerr << "stackchomp: " << error << "\n";
-            return 2;
-        }
-    }
-    engine::Application::SetProductName(kGameName);
-    engine::Application::SetPersistentDataPath(cl->dataDir.value_or("/data"));
-    engine::Resources::SetRoot(files.assetsFolder);
     engine::Log::Info(std::string("Stack & Chomp ") + kGameVersion + " (commit " + kGameCommit +
                       ") in a browser");
     engine::Application::SetUrlOpener([](const std::string& address) {
@@ -145,40 +126,20 @@ int Start(const std::vector<std::string>& args) {
         engine::Log::Info("Open URL: " + tab);
         sc_page_open_tab(tab.c_str());
     });
-
-    options.settings.debugLog = cl->debug;
-    options.window = true;
-    options.fixedStep = cl->fixedStep;
-    options.paceFrames = false;
-    options.adsCloseThemselves = cl->autoplay;
+    GameStart start;
+    start.programFolder = kProgramFolder;
+    // The page mounts the browser's storage there; no account's home is looked up.
+    start.dataDir = "/data";
+    start.paceFrames = false;
+    start.screenshotDir = "/shots";
     Page& p = page();
-    p.session = std::make_unique<GameSession>(options);
+    p.session = StartGame(*cl, start, &error);
+    if (!p.session) {
+        std::cerr << "stackchomp: " << error << "\n";
+        return 2;
+    }
     p.storeFile = engine::Application::persistentDataPath() / "prefs.sqlite";
     p.paced = !cl->fixedStep;
-    StoreChanged();
-    std::optional<InputScript> script;
-    if (cl->scriptFile) {
-        std::ifstream in(*cl->scriptFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        script = InputScript::Parse(text.str(), &error);
-        if (!script) {
-            std::cerr << "stackchomp: " << cl->scriptFile->string() << ": " << error << "\n";
-            return 2;
-        }
-    }
-    if (cl->autoplay) {
-        const AutoplayRoad road =
-            AutoplayRoad::For(options.settings, p.session->store(), cl->screenshotDir.has_value());
-        script = InputScript::Parse(road.Script(), &error);
-        if (!script) {
-            std::cerr << "stackchomp: the built-in road does not parse: " << error << "\n";
-            return 2;
-        }
-    }
-    if (script) {
-        p.session->Play(std::move(*script), cl->screenshotDir.value_or("/shots"));
-    }
     // 0: at the browser's own frame rate, through requestAnimationFrame.
     emscripten_set_main_loop(Frame, 0, 0);
     return 0;

@@ -8,9 +8,10 @@
 
 // HttpClient on the browser's fetch(). The browser runs each exchange on its own and keeps the outcome in
 // a table on the page; Poll() takes what has ended, so a request changes only while the client is polled,
-// as on a desktop. Redirects: a download follows them and fails when it lands anywhere but https after an
-// https address; a form follows none (fetch's "manual" mode hides where a redirect leads, so the origin of
-// its target cannot be checked), which refuses every redirect a form could be sent on by.
+// as on a desktop. Redirects, up to the browser's own limit: a download follows them and fails when it
+// lands anywhere but https after an https address; a form to the page's origin follows those that stay on
+// it, and a form to another origin follows none (fetch's "manual" mode hides where a redirect leads, so
+// the origin of its target cannot be checked).
 
 // clang-format off
 EM_JS(int, sc_http_start, (const char* url, const char* body, int bodyLength, int isForm, double timeoutMs,
@@ -21,8 +22,12 @@ EM_JS(int, sc_http_start, (const char* url, const char* body, int bodyLength, in
     table.exchanges[id] = exchange;
     const address = UTF8ToString(url);
     const secure = /^https:/i.test(address);
-    const init = {method: "GET", redirect: isForm ? "manual" : "follow", signal: exchange.controller.signal,
-                  credentials: "omit", cache: "no-store"};
+    // A form to the page's own origin follows redirects that stay there: in "same-origin" mode the browser
+    // fails a hop elsewhere before sending anything to it. One to another origin follows none.
+    const ownOrigin = new URL(address, location.href).origin === location.origin;
+    const init = {method: "GET", redirect: isForm && !ownOrigin ? "manual" : "follow",
+                  signal: exchange.controller.signal, credentials: "omit", cache: "no-store"};
+    if (isForm && ownOrigin) init.mode = "same-origin";
     if (isForm) {
         init.method = "POST";
         init.headers = {"Content-Type": "application/x-www-form-urlencoded"};

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -110,6 +111,13 @@ class VideoPlayer::Playback {
     int state() const { return sc_video_state(id_); }
     bool TakeEnded() { return sc_video_ended(id_) != 0; }
     double time() const { return sc_video_time(id_); }
+    // Why a loaded file is not played: its pictures are larger than the player takes (as the desktop's
+    // probe refuses them); empty when they fit.
+    std::string SizeProblem() const {
+        const int w = sc_video_width(id_), h = sc_video_height(id_);
+        return FitsTexture(w, h) ? std::string()
+                                 : "video of " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+    }
 
     void Run(bool run) {
         if (run != running_) {
@@ -224,9 +232,12 @@ void VideoPlayer::Collect() {
         return;
     }
     const int state = playback_->state();
-    if (state < 0) {
+    const std::string problem = state < 0   ? "the browser cannot play it"
+                                : state > 0 ? playback_->SizeProblem()
+                                            : std::string();
+    if (!problem.empty()) {
         if (failedUrl_ != url) {
-            Log::Warning("VideoPlayer: the browser cannot play it: \"" + url + "\"");
+            Log::Warning("VideoPlayer: refused: " + problem + ": \"" + url + "\"");
             failedUrl_ = url;
         }
         Stop();

@@ -5,51 +5,22 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const {spawn, execFileSync} = require("node:child_process");
+const {execFileSync} = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const {test, before, after} = require("node:test");
-const {chromium} = require("playwright-core");
 
-const root = path.resolve(__dirname, "../..");
-const site = path.resolve(root, process.env.SC_WEB_SITE || "build/web/site");
-const desktop = path.resolve(root, process.env.SC_DESKTOP_BUILD || "build/dev");
+const {desktop, startServer, launch} = require("./site");
 const roadTimeout = 300000;
 
 let server, origin, browser, context, page;
 const problems = [];  // page errors and the game's error lines, from every test
 
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const child = spawn("node", [path.join(root, "web/serve.js"), "--site", site,
-      "--server", path.join(desktop, "tools/mediation-server/mediation-server"),
-      "--config", path.join(root, "tools/mediation-server/sample"), "--media", path.join(desktop, "assets/server")],
-    {stdio: ["ignore", "pipe", "inherit"]});
-    let text = "";
-    child.stdout.on("data", (chunk) => {
-      text += chunk;
-      const found = /serving on (http:\/\/127\.0\.0\.1:\d+)\/ \(mediation server (\S+)/.exec(text);
-      if (found) resolve({child, origin: found[1], mediation: found[2]});
-    });
-    child.on("exit", (code) => reject(new Error("serve.js ended with status " + code)));
-  });
-}
-
 before(async () => {
   server = await startServer();
   origin = server.origin;
-  browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: [
-      ...(process.getuid() === 0 ? ["--no-sandbox"] : []),
-      "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
-      "--disable-background-networking", "--disable-component-update", "--disable-default-apps",
-      "--disable-sync", "--no-first-run", "--metrics-recording-only", "--disable-domain-reliability",
-      "--autoplay-policy=no-user-gesture-required",
-    ],
-  });
+  browser = await launch();
   context = await browser.newContext({viewport: {width: 1280, height: 720}, hasTouch: true});
   page = await context.newPage();
   page.on("pageerror", (e) => problems.push("page error: " + e.message));
