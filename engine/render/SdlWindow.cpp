@@ -251,7 +251,7 @@ void SdlWindow::Present() {
     // A GPU renderer's back buffer holds nothing of the frames shown before: it gets the whole frame.
     const std::optional<PixelRect> shown =
         sameOutput && changed && intoWindowSurface_
-            ? frame_.PresentPart(renderer_, frameTexture_, *changed, ow, oh)
+            ? frame_.PresentPart(renderer_, frameTexture_, *changed, ow, oh, SDL_GetWindowSurface(window_))
             : std::nullopt;
     if (shown) {
         const SDL_Rect rect{shown->x, shown->y, shown->w, shown->h};
