@@ -78,6 +78,10 @@ std::uint64_t Display::wholeStretches() const {
     return renderer_.wholeStretches();
 }
 
+std::uint64_t Display::partsConverted() const {
+    return renderer_.partsConverted();
+}
+
 std::size_t Display::uploadedTextureCount() const {
     return renderer_.uploadedTextureCount();
 }

@@ -59,6 +59,9 @@ class Display : public FrameListener {
     std::uint64_t genericBlits() const;
     // Stretched copies of pictures made whole so far (see FrameRenderer::wholeStretches).
     std::uint64_t wholeStretches() const;
+    // Changed parts shown in the window through SDL's upload and per-pixel conversion (see
+    // FrameRenderer::partsConverted).
+    std::uint64_t partsConverted() const;
     // Textures with a renderer-side copy now.
     std::size_t uploadedTextureCount() const;
 

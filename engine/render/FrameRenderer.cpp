@@ -312,6 +312,9 @@ std::optional<PixelRect> FrameRenderer::PresentPart(SDL_Renderer* output, SDL_Te
         WindowCopy::Part(frame_, part, outputSurface, dst.x, dst.y)) {
         return shown;  // the frame texture's copy of the part is stale until Present uploads it whole
     }
+    if (outputSurface) {
+        ++partsConverted_;
+    }
     const SDL_Rect src{part.x, part.y, part.w, part.h};
     const auto* pixels = static_cast<const std::uint8_t*>(frame_->pixels) +
                          static_cast<std::size_t>(part.y) * static_cast<std::size_t>(frame_->pitch) +

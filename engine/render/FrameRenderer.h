@@ -83,6 +83,9 @@ class FrameRenderer {
     std::optional<PixelRect> PresentPart(SDL_Renderer* output, SDL_Texture* frameTexture, PixelRect part,
                                          int outputWidth, int outputHeight,
                                          SDL_Surface* outputSurface = nullptr) const;
+    // Parts PresentPart showed through SDL's upload and per-pixel conversion although it was given the
+    // output's surface (one of a layout WindowCopy does not write).
+    std::uint64_t partsConverted() const { return partsConverted_; }
     // Scales and letterboxes the frame into `target` exactly as a window shows it.
     void PresentInto(SDL_Surface* target) const;
 
@@ -107,6 +110,7 @@ class FrameRenderer {
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t framesRepainted_ = 0;
     std::uint64_t genericBlits_ = 0;
+    mutable std::uint64_t partsConverted_ = 0;  // counted by the const present
 };
 
 }  // namespace engine

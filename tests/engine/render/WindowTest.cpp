@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "engine/render/Display.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/render/WindowCopy.h"
 #include "engine/ui/UITexture.h"
 
 namespace platform_test {
@@ -374,6 +375,9 @@ TEST_F(WindowTest, AWindowShownInPartsHoldsTheFrameAsShownWhole) {
                                static_cast<std::size_t>(expected->w) * 4) == 0;
         }
         ASSERT_TRUE(same);
+    }
+    if (WindowCopy::Handles(SDL_GetWindowSurface(window)->format->format)) {
+        EXPECT_EQ(display.partsConverted(), 0u) << "every changed part was written straight into the window";
     }
     SDL_FreeSurface(expected);
 }
