@@ -437,15 +437,19 @@ std::vector<IdleSpell> MeasureIdleRoad(double seconds, bool window) {
             const std::uint64_t drawn = display.framesDrawn(), repainted = display.framesRepainted(),
                                 shown = display.framesPresented(), stretches = display.wholeStretches(),
                                 blits = display.genericBlits(), converted = display.partsConverted();
+            // Paced as GameSession paces a real-time loop; the script's taps need no waking.
             engine::FramePacer pacer(engine::FramePacer::FrameAt(world.targetFrameRate()));
+            engine::FramePacer::Duration frame = engine::FramePacer::FrameAt(world.targetFrameRate());
             const double cpu0 = CpuSeconds(), game0 = world.time().unscaledTime;
             const auto start = Clock::now();
             while (world.time().unscaledTime - game0 < seconds - 1e-9 && !world.quitRequested()) {
-                const int rate = world.targetFrameRate();
-                clock->SetStep(1.0 / rate);
-                pacer.SetFrame(engine::FramePacer::FrameAt(rate));
+                clock->SetStep(std::chrono::duration<double>(frame).count());
+                pacer.SetFrame(frame);
+                const std::uint64_t before = display.framesRepainted();
                 session.Step();
                 pacer.EndFrame();
+                frame = engine::FramePacer::FrameAfter(
+                    world.targetFrameRate(), display.framesRepainted() != before, world.keepsFullFrameRate());
                 spell.handShown = spell.handShown && HandShown(world);
             }
             clock->SetStep(options.frameSeconds);
@@ -498,8 +502,12 @@ std::vector<std::string> IdleFaults(const std::vector<IdleSpell>& spells, bool w
         if (s.what == kBitingSpell && s.repainted == 0) {
             faults.push_back(where + ": the bites drew nothing");
         }
-        // Left alone, only the hand and the slow pulses move, and the loop is paced to wake for them.
-        if (s.what != kBitingSpell && s.drawn > 2 * s.repainted) {
+        // Left alone, only the hand and the slow pulses move, and the loop is paced to wake for them; between
+        // taps, after the frame that follows a bite, it wakes at the still rate.
+        const double stillFrames = engine::FramePacer::kStillFrameRate * s.wallSeconds * 1.1;
+        if (s.what != kBitingSpell
+                ? s.drawn > 2 * s.repainted
+                : static_cast<double>(s.drawn) > 2.0 * static_cast<double>(s.repainted) + stillFrames) {
             faults.push_back(where + ": " + s.what + ": " + std::to_string(s.drawn - s.repainted) + " of " +
                              std::to_string(s.drawn) + " frames changed no pixel");
         }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -299,6 +300,16 @@ void SdlWindow::SetApplicationPaused(bool paused) {
     if (world_.applicationPaused() != paused) {
         world_.SetApplicationPaused(paused);
     }
+}
+
+bool SdlWindow::canWaitForEvents() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // Without events of their own, SDL waits on these by polling every millisecond.
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+bool SdlWindow::WaitForEvents(int milliseconds) {
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
 }
 
 void SdlWindow::PumpEvents() {
