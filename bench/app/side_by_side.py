@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds of the game and its peers side by side, each in its own Xvfb without a GPU and pinned to two cores
 (PIN, default 6,7): the time to the first pixels on screen (warm, and cold after the files it maps are
-dropped from the page cache), CPU while idle and resident memory, and the game's idle road (game_perf
+dropped from the page cache), CPU while idle (in all and by thread) and resident memory, and the game's idle road (game_perf
 --idle-script) screen by screen. CPU is the run time of every thread of the process tree
 (/proc/*/task/*/schedstat), not wall time; memory is VmRSS over the tree. Needs Xvfb and taskset."""
 import ctypes, os, subprocess, sys, time, json, glob, signal, shutil
@@ -52,6 +52,17 @@ def cpu_ns(pid):
             try: n += int(open(t).read().split()[0])
             except Exception: pass
     return n
+
+def cpu_ns_by_thread(pid):
+    """Run time by thread name (the main thread has the program's name; SDL's mixer is SDLAudioP2)."""
+    out = {}
+    for p in tree(pid):
+        for t in glob.glob('/proc/%d/task/*' % p):
+            try:
+                name = open(t + '/comm').read().strip()
+                out[name] = out.get(name, 0) + int(open(t + '/schedstat').read().split()[0])
+            except Exception: pass
+    return out
 
 def rss_kb(pid):
     n = 0
@@ -118,10 +129,12 @@ def startup(cmd, env_extra, disp, cold_files=None, idle_after=0, idle_for=0, pre
         res = {'first_ms': first}
         if idle_for > 0:
             time.sleep(max(0, idle_after - (time.monotonic() - t0)))
-            c0, w0 = cpu_ns(proc.pid), time.monotonic()
+            c0, t0, w0 = cpu_ns(proc.pid), cpu_ns_by_thread(proc.pid), time.monotonic()
             time.sleep(idle_for)
-            c1, w1 = cpu_ns(proc.pid), time.monotonic()
+            c1, t1, w1 = cpu_ns(proc.pid), cpu_ns_by_thread(proc.pid), time.monotonic()
             res['idle_pct'] = (c1 - c0) / 1e9 / (w1 - w0) * 100
+            res['idle_pct_by_thread'] = {n: round((ns - t0.get(n, 0)) / 1e9 / (w1 - w0) * 100, 3)
+                                         for n, ns in t1.items() if ns > t0.get(n, 0)}
             res['rss_kb'] = rss_kb(proc.pid)
             res['files'] = sorted(mapped_files(proc.pid))
         stop(proc)
@@ -188,8 +201,8 @@ def main():
                 files = set(w.pop('files')) | files_under([build + '/assets', build + '/app'])
                 c = startup(cmd, env, 94, cold_files=files, prepare=prep)
                 save({'who': name, 'driver': drv or 'default', 'round': rnd, 'warm_first_ms': w['first_ms'],
-                      'cold_first_ms': c['first_ms'], 'idle_menu_pct': w['idle_pct'], 'rss_kb': w['rss_kb'],
-                      'load': load()})
+                      'cold_first_ms': c['first_ms'], 'idle_menu_pct': w['idle_pct'],
+                      'idle_menu_pct_by_thread': w['idle_pct_by_thread'], 'rss_kb': w['rss_kb'], 'load': load()})
     if args.road:
         for drv in ['', 'software']:
             for name, (build, seed) in games.items():
