@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Builds of the game and its peers side by side, each in its own Xvfb without a GPU and pinned to two cores
 (PIN, default 6,7): the time to the first pixels on screen (warm, and cold after the files it maps are
-dropped from the page cache), CPU while idle (in all and by thread) and resident memory, and the game's idle road (game_perf
---idle-script) screen by screen. CPU is the run time of every thread of the process tree
+dropped from the page cache), CPU while idle (in all and by thread) and resident memory, and the game's idle
+road (game_perf --idle-script) screen by screen. CPU is the run time of every thread of the process tree
 (/proc/*/task/*/schedstat), not wall time; memory is VmRSS over the tree. Needs Xvfb and taskset."""
 import ctypes, os, subprocess, sys, time, json, glob, signal, shutil
 
