@@ -148,12 +148,24 @@ void GameSession::Play(InputScript script, const std::filesystem::path& screensh
 
 void GameSession::Step() {
     if (paced_ && !pacer_) {
-        pacer_.emplace();  // the first slot starts with the first frame
+        engine::FramePacer::Timer timer = engine::FramePacer::SteadyTimer();
+        if (display_->canWaitForInput()) {
+            engine::Display* display = display_.get();
+            timer.waitForInputUntil = [display](engine::FramePacer::TimePoint until) {
+                return display->WaitForInputUntil(until);
+            };
+        }
+        // The first slot starts with the first frame.
+        pacer_.emplace(engine::FramePacer::kSixtyHertz, std::move(timer));
     }
+    const std::uint64_t repainted = display_->framesRepainted();
     world_->Step();
     if (pacer_) {
-        pacer_->SetFrame(engine::FramePacer::FrameAt(world_->targetFrameRate()));
-        pacer_->EndFrame();
+        // A frame that changed nothing lets the loop sleep longer; input then ends the sleep.
+        const bool changed = display_->framesRepainted() != repainted;
+        pacer_->SetFrame(
+            engine::FramePacer::FrameAfter(world_->targetFrameRate(), changed, world_->keepsFullFrameRate()));
+        pacer_->EndFrame(!changed);
     }
 }
 

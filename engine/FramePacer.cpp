@@ -20,9 +20,24 @@ FramePacer::Duration FramePacer::FrameAt(int framesPerSecond) {
     return std::chrono::microseconds((1000000 + fps - 1) / fps);
 }
 
-void FramePacer::EndFrame() {
+FramePacer::Duration FramePacer::FrameAfter(int framesPerSecond, bool changedPixels, bool keepFullRate) {
+    const int rate =
+        changedPixels || keepFullRate ? framesPerSecond : std::min(framesPerSecond, kStillFrameRate);
+    return FrameAt(rate);
+}
+
+void FramePacer::EndFrame(bool wakeOnInput) {
+    const TimePoint slotStart = next_;
     next_ += frame_;
-    timer_.sleepUntil(next_);
+    if (wakeOnInput && timer_.waitForInputUntil && frame_ > kSixtyHertz) {
+        timer_.sleepUntil(slotStart + kSixtyHertz);  // never faster than 60 frames a second
+        if (timer_.waitForInputUntil(next_)) {
+            next_ = std::max(timer_.now(), slotStart + kSixtyHertz);
+            return;
+        }
+    } else {
+        timer_.sleepUntil(next_);
+    }
     if (const TimePoint now = timer_.now(); now > next_ + frame_ * 4) {
         next_ = now;  // fell behind: do not try to catch up
     }

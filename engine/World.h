@@ -110,6 +110,7 @@ class World {
     int targetFrameRate() const;
     void AllowFrameRate(int framesPerSecond);
     void KeepFullFrameRate() { fullFrameRate_ = true; }
+    bool keepsFullFrameRate() const { return fullFrameRate_; }
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
     // Runs the quit handlers and destroys everything; the frame loop then stops.

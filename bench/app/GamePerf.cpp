@@ -20,7 +20,9 @@
 // The run fails (status 1) when what it measured does not cover what it claims: a screen of the road not
 // reached, a bite missing or not shown, a draw through SDL's generic per-pixel blit, a child process that
 // failed; with --idle also an idle screen without its hint hand, or a frame that stretched a picture whole
-// again (the eating canvas after a bite) while only a box of it changed. Asked for a window without an X
+// again (the eating canvas after a bite) while only a box of it changed, a spell left alone in which most
+// frames changed no pixel, or a changed part that reached the window through SDL's per-pixel conversion
+// instead of straight into its surface. Asked for a window without an X
 // server, it measures the rest and exits with status 77.
 #include <sys/resource.h>
 
@@ -303,7 +305,8 @@ struct IdleSpell {
     std::string what;
     bool handShown = false;  // a hint hand showed all the while (not asked of the biting spell)
     double cpuPerSecond = 0, wallSeconds = 0;
-    std::uint64_t drawn = 0, repainted = 0, shown = 0, wholeStretches = 0, genericBlits = 0;
+    std::uint64_t drawn = 0, repainted = 0, shown = 0, wholeStretches = 0, genericBlits = 0,
+                  partsConverted = 0;
 };
 
 // The screens of the road left alone, by the names of the road's screenshots.
@@ -433,16 +436,20 @@ std::vector<IdleSpell> MeasureIdleRoad(double seconds, bool window) {
             const engine::Display& display = session.display();
             const std::uint64_t drawn = display.framesDrawn(), repainted = display.framesRepainted(),
                                 shown = display.framesPresented(), stretches = display.wholeStretches(),
-                                blits = display.genericBlits();
+                                blits = display.genericBlits(), converted = display.partsConverted();
+            // Paced as GameSession paces a real-time loop; the script's taps need no waking.
             engine::FramePacer pacer(engine::FramePacer::FrameAt(world.targetFrameRate()));
+            engine::FramePacer::Duration frame = engine::FramePacer::FrameAt(world.targetFrameRate());
             const double cpu0 = CpuSeconds(), game0 = world.time().unscaledTime;
             const auto start = Clock::now();
             while (world.time().unscaledTime - game0 < seconds - 1e-9 && !world.quitRequested()) {
-                const int rate = world.targetFrameRate();
-                clock->SetStep(1.0 / rate);
-                pacer.SetFrame(engine::FramePacer::FrameAt(rate));
+                clock->SetStep(std::chrono::duration<double>(frame).count());
+                pacer.SetFrame(frame);
+                const std::uint64_t before = display.framesRepainted();
                 session.Step();
                 pacer.EndFrame();
+                frame = engine::FramePacer::FrameAfter(
+                    world.targetFrameRate(), display.framesRepainted() != before, world.keepsFullFrameRate());
                 spell.handShown = spell.handShown && HandShown(world);
             }
             clock->SetStep(options.frameSeconds);
@@ -453,6 +460,7 @@ std::vector<IdleSpell> MeasureIdleRoad(double seconds, bool window) {
             spell.shown = display.framesPresented() - shown;
             spell.wholeStretches = display.wholeStretches() - stretches;
             spell.genericBlits = display.genericBlits() - blits;
+            spell.partsConverted = display.partsConverted() - converted;
             spells.push_back(spell);
         }
     }
@@ -493,6 +501,20 @@ std::vector<std::string> IdleFaults(const std::vector<IdleSpell>& spells, bool w
         }
         if (s.what == kBitingSpell && s.repainted == 0) {
             faults.push_back(where + ": the bites drew nothing");
+        }
+        // Left alone, only the hand and the slow pulses move, and the loop is paced to wake for them; between
+        // taps, after the frame that follows a bite, it wakes at the still rate.
+        const double stillFrames = engine::FramePacer::kStillFrameRate * s.wallSeconds * 1.1;
+        if (s.what != kBitingSpell
+                ? s.drawn > 2 * s.repainted
+                : static_cast<double>(s.drawn) > 2.0 * static_cast<double>(s.repainted) + stillFrames) {
+            faults.push_back(where + ": " + s.what + ": " + std::to_string(s.drawn - s.repainted) + " of " +
+                             std::to_string(s.drawn) + " frames changed no pixel");
+        }
+        if (s.partsConverted > 0) {
+            faults.push_back(
+                where + ": " + s.what + ": " + std::to_string(s.partsConverted) +
+                " changed parts went through SDL's per-pixel conversion, not straight into the window");
         }
     }
     return faults;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Builds of the game and its peers side by side, each in its own Xvfb without a GPU and pinned to two cores
 (PIN, default 6,7): the time to the first pixels on screen (warm, and cold after the files it maps are
-dropped from the page cache), CPU while idle and resident memory, and the game's idle road (game_perf
---idle-script) screen by screen. CPU is the run time of every thread of the process tree
+dropped from the page cache), CPU while idle (in all and by thread) and resident memory, and the game's idle
+road (game_perf --idle-script) screen by screen. CPU is the run time of every thread of the process tree
 (/proc/*/task/*/schedstat), not wall time; memory is VmRSS over the tree. Needs Xvfb and taskset."""
 import ctypes, os, subprocess, sys, time, json, glob, signal, shutil
 
@@ -53,6 +53,17 @@ def cpu_ns(pid):
             except Exception: pass
     return n
 
+def cpu_ns_by_thread(pid):
+    """Run time by thread name (the main thread has the program's name; SDL's mixer is SDLAudioP2)."""
+    out = {}
+    for p in tree(pid):
+        for t in glob.glob('/proc/%d/task/*' % p):
+            try:
+                name = open(t + '/comm').read().strip()
+                out[name] = out.get(name, 0) + int(open(t + '/schedstat').read().split()[0])
+            except Exception: pass
+    return out
+
 def rss_kb(pid):
     n = 0
     for p in tree(pid):
@@ -97,19 +108,19 @@ def stop(proc):
             except Exception: pass
         proc.wait()
 
-def launch(cmd, disp, env_extra, cwd=None):
+def launch(cmd, disp, env_extra, cwd=None, cpus=None):
     env = dict(os.environ, DISPLAY=':%d' % disp, SDL_AUDIODRIVER='dummy', XDG_RUNTIME_DIR='/tmp')
     env.pop('SDL_VIDEODRIVER', None); env.update(env_extra)
-    return subprocess.Popen(['taskset', '-c', CPUS] + cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+    return subprocess.Popen(['taskset', '-c', cpus or CPUS] + cmd, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
 
-def startup(cmd, env_extra, disp, cold_files=None, idle_after=0, idle_for=0, prepare=None):
+def startup(cmd, env_extra, disp, cold_files=None, idle_after=0, idle_for=0, prepare=None, cpus=None):
     """First pixels (ms after launch), then the CPU share over idle_for seconds from idle_after on."""
     xv, d = start_xvfb(disp)
     try:
         if prepare: prepare()
         if cold_files: drop(cold_files)
-        t0 = time.monotonic(); proc = launch(cmd, disp, env_extra)
+        t0 = time.monotonic(); proc = launch(cmd, disp, env_extra, cpus=cpus)
         first = None
         while time.monotonic() - t0 < 60:
             if lit(d): first = (time.monotonic() - t0) * 1000; break
@@ -118,10 +129,12 @@ def startup(cmd, env_extra, disp, cold_files=None, idle_after=0, idle_for=0, pre
         res = {'first_ms': first}
         if idle_for > 0:
             time.sleep(max(0, idle_after - (time.monotonic() - t0)))
-            c0, w0 = cpu_ns(proc.pid), time.monotonic()
+            c0, t0, w0 = cpu_ns(proc.pid), cpu_ns_by_thread(proc.pid), time.monotonic()
             time.sleep(idle_for)
-            c1, w1 = cpu_ns(proc.pid), time.monotonic()
+            c1, t1, w1 = cpu_ns(proc.pid), cpu_ns_by_thread(proc.pid), time.monotonic()
             res['idle_pct'] = (c1 - c0) / 1e9 / (w1 - w0) * 100
+            res['idle_pct_by_thread'] = {n: round((ns - t0.get(n, 0)) / 1e9 / (w1 - w0) * 100, 3)
+                                         for n, ns in t1.items() if ns > t0.get(n, 0)}
             res['rss_kb'] = rss_kb(proc.pid)
             res['files'] = sorted(mapped_files(proc.pid))
         stop(proc)
@@ -129,7 +142,7 @@ def startup(cmd, env_extra, disp, cold_files=None, idle_after=0, idle_for=0, pre
     finally:
         xv.terminate(); xv.wait()
 
-def idle_road(binary, env_extra, disp, script, seconds, data, shots, seed, settings, hand_wait=4.5):
+def idle_road(binary, env_extra, disp, script, seconds, data, shots, seed, settings, hand_wait=4.5, cpus=None):
     """The idle road of game_perf --idle-script: CPU share of each spell, timed from its shot."""
     shutil.rmtree(data, ignore_errors=True); shutil.rmtree(shots, ignore_errors=True); os.makedirs(shots)
     shutil.copytree(seed, data)
@@ -137,7 +150,7 @@ def idle_road(binary, env_extra, disp, script, seconds, data, shots, seed, setti
     spells = {}
     try:
         proc = launch([binary, '--data-dir', data, '--settings', settings, '--script', script,
-                       '--screenshots', shots], disp, env_extra)
+                       '--screenshots', shots], disp, env_extra, cpus=cpus)
         seen, pending = set(), []
         while proc.poll() is None:
             now = time.monotonic()
@@ -156,6 +169,44 @@ def idle_road(binary, env_extra, disp, script, seconds, data, shots, seed, setti
         xv.terminate(); xv.wait()
     return spells
 
+def at_once(jobs):
+    """Runs the functions each in its own thread and returns their results in order."""
+    import threading
+    out = [None] * len(jobs)
+    def run(i): out[i] = jobs[i]()
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(len(jobs))]
+    for t in threads: t.start()
+    for t in threads: t.join()
+    return out
+
+def together(args, games, work, save, load):
+    pins = args.together.split()
+    names = list(games)
+    for rnd in range(args.rounds):
+        cpus = pins if rnd % 2 == 0 else pins[::-1]
+        for drv in ['', 'software']:
+            env = {'SDL_RENDER_DRIVER': drv} if drv else {}
+            def menu(i):
+                build, seed = games[names[i]]; data = os.path.join(work, 'data-%d' % i)
+                def prep(): shutil.rmtree(data, ignore_errors=True); shutil.copytree(seed, data)
+                cmd = [build + '/app/stackchomp', '--data-dir', data, '--settings', args.settings]
+                return lambda: startup(cmd, env, 94 + i, idle_after=7, idle_for=8, prepare=prep, cpus=cpus[i])
+            l0 = load()
+            for i, w in enumerate(at_once([menu(i) for i in range(len(names))])):
+                save({'who': names[i], 'driver': drv or 'default', 'round': rnd, 'cpus': cpus[i], 'together': True,
+                      'idle_menu_pct': w['idle_pct'], 'idle_menu_pct_by_thread': w['idle_pct_by_thread'],
+                      'rss_kb': w['rss_kb'], 'load': [l0, load()]})
+            if args.road:
+                def road(i):
+                    build, seed = games[names[i]]
+                    return lambda: idle_road(build + '/app/stackchomp', env, 96 + i, args.road, args.road_seconds,
+                                             os.path.join(work, 'road-%d' % i), os.path.join(work, 'shots-%d' % i),
+                                             seed, settings=args.road_settings, cpus=cpus[i])
+                l0 = load()
+                for i, spells in enumerate(at_once([road(i) for i in range(len(names))])):
+                    save({'who': names[i], 'driver': drv or 'default', 'round': rnd, 'cpus': cpus[i],
+                          'together': True, 'road': spells, 'load': [l0, load()]})
+
 def main():
     import argparse
     a = argparse.ArgumentParser(description=__doc__)
@@ -168,6 +219,9 @@ def main():
     a.add_argument('--peers', action='store_true', help='Tux Paint, GCompris and SuperTux as Debian installs them')
     a.add_argument('--rounds', type=int, default=3)
     a.add_argument('--out', required=True, help='JSON file of every figure')
+    a.add_argument('--together', metavar='PINS',
+                   help='two games idle and play the road at the same time, on these two core sets ("6,7 8,9", '
+                        'swapped every round), so the machine\'s load falls on both alike; menu idle and road only')
     args = a.parse_args()
     games = {}
     for g in args.game:
@@ -177,6 +231,9 @@ def main():
     def save(r):
         results.append(r); print(json.dumps(r), flush=True); json.dump(results, open(args.out, 'w'), indent=1)
     work = '/tmp/side-by-side-%d' % os.getpid(); os.makedirs(work, exist_ok=True)
+    if args.together:
+        together(args, games, work, save, load)
+        return
     for rnd in range(args.rounds):
         for name, (build, seed) in games.items():  # alternated within each round
             for drv in ['', 'software']:
@@ -188,8 +245,8 @@ def main():
                 files = set(w.pop('files')) | files_under([build + '/assets', build + '/app'])
                 c = startup(cmd, env, 94, cold_files=files, prepare=prep)
                 save({'who': name, 'driver': drv or 'default', 'round': rnd, 'warm_first_ms': w['first_ms'],
-                      'cold_first_ms': c['first_ms'], 'idle_menu_pct': w['idle_pct'], 'rss_kb': w['rss_kb'],
-                      'load': load()})
+                      'cold_first_ms': c['first_ms'], 'idle_menu_pct': w['idle_pct'],
+                      'idle_menu_pct_by_thread': w['idle_pct_by_thread'], 'rss_kb': w['rss_kb'], 'load': load()})
     if args.road:
         for drv in ['', 'software']:
             for name, (build, seed) in games.items():

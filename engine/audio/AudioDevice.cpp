@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kMusicLane = kChannels;  // the handle channel of streamed music
+// Frames mixed at each wake of the mixer: 46 ms at 44.1 kHz, half the wakes of 1024 (the mixer's thread
+// wakes for every one, playing or not, and the wakes cost more than the mixing), while a tap's sound still
+// starts within about three frames of 60 Hz.
+constexpr int kMixFrames = 2048;
 
 struct ChannelInfo {
     std::uint64_t ticket = 0;
@@ -41,7 +45,7 @@ bool TryOpen() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kMixFrames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "engine/render/Display.h"
 
+#include <thread>
 #include <utility>
 
 #include "engine/Log.h"
@@ -78,6 +79,10 @@ std::uint64_t Display::wholeStretches() const {
     return renderer_.wholeStretches();
 }
 
+std::uint64_t Display::partsConverted() const {
+    return renderer_.partsConverted();
+}
+
 std::size_t Display::uploadedTextureCount() const {
     return renderer_.uploadedTextureCount();
 }
@@ -132,6 +137,23 @@ bool Display::fullscreen() const {
 
 UIEventSystem& Display::events() {
     return dispatch_.events();
+}
+
+bool Display::canWaitForInput() const {
+    return window_ && window_->canWaitForEvents();
+}
+
+bool Display::WaitForInputUntil(std::chrono::steady_clock::time_point until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (!canWaitForInput() || left.count() <= 0) {
+        std::this_thread::sleep_until(until);
+        return false;
+    }
+    if (!window_->WaitForEvents(static_cast<int>(left.count()))) {
+        return false;
+    }
+    window_->PumpEvents();
+    return true;
 }
 
 void Display::OnFrameStart() {

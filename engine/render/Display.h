@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -59,6 +60,9 @@ class Display : public FrameListener {
     std::uint64_t genericBlits() const;
     // Stretched copies of pictures made whole so far (see FrameRenderer::wholeStretches).
     std::uint64_t wholeStretches() const;
+    // Changed parts shown in the window through SDL's upload and per-pixel conversion (see
+    // FrameRenderer::partsConverted).
+    std::uint64_t partsConverted() const;
     // Textures with a renderer-side copy now.
     std::size_t uploadedTextureCount() const;
 
@@ -89,6 +93,11 @@ class Display : public FrameListener {
     bool fullscreen() const;
 
     UIEventSystem& events();
+    // Whether WaitForInputUntil can wake on input: a window whose video driver has events to wait for.
+    bool canWaitForInput() const;
+    // Waits until input arrives at the window or `until`; true, with the input taken in for the next
+    // frame, when it arrived.
+    bool WaitForInputUntil(std::chrono::steady_clock::time_point until);
 
     void OnFrameStart() override;
     void OnRender() override;

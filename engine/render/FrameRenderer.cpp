@@ -20,6 +20,7 @@
 #include "engine/render/Drawable.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/WindowCopy.h"
 
 namespace engine {
 namespace {
@@ -299,25 +300,34 @@ void FrameRenderer::Present(SDL_Renderer* output, SDL_Texture* frameTexture, int
 }
 
 std::optional<PixelRect> FrameRenderer::PresentPart(SDL_Renderer* output, SDL_Texture* frameTexture,
-                                                    PixelRect part, int outputWidth, int outputHeight) const {
+                                                    PixelRect part, int outputWidth, int outputHeight,
+                                                    SDL_Surface* outputSurface) const {
     const Rect box = LetterboxRect(outputWidth, outputHeight, frame_->w, frame_->h);
     if (box.width != static_cast<float>(frame_->w) || box.height != static_cast<float>(frame_->h)) {
         return std::nullopt;
+    }
+    const SDL_Rect dst{static_cast<int>(box.x) + part.x, static_cast<int>(box.y) + part.y, part.w, part.h};
+    const PixelRect shown{dst.x, dst.y, dst.w, dst.h};
+    if (outputSurface && outputSurface->w >= dst.x + dst.w && outputSurface->h >= dst.y + dst.h &&
+        WindowCopy::Part(frame_, part, outputSurface, dst.x, dst.y)) {
+        return shown;  // the frame texture's copy of the part is stale until Present uploads it whole
+    }
+    if (outputSurface) {
+        ++partsConverted_;
     }
     const SDL_Rect src{part.x, part.y, part.w, part.h};
     const auto* pixels = static_cast<const std::uint8_t*>(frame_->pixels) +
                          static_cast<std::size_t>(part.y) * static_cast<std::size_t>(frame_->pitch) +
                          static_cast<std::size_t>(part.x) * 4;
     SDL_UpdateTexture(frameTexture, &src, pixels, frame_->pitch);
-    const SDL_Rect dst{static_cast<int>(box.x) + part.x, static_cast<int>(box.y) + part.y, part.w, part.h};
-    // The same pixels as Present gives there: the frame blended over black.
+    // The same pixels as Present gives there.
     SDL_RenderSetClipRect(output, nullptr);
     SDL_SetRenderDrawBlendMode(output, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(output, 0, 0, 0, 255);
     SDL_RenderFillRect(output, &dst);
     SDL_RenderCopy(output, frameTexture, &src, &dst);
     SDL_RenderFlush(output);
-    return PixelRect{dst.x, dst.y, dst.w, dst.h};
+    return shown;
 }
 
 void FrameRenderer::PresentInto(SDL_Surface* target) const {

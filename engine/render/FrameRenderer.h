@@ -77,9 +77,15 @@ class FrameRenderer {
     // in the `outputWidth` x `outputHeight` output of `output`.
     void Present(SDL_Renderer* output, SDL_Texture* frameTexture, int outputWidth, int outputHeight) const;
     // Shows only `part` of the frame (origin top-left) so, where the frame is shown at its own size;
-    // returns the output rectangle it drew, nullopt (nothing drawn) where the frame is scaled.
+    // returns the output rectangle it drew, nullopt (nothing drawn) where the frame is scaled. Where
+    // `output` is SDL's software renderer on `outputSurface` (else nullptr), the part is written
+    // straight into that surface.
     std::optional<PixelRect> PresentPart(SDL_Renderer* output, SDL_Texture* frameTexture, PixelRect part,
-                                         int outputWidth, int outputHeight) const;
+                                         int outputWidth, int outputHeight,
+                                         SDL_Surface* outputSurface = nullptr) const;
+    // Parts PresentPart showed through SDL's upload and per-pixel conversion although it was given the
+    // output's surface (one of a layout WindowCopy does not write).
+    std::uint64_t partsConverted() const { return partsConverted_; }
     // Scales and letterboxes the frame into `target` exactly as a window shows it.
     void PresentInto(SDL_Surface* target) const;
 
@@ -104,6 +110,7 @@ class FrameRenderer {
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t framesRepainted_ = 0;
     std::uint64_t genericBlits_ = 0;
+    mutable std::uint64_t partsConverted_ = 0;  // counted by the const present
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -251,7 +252,7 @@ void SdlWindow::Present() {
     // A GPU renderer's back buffer holds nothing of the frames shown before: it gets the whole frame.
     const std::optional<PixelRect> shown =
         sameOutput && changed && intoWindowSurface_
-            ? frame_.PresentPart(renderer_, frameTexture_, *changed, ow, oh)
+            ? frame_.PresentPart(renderer_, frameTexture_, *changed, ow, oh, SDL_GetWindowSurface(window_))
             : std::nullopt;
     if (shown) {
         const SDL_Rect rect{shown->x, shown->y, shown->w, shown->h};
@@ -299,6 +300,16 @@ void SdlWindow::SetApplicationPaused(bool paused) {
     if (world_.applicationPaused() != paused) {
         world_.SetApplicationPaused(paused);
     }
+}
+
+bool SdlWindow::canWaitForEvents() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // Without events of their own, SDL waits on these by polling every millisecond.
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+bool SdlWindow::WaitForEvents(int milliseconds) {
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
 }
 
 void SdlWindow::PumpEvents() {

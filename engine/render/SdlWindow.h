@@ -52,6 +52,10 @@ class SdlWindow {
     std::uint64_t framesPresented() const { return framesPresented_; }
     // Turns the pending SDL events into World input, quit requests and application pauses.
     void PumpEvents();
+    // Whether WaitForEvents blocks until an event (the dummy and offscreen drivers have none to wait for).
+    bool canWaitForEvents() const;
+    // Waits up to `milliseconds` for an SDL event and leaves it queued; true when one is there.
+    bool WaitForEvents(int milliseconds);
 
     // The size in screen points and a new size (each side kept within 1 .. kMaxSide).
     std::pair<int, int> size() const;

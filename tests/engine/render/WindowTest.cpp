@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/World.h"
 #include "engine/render/Display.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/render/WindowCopy.h"
 #include "engine/ui/UITexture.h"
 
 namespace platform_test {
@@ -375,7 +377,34 @@ TEST_F(WindowTest, AWindowShownInPartsHoldsTheFrameAsShownWhole) {
         }
         ASSERT_TRUE(same);
     }
+    if (WindowCopy::Handles(SDL_GetWindowSurface(window)->format->format)) {
+        EXPECT_EQ(display.partsConverted(), 0u) << "every changed part was written straight into the window";
+    }
     SDL_FreeSurface(expected);
+}
+
+// A loop asleep after a still frame wakes for input, and the frame after sees it; on a driver without events
+// to wait for, the wait is a plain sleep.
+TEST_F(WindowTest, WaitingForInputEndsWhenInputArrivesAndTheNextFrameSeesIt) {
+    Display display(world, DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720});
+    if (!display.hasWindow()) {
+        GTEST_SKIP() << "no video driver";
+    }
+    world.Step();
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (driver == "dummy" || driver == "offscreen") {
+        EXPECT_FALSE(display.canWaitForInput());
+        PushMouse(SDL_MOUSEBUTTONDOWN, 640, 180);
+        EXPECT_FALSE(
+            display.WaitForInputUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(5)));
+        return;
+    }
+    ASSERT_TRUE(display.canWaitForInput());
+    PushMouse(SDL_MOUSEBUTTONDOWN, 640, 180);
+    // Far later than any machine takes to see a queued event: only a wait that missed it returns false.
+    EXPECT_TRUE(display.WaitForInputUntil(std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+    world.Step();
+    EXPECT_TRUE(world.input().GetMouseButtonDown(0)) << "taken in before the frame, not at its end";
 }
 
 TEST_F(WindowTest, AWindowThatCannotOpenLeavesAHeadlessDisplay) {
