@@ -29,6 +29,12 @@ class WindowTest : public ::testing::Test {
     World world;
 };
 
+// Run on an X server asked for, where a window that does not open is a fault rather than a reason to skip.
+bool OnAnXServer() {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
 void PushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
@@ -56,6 +62,7 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
         world,
         DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720, .fullscreenKey = Key::F11});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     world.Step();
@@ -162,6 +169,7 @@ TEST_F(WindowTest, TheFullscreenKeyTwiceComesBackToTheWindowsSize) {
         world,
         DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720, .fullscreenKey = Key::F11});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     world.Step();
@@ -191,6 +199,7 @@ class PauseListener : public Component {
 TEST_F(WindowTest, LeavingAndComingBackPauseAndResumeTheApplication) {
     Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     auto* listener = world.CreateObject("Listener")->AddComponent<PauseListener>();
@@ -244,6 +253,7 @@ TEST_F(WindowTest, LeavingAndComingBackPauseAndResumeTheApplication) {
 TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
     Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     world.StepFrames(5);  // the window's own first events ask for a showing or two
@@ -324,6 +334,7 @@ TEST_F(WindowTest, TheRendererIsChosenWithoutLoadingOpenGlWhereNoGpuDrawsAndAsSd
 TEST_F(WindowTest, AWindowShownInPartsHoldsTheFrameAsShownWhole) {
     Display display(world, DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     SDL_Window* window = nullptr;  // the only window open
@@ -417,6 +428,7 @@ TEST_F(WindowTest, AbsurdSizesAreKeptWithinWhatAWindowCanBe) {
     {
         Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
         if (!display.hasWindow()) {
+            ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
             GTEST_SKIP() << "no video driver";
         }
         for (const auto& c : cases) {
