@@ -188,6 +188,13 @@ std::optional<bool> AwayFromThePlayer(Uint8 windowEvent) {
     }
 }
 
+// Whether a window manager draws a frame around the window.
+bool Framed(SDL_Window* window) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+           (top > 0 || left > 0 || bottom > 0 || right > 0);
+}
+
 int WindowSide(int side) {
     return std::clamp(side, 1, SdlWindow::kMaxSide);
 }
@@ -396,15 +403,29 @@ void SdlWindow::SetSize(int width, int height) {
 }
 
 void SdlWindow::SetFullscreen(bool fullscreen) {
-    if (fullscreen && !fullscreen_) {
-        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
-    }
+    const bool entering = fullscreen && !fullscreen_;
     const bool leaving = fullscreen_ && !fullscreen;
+    // A window manager that frames the window answers a fullscreen request and gives the window its place
+    // back after it (moving it here would shift it by the frame). Without one nothing answers, yet SDL takes
+    // the window for the screen's size all the same and the frame would be drawn cropped: the window is
+    // made to cover its screen, and given its place and size back, here.
+    const bool byHand = !Framed(window_);
+    if (entering) {
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_Rect screen{};
+        if (byHand && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) == 0) {
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+    }
     fullscreen_ = fullscreen;
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    // Without a window manager nothing gives the window its own size back.
     if (leaving && windowedWidth_ > 0 && windowedHeight_ > 0) {
         SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        if (byHand) {
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        }
     }
     needsPresent_ = true;
 }

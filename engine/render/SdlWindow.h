@@ -82,7 +82,8 @@ class SdlWindow {
     // SDL's software renderer, which draws straight into the window's surface.
     bool intoWindowSurface_ = false;
     bool fullscreen_ = false;
-    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before fullscreen, given back after it
+    // The place and size before fullscreen, given back after it.
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     // The frame last shown (as FrameRenderer::framesDrawn counts) and its output size.
     std::uint64_t presentedFrame_ = 0;
     int presentedWidth_ = 0, presentedHeight_ = 0;

@@ -88,10 +88,11 @@ TEST_P(QuitSignal, EndsTheRunAtTheNextFrameAsAQuitDoes) {
 
     const auto sent = std::chrono::steady_clock::now();
     game.Signal(c.signal);
-    const auto status = game.Wait(5s);
+    const auto status = game.Wait(20s);
     ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Describe(status) << "\n"
                                                                            << game.log();
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+    // Room for a busy machine; a quit that waited for the network would wait out a request's 30 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 10s);
     EXPECT_EQ(game.LogLines(std::string("Quitting on ") + c.signalName).size(), 1u) << game.log();
 
     engine::LogCapture log;
@@ -121,15 +122,17 @@ TEST_F(GameRun, ASecondSignalEndsTheRunAtOnce) {
     for (int signals : {1, 2}) {
         SCOPED_TRACE(std::to_string(signals) + " signals");
         GameProcess game({Arguments({"--headless"}), work_, std::nullopt});
-        std::this_thread::sleep_for(1s);  // well inside the store's wait for the lock
+        // Its signal handlers are in place and it opens the store next, waiting up to 5 s for the lock.
+        ASSERT_TRUE(game.WaitForLog("Game files: ", 20s)) << game.log();
         game.Signal(SIGTERM);
         if (signals == 2) {
             std::this_thread::sleep_for(200ms);
-            const auto sent = std::chrono::steady_clock::now();
             game.Signal(SIGTERM);
-            const auto status = game.Wait(3s);
+            const auto status = game.Wait(20s);
             EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << Describe(status);
-            EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+            // At once: inside the store's wait, so before the store gave up and before any frame.
+            EXPECT_TRUE(game.LogLines("stayed locked by another process").empty()) << game.log();
+            EXPECT_TRUE(game.LogLines("Quitting on SIGTERM").empty()) << game.log();
         } else {
             const auto status = game.Wait(15s);
             // The run kept its changes in memory: it ends on its own, saying they were not saved.

@@ -236,7 +236,9 @@ TEST_P(LockedStore, IsWaitedForThenRunFromMemoryButNeverMoved) {
     if (c.hold < kForever) {
         EXPECT_GE(waited, c.hold) << "opened before the lock was released";
     } else {
-        EXPECT_LT(waited, c.wait + 1500ms) << "waited far longer than asked";
+        // Room for a busy machine, yet short of the default wait a store that ignored the asked one would
+        // take.
+        EXPECT_LT(waited, PrefsStore::kLockWait) << "waited far longer than asked";
     }
 
     if (c.hold == kForever) {

@@ -29,6 +29,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     }
     return std::malloc(size == 0 ? 1 : size);
 }
+// Optimising, GCC takes free() of what the replaced operator new gave for a mismatch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
@@ -38,6 +41,7 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 TEST(Stamps, AllocateNothing) {
     ExposedCanvas canvas;

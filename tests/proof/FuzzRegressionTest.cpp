@@ -5,7 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,6 +29,12 @@ const fs::path kFuzzDir = SC_FUZZ_DIR;
 std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 std::vector<fs::path> FilesIn(const fs::path& dir) {
@@ -65,9 +70,10 @@ TEST(BannerDecodingRegressions, HostilePicturesAreRefusedQuickly) {
         SCOPED_TRACE(file.filename().string());
         const auto bytes = ReadBytes(file);
         engine::LogCapture log;
-        const auto start = std::chrono::steady_clock::now();
+        // CPU time, which a busy machine does not stretch: the hang took minutes of it, a refusal takes none.
+        const double start = ProcessCpuSeconds();
         EXPECT_EQ(engine::Texture2D::FromImageBytes(bytes, "regression"), nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(ProcessCpuSeconds() - start, 1.0);
         EXPECT_EQ(log.Count("could not be decoded"), 1);
     }
 }

@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -183,16 +185,22 @@ TEST_F(HttpClientTest, AcceptsABodyOfExactlyTheLimit) {
 }
 
 TEST_F(HttpClientTest, PollNeverWaitsForTheServer) {
-    server_->SetFault("delay=2");
+    server_->SetFault("delay=10");
     HttpClient client;
     auto request = client.Get(Url("ADN/PromoVideos/promo.mp4"));
+    std::vector<std::chrono::steady_clock::duration> polls;
     for (int frame = 0; frame < 20; ++frame) {
         const auto start = std::chrono::steady_clock::now();
         client.Poll();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+        polls.push_back(std::chrono::steady_clock::now() - start);
         std::this_thread::sleep_for(10ms);
     }
-    EXPECT_FALSE(request->isDone());
+    EXPECT_FALSE(request->isDone()) << "the polls waited for the reply";
+    // A busy machine holds up some polls, not most; a poll that waits for the silent server at all, even
+    // briefly, makes most of them slow. None may come near the reply's 10 s.
+    std::sort(polls.begin(), polls.end());
+    EXPECT_LT(polls[polls.size() / 2], 250ms) << "most polls waited";
+    EXPECT_LT(polls.back(), 5s) << "a poll waited for the reply";
 }
 
 TEST_F(HttpClientTest, ReportsARefusedConnection) {

@@ -31,6 +31,12 @@ class WindowTest : public ::testing::Test {
     World world;
 };
 
+// Run on an X server asked for, where a window that does not open is a fault rather than a reason to skip.
+bool OnAnXServer() {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
 void PushMouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
     e.type = type;
@@ -58,6 +64,7 @@ TEST_F(WindowTest, WindowEventsBecomeInputInFrameCoordinates) {
         world,
         DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720, .fullscreenKey = Key::F11});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     world.Step();
@@ -164,6 +171,7 @@ TEST_F(WindowTest, TheFullscreenKeyTwiceComesBackToTheWindowsSize) {
         world,
         DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720, .fullscreenKey = Key::F11});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     world.Step();
@@ -193,6 +201,7 @@ class PauseListener : public Component {
 TEST_F(WindowTest, LeavingAndComingBackPauseAndResumeTheApplication) {
     Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     auto* listener = world.CreateObject("Listener")->AddComponent<PauseListener>();
@@ -246,6 +255,7 @@ TEST_F(WindowTest, LeavingAndComingBackPauseAndResumeTheApplication) {
 TEST_F(WindowTest, AnUnchangedFrameIsNotShownAgainUntilTheWindowAsks) {
     Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     world.StepFrames(5);  // the window's own first events ask for a showing or two
@@ -326,6 +336,7 @@ TEST_F(WindowTest, TheRendererIsChosenWithoutLoadingOpenGlWhereNoGpuDrawsAndAsSd
 TEST_F(WindowTest, AWindowShownInPartsHoldsTheFrameAsShownWhole) {
     Display display(world, DisplayOptions{.window = true, .windowWidth = 1280, .windowHeight = 720});
     if (!display.hasWindow()) {
+        ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
         GTEST_SKIP() << "no video driver";
     }
     SDL_Window* window = nullptr;  // the only window open
@@ -446,6 +457,7 @@ TEST_F(WindowTest, AbsurdSizesAreKeptWithinWhatAWindowCanBe) {
     {
         Display display(world, DisplayOptions{.window = true, .windowWidth = 640, .windowHeight = 360});
         if (!display.hasWindow()) {
+            ASSERT_FALSE(OnAnXServer()) << "the X server gave no window";
             GTEST_SKIP() << "no video driver";
         }
         for (const auto& c : cases) {
