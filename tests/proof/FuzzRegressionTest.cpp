@@ -53,12 +53,6 @@ class StoreFolder : public ::testing::Test {
     fs::path path_ = dir_ / "prefs.sqlite";
 };
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 }  // namespace
 
 // Each was a picture SDL_image took minutes over (a chunk length past the end), decoded with a leak (bytes
