@@ -132,6 +132,9 @@ def startup(cmd, env_extra, disp, cold_files=None, idle_after=0, idle_for=0, pre
             c0, t0, w0 = cpu_ns(proc.pid), cpu_ns_by_thread(proc.pid), time.monotonic()
             time.sleep(idle_for)
             c1, t1, w1 = cpu_ns(proc.pid), cpu_ns_by_thread(proc.pid), time.monotonic()
+            if proc.poll() is not None:  # a process that ended reads as 0 % idle: no figure at all
+                raise SystemExit('%s ended with status %s before its idle spell was measured' %
+                                 (cmd[0], proc.returncode))
             res['idle_pct'] = (c1 - c0) / 1e9 / (w1 - w0) * 100
             res['idle_pct_by_thread'] = {n: round((ns - t0.get(n, 0)) / 1e9 / (w1 - w0) * 100, 3)
                                          for n, ns in t1.items() if ns > t0.get(n, 0)}
@@ -165,6 +168,8 @@ def idle_road(binary, env_extra, disp, script, seconds, data, shots, seed, setti
                     c = cpu_ns(proc.pid); spells[s[0]] = (c - s[3][0]) / 1e9 / (now - s[3][1]) * 100; s.append(1)
                     if s[0] == 'menu': spells['menu_rss_kb'] = rss_kb(proc.pid)
             time.sleep(0.01)
+        if proc.returncode != 0:
+            raise SystemExit('%s ended with status %s during its idle road' % (binary, proc.returncode))
     finally:
         xv.terminate(); xv.wait()
     return spells
