@@ -411,7 +411,7 @@ const FaultCase kFaults[] = {
     {"GarbageBanner", "garbagebanner", "", false, true},
     {"Banner50MB", "hugebanner", "", false, true},
     // Within the video limit (64 MB): cached whole, with its bytes held once in memory on the way.
-    {"Video50MB", "hugevideo", "", false, true, Media::Video, true, 30, 192},
+    {"Video50MB", "hugevideo", "", false, true, Media::Video, true, 30, 192 + kHeldBackFreedMegabytes},
     // Decoded within the media budget, its bytes held once on the way.
     {"Video4096Square60Fps", "largevideo", "", false, true, Media::Video, true, 30,
      static_cast<double>(engine::MediaBudget::kBytes >> 20) + 64 + kHeldBackFreedMegabytes},
